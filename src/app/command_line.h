@@ -1,0 +1,8 @@
+// The process entry's work: the command line to an exit status.
+#pragma once
+
+#include <cstdio>
+
+// `argv` holds `argc` UTF-8 strings, the program name first. Usage and
+// version go to `out`, failures to `errors`.
+int run_command_line(int argc, const char *const *argv, std::FILE *out, std::FILE *errors);

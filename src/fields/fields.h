@@ -1,0 +1,26 @@
+// Our field library: splits a text (the command-line argument or one line of
+// a point list) into numbered fields.
+//
+// Fields are separated by white space (spaces, tabs and the other bytes
+// 0x09-0x0D; a run counts once) or by one comma or semicolon, with any white
+// space around it. Two separators in a row, or one at the start or end of the
+// text, enclose an empty field. A field may be quoted, in whole or in part,
+// with '...' or "...": inside quotes separators are ordinary characters and
+// the quotes themselves are not part of the field.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The number of fields in `text`. A text of only white space has none.
+std::int32_t CountFields(const char *text);
+
+// Copies field number `n` of `text`, counting from 1, into `out`, a buffer of
+// `size` bytes, as a terminated string. A field number beyond the last field
+// (or below 1) gives an empty field. Never writes past `size` bytes: returns
+// the full length of the field, so a result of `size` or more means the copy
+// was cut and must not be used.
+std::size_t CopyField(const char *text, std::int32_t n, char *out, std::size_t size);
+
+// The same for one line of a point list.
+std::size_t CopyLineField(const char *line, std::int32_t n, char *out, std::size_t size);

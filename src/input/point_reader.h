@@ -1,0 +1,54 @@
+// Reading the point list: one point a line, X and Y in millimetres.
+//
+// The list is read as bytes: every carriage return is dropped, a Ctrl-Z
+// (0x1A) ends the input, a line runs up to the next line feed, and the first
+// empty line (or the end of the input) ends the list. A line keeps at most
+// its first 1024 characters; the rest of a longer line is skipped. A NUL
+// byte ends the text of its line.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "input/exact_conversion.h"
+
+constexpr std::size_t line_capacity = 1024;             // characters of one line
+constexpr std::size_t line_buffer_size = line_capacity + 1;  // with the terminator
+constexpr std::size_t input_buffer_size = 1 << 16;
+
+struct InputStream {
+  std::FILE *file;
+  std::size_t position;  // next unread byte in buffer
+  std::size_t length;    // bytes held in buffer
+  bool ended;            // end of file, Ctrl-Z or a read error: nothing more is read
+  int error;             // errno of a failed read; 0 while all is well
+  std::uint64_t line_number;  // lines handed out so far
+  unsigned char buffer[input_buffer_size];
+};
+
+// One converted point: coordinates in plot units (0.0001 mm) and the third
+// value of the line, which is read but not scaled.
+struct PointRecord {
+  std::int32_t x;
+  std::int32_t y;
+  double third;
+};
+
+enum class PointFault { none, x_out_of_range, x_not_finite, y_out_of_range, y_not_finite };
+
+// Starts reading `file`, which stays owned by the caller.
+void start_input(InputStream *in, std::FILE *file);
+
+// Reads the next line into `line` (line_buffer_size bytes) as a terminated
+// string without its line feed; stores an empty string at the end of the
+// input. Returns `in`.
+InputStream *next_point_line(InputStream *in, char *line);
+
+// Builds the record of one line. `field` is a scratch buffer of
+// line_buffer_size bytes; the columns are field numbers counted from 1.
+// A field without a number reads as 0. Returns the first coordinate that
+// does not give a plot unit in the signed 32-bit range, if any.
+PointFault read_point_record(const char *line, char *field, std::int32_t x_column,
+                             std::int32_t y_column, std::int32_t third_column,
+                             PointRecord *record);

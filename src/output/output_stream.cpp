@@ -1,0 +1,47 @@
+#include "output/output_stream.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+
+namespace {
+
+void write_block(OutputStream *out, const char *bytes, std::size_t count) {
+  if (out->error != 0 || count == 0) return;
+  errno = 0;
+  if (std::fwrite(bytes, 1, count, out->file) != count) out->error = errno != 0 ? errno : EIO;
+}
+
+}  // namespace
+
+void start_output(OutputStream *out, std::FILE *file) {
+  out->file = file;
+  out->used = 0;
+  out->error = 0;
+  // Our own buffer already gathers large blocks; a second one in the FILE
+  // would only copy them again.
+  std::setvbuf(file, nullptr, _IONBF, 0);
+}
+
+void put_bytes(OutputStream *out, const char *bytes, std::size_t count) {
+  if (count > output_buffer_size - out->used) {
+    write_block(out, out->buffer, out->used);
+    out->used = 0;
+    if (count > output_buffer_size) {
+      write_block(out, bytes, count);
+      return;
+    }
+  }
+  std::memcpy(out->buffer + out->used, bytes, count);
+  out->used += count;
+}
+
+void flush_output(OutputStream *out) {
+  write_block(out, out->buffer, out->used);
+  out->used = 0;
+  if (out->error == 0 && std::fflush(out->file) != 0) out->error = errno != 0 ? errno : EIO;
+}
+
+char *format_int32(char *out, std::int32_t value) {
+  return std::to_chars(out, out + 11, value).ptr;
+}

@@ -1,0 +1,29 @@
+// A buffered byte stream for writing: large blocks through an open FILE,
+// no formatting, and the first write error kept for the caller to report.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+constexpr std::size_t output_buffer_size = 1 << 16;
+
+struct OutputStream {
+  std::FILE *file;
+  std::size_t used;
+  int error;  // errno of the first failed write; 0 while all is well
+  char buffer[output_buffer_size];
+};
+
+// Starts writing to `file`, which stays owned by the caller.
+void start_output(OutputStream *out, std::FILE *file);
+
+// Appends bytes; after a failed write nothing more is written.
+void put_bytes(OutputStream *out, const char *bytes, std::size_t count);
+
+// Hands everything buffered to the file and flushes it.
+void flush_output(OutputStream *out);
+
+// Writes the decimal digits of `value` (with "-" when negative) to `out`,
+// which must have room for 11 characters; returns the end of the digits.
+char *format_int32(char *out, std::int32_t value);

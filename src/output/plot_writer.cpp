@@ -1,0 +1,68 @@
+#include "output/plot_writer.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr char line_end[] = "\r\n";
+
+void put_text(OutputStream *out, const char *text) { put_bytes(out, text, std::strlen(text)); }
+
+void put_line(OutputStream *out, const char *prefix, const char *text, const char *suffix) {
+  put_text(out, prefix);
+  put_text(out, text);
+  put_text(out, suffix);
+  put_text(out, line_end);
+}
+
+}  // namespace
+
+void write_plot_header(OutputStream *out) {
+  static constexpr char header[] =
+      "G75* \r\n"
+      "%MOMM*%\r\n"
+      "%OFA0B0*%\r\n"
+      "%FSLAX44Y44*%\r\n"
+      "%IPPOS*%\r\n"
+      "%LPD*%\r\n";
+  put_bytes(out, header, sizeof header - 1);
+}
+
+void write_layer_name(OutputStream *out, const char *name) { put_line(out, "%LN", name, "*%"); }
+
+void write_aperture_definition(OutputStream *out, const char *text) {
+  put_line(out, "%AD", text, "*%");
+}
+
+void write_aperture_select(OutputStream *out, std::int32_t number) {
+  char digits[16];
+  *format_int32(digits, number) = '\0';
+  put_line(out, "D", digits, "*");
+}
+
+void write_flash(OutputStream *out, std::int32_t x, std::int32_t y) {
+  // The move and the flash carry the same coordinates: format "X<x>Y<y>"
+  // once and copy it into both halves.
+  char line[64];
+  char *p = line;
+  *p++ = 'X';
+  p = format_int32(p, x);
+  *p++ = 'Y';
+  p = format_int32(p, y);
+  const std::size_t position_length = static_cast<std::size_t>(p - line);
+  std::memcpy(p, "D02*", 4);
+  p += 4;
+  std::memcpy(p, line, position_length);
+  p += position_length;
+  std::memcpy(p, "D03*\r\n", 6);
+  p += 6;
+  put_bytes(out, line, static_cast<std::size_t>(p - line));
+}
+
+void write_plot_end(OutputStream *out, std::int32_t code) {
+  char digits[16];
+  char *p = digits;
+  if (code >= 0 && code < 10) *p++ = '0';
+  *format_int32(p, code) = '\0';
+  put_line(out, "%M", digits, "*%");
+}

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/convert.h"
+#include "test_support.h"
+
+namespace {
+
+constexpr RunSettings tracing{0, 0, 1, 2, 3};
+
+std::string contents(std::FILE *file) {
+  std::string bytes;
+  std::rewind(file);
+  for (int c; (c = std::fgetc(file)) != EOF;) bytes.push_back(static_cast<char>(c));
+  return bytes;
+}
+
+struct Conversion {
+  int status;
+  std::string photoplot;
+  std::string trace;
+  std::string errors;
+};
+
+Conversion convert(const std::string &folder, const std::string &points, const std::string &ap,
+                   const RunSettings &settings = shipped_settings) {
+  const std::string from = folder + "/points.txt";
+  const std::string to = folder + "/board.gbr";
+  write_file(from, points);
+  std::FILE *trace = std::tmpfile();
+  std::FILE *errors = std::tmpfile();
+  const int status = convert_point_list(("'" + from + "' '" + to + "' " + ap).c_str(), settings,
+                                        trace, errors);
+  Conversion result{status, read_file(to), contents(trace), contents(errors)};
+  std::fclose(trace);
+  std::fclose(errors);
+  return result;
+}
+
+TEST(Conversion, ProducesTheExampleFileByteForByte) {
+  const std::string folder = make_scratch_folder("example");
+  const Conversion run = convert(folder, "1.5 2.25 0\r\n-3 4 0\r\n", "0.5");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.photoplot, expected_photoplot("0.5", {"X15000Y22500D02*X15000Y22500D03*",
+                                                      "X-30000Y40000D02*X-30000Y40000D03*"}));
+  EXPECT_EQ(run.photoplot.size(), 172u);
+  EXPECT_EQ(run.trace, "");
+  EXPECT_EQ(run.errors, "");
+}
+
+TEST(Conversion, LineEndsOfTheListDoNotChangeTheFile) {
+  const std::string folder = make_scratch_folder("line-ends");
+  const std::string lf = convert(folder, "1 2\n-0.00035 3.00015\n4 5", "1").photoplot;
+  const std::string crlf = convert(folder, "1 2\r\n-0.00035 3.00015\r\n4 5\r\n", "1").photoplot;
+  EXPECT_EQ(lf, crlf);
+  EXPECT_EQ(lf, expected_photoplot("1", {"X10000Y20000D02*X10000Y20000D03*",
+                                         "X-3Y30002D02*X-3Y30002D03*",
+                                         "X40000Y50000D02*X40000Y50000D03*"}));
+}
+
+TEST(Conversion, FileHasTenLinesMorePerPoint) {
+  const std::string folder = make_scratch_folder("count");
+  for (const int points : {0, 1, 250}) {
+    std::string list;
+    for (int i = 0; i < points; ++i) list += std::to_string(i) + ".25 -" + std::to_string(i) + "\n";
+    const std::string file = convert(folder, list, "0.5").photoplot;
+    std::size_t lines = 0;
+    for (std::size_t at = file.find("\r\n"); at != std::string::npos; at = file.find("\r\n", at + 2))
+      ++lines;
+    EXPECT_EQ(lines, static_cast<std::size_t>(points) + 10) << points << " points";
+  }
+}
+
+TEST(Conversion, EmptyListOrEmptyApertureStillMakeACompleteFile) {
+  const std::string folder = make_scratch_folder("empty");
+  EXPECT_EQ(convert(folder, "", "0.5").photoplot, expected_photoplot("0.5", {}));
+  EXPECT_EQ(convert(folder, "\n1 2\n", "0.5").photoplot, expected_photoplot("0.5", {}));
+  EXPECT_EQ(convert(folder, "1 2", "''").photoplot,
+            expected_photoplot("", {"X10000Y20000D02*X10000Y20000D03*"}));
+}
+
+TEST(Conversion, TraceEchoesTheFieldsAndEveryPoint) {
+  const std::string folder = make_scratch_folder("trace");
+  const Conversion run = convert(folder, "12.5 3.25 0\n-1 0.00035 +INF\n2 2 -NAN\n3 3 1e3\n",
+                                 "0.5", tracing);
+  EXPECT_EQ(run.status, 0);
+  const std::string expected =
+      "from = " + folder + "/points.txt\r\n"
+      "to   = " + folder + "/board.gbr\r\n"
+      "ap   = 0.5\r\n"
+      "125000 : 32500 : 0.000000\t=\tX125000Y32500D02*X125000Y32500D03*\r\n"
+      "-10000 : 3 : inf\t=\tX-10000Y3D02*X-10000Y3D03*\r\n"
+      "20000 : 20000 : -nan\t=\tX20000Y20000D02*X20000Y20000D03*\r\n"
+      "30000 : 30000 : 1000.000000\t=\tX30000Y30000D02*X30000Y30000D03*\r\n";
+  EXPECT_EQ(run.trace, expected);
+}
+
+TEST(Conversion, StopSwitchEndsAfterTheTraceOfTheFields) {
+  const std::string folder = make_scratch_folder("stop");
+  const Conversion run = convert(folder, "1 2\n", "0.5", RunSettings{0, -1, 1, 2, 3});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_FALSE(file_exists(folder + "/board.gbr"));
+  EXPECT_EQ(run.trace.rfind("ap   = 0.5\r\n"), run.trace.size() - 12);
+}
+
+TEST(Conversion, PointOutOfRangeStopsWithoutTheEndLine) {
+  const std::string folder = make_scratch_folder("range");
+  const Conversion run = convert(folder, "1 1\n2 2\n300000 3\n4 4\n", "0.5");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.photoplot, expected_photoplot("0.5",
+                                              {"X10000Y10000D02*X10000Y10000D03*",
+                                               "X20000Y20000D02*X20000Y20000D03*"},
+                                              false));
+  EXPECT_NE(run.errors.find("line 3: the X coordinate is out of range"), std::string::npos)
+      << run.errors;
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "output/plot_writer.h"
+#include "test_support.h"
+
+namespace {
+
+// Runs `write` against a stream on a temporary file and returns the bytes.
+template <typename Write>
+std::string written_by(Write write) {
+  std::FILE *file = std::tmpfile();
+  EXPECT_NE(file, nullptr);
+  static OutputStream out;
+  start_output(&out, file);
+  write(&out);
+  flush_output(&out);
+  EXPECT_EQ(out.error, 0);
+  std::string bytes;
+  std::rewind(file);
+  for (int c; (c = std::fgetc(file)) != EOF;) bytes.push_back(static_cast<char>(c));
+  std::fclose(file);
+  return bytes;
+}
+
+TEST(PlotWriter, WritesTheWholeFileByteForByte) {
+  const std::string file = written_by([](OutputStream *out) {
+    write_plot_header(out);
+    write_layer_name(out, "CENTER");
+    write_aperture_definition(out, "D10C,0.5");
+    write_aperture_select(out, 10);
+    write_flash(out, 15000, 22500);
+    write_flash(out, -30000, 40000);
+    write_plot_end(out, 2);
+  });
+  EXPECT_EQ(file, expected_photoplot("0.5", {"X15000Y22500D02*X15000Y22500D03*",
+                                             "X-30000Y40000D02*X-30000Y40000D03*"}));
+  EXPECT_EQ(file.size(), 172u);
+}
+
+TEST(PlotWriter, FormatsNumbersInFull) {
+  struct Case {
+    std::int32_t x, y;
+    const char *line;
+  };
+  const Case cases[] = {
+      {0, 0, "X0Y0D02*X0Y0D03*\r\n"},
+      {-30000, 45, "X-30000Y45D02*X-30000Y45D03*\r\n"},
+      {100000000, -1, "X100000000Y-1D02*X100000000Y-1D03*\r\n"},
+      {INT32_MIN, INT32_MAX,
+       "X-2147483648Y2147483647D02*X-2147483648Y2147483647D03*\r\n"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(written_by([&](OutputStream *out) { write_flash(out, c.x, c.y); }), c.line);
+  EXPECT_EQ(written_by([](OutputStream *out) { write_plot_end(out, 2); }), "%M02*%\r\n");
+  EXPECT_EQ(written_by([](OutputStream *out) { write_plot_end(out, 12); }), "%M12*%\r\n");
+  EXPECT_EQ(written_by([](OutputStream *out) { write_aperture_select(out, 10); }), "D10*\r\n");
+}
+
+TEST(PlotWriter, LargeOutputCrossesBufferBoundariesIntact) {
+  std::string expected;
+  const std::string file = written_by([&](OutputStream *out) {
+    for (std::int32_t i = 0; i < 20000; ++i) {
+      write_flash(out, i * 7919, -i);
+      const std::string x = std::to_string(i * 7919), y = std::to_string(-i);
+      expected += "X" + x + "Y" + y + "D02*X" + x + "Y" + y + "D03*\r\n";
+    }
+  });
+  EXPECT_EQ(file, expected);
+}
+
+TEST(PlotWriter, KeepsTheFirstWriteError) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no full device on Windows";
+#else
+  std::FILE *full = std::fopen("/dev/full", "wb");
+  if (full == nullptr) GTEST_SKIP() << "no /dev/full";
+  static OutputStream out;
+  start_output(&out, full);
+  for (int i = 0; i < 10000; ++i) write_flash(&out, i, i);
+  flush_output(&out);
+  EXPECT_NE(out.error, 0);
+  std::fclose(full);
+#endif
+}
+
+}  // namespace

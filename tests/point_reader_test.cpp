@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "input/point_reader.h"
+
+namespace {
+
+// The lines a point list yields, up to (not including) the empty line that
+// ends it.
+std::vector<std::string> lines_of(const std::string &bytes) {
+  std::FILE *file = std::tmpfile();
+  std::fwrite(bytes.data(), 1, bytes.size(), file);
+  std::rewind(file);
+  static InputStream in;
+  static char line[line_buffer_size];
+  start_input(&in, file);
+  std::vector<std::string> lines;
+  for (;;) {
+    next_point_line(&in, line);
+    if (line[0] == '\0') break;
+    lines.emplace_back(line);
+  }
+  EXPECT_EQ(in.error, 0);
+  std::fclose(file);
+  return lines;
+}
+
+struct LinesCase {
+  const char *name;
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+
+TEST(PointLines, FollowTheByteRules) {
+  const std::vector<LinesCase> cases = {
+      {"LF", "1 2\n3 4\n", {"1 2", "3 4"}},
+      {"CR LF", "1 2\r\n3 4\r\n", {"1 2", "3 4"}},
+      {"CR anywhere", "1\r 2\r\r\n3 4", {"1 2", "3 4"}},
+      {"no final line feed", "1 2\n3 4", {"1 2", "3 4"}},
+      {"empty line ends the list", "1 2\n\n3 4\n", {"1 2"}},
+      {"line of a lone CR ends it", "1 2\r\n\r\n3 4\r\n", {"1 2"}},
+      {"Ctrl-Z ends the input", std::string("1 2\n3 4\x1a\n5 6\n"), {"1 2", "3 4"}},
+      {"Ctrl-Z at line start", std::string("1 2\n\x1a" "3 4\n"), {"1 2"}},
+      {"0xFF is a character", "1\xff 2\n3 4\n", {"1\xff 2", "3 4"}},
+      {"NUL cuts a line", std::string("1 2\0 junk\n3 4\n", 14), {"1 2", "3 4"}},
+      {"NUL first ends the list", std::string("1 2\n\0 3 4\n5 6\n", 14), {"1 2"}},
+      {"spaces only is a line", "1 2\n   \n3 4\n", {"1 2", "   ", "3 4"}},
+      {"empty file", "", {}},
+  };
+  for (const LinesCase &c : cases) EXPECT_EQ(lines_of(c.bytes), c.lines) << c.name;
+}
+
+TEST(PointLines, LongLineKeepsItsFirst1024CharactersAndSkipsTheRest) {
+  const std::string head(line_capacity, '7');
+  const std::string tail(5000, '8');
+  EXPECT_EQ(lines_of(head + tail + "\n1 2\n"), (std::vector<std::string>{head, "1 2"}));
+  EXPECT_EQ(lines_of(head + "\r\r\n1 2\n"), (std::vector<std::string>{head, "1 2"}));
+}
+
+TEST(PointLines, LinesCrossingBlockBoundariesStayWhole) {
+  std::string bytes;
+  std::vector<std::string> expected;
+  for (int i = 0; bytes.size() < 3 * input_buffer_size; ++i) {
+    expected.push_back(std::to_string(i) + " " + std::to_string(-i * 3));
+    bytes += expected.back() + "\r\n";
+  }
+  EXPECT_EQ(lines_of(bytes), expected);
+}
+
+TEST(PointLines, CountsLinesForMessages) {
+  std::FILE *file = std::tmpfile();
+  std::fputs("1 2\n3 4\n5 6", file);
+  std::rewind(file);
+  static InputStream in;
+  static char line[line_buffer_size];
+  start_input(&in, file);
+  for (std::uint64_t expected = 1; expected <= 3; ++expected) {
+    next_point_line(&in, line);
+    EXPECT_EQ(in.line_number, expected);
+  }
+  next_point_line(&in, line);
+  EXPECT_STREQ(line, "");
+  std::fclose(file);
+}
+
+struct RecordCase {
+  const char *line;
+  std::int32_t x, y;
+  double third;
+};
+
+TEST(PointRecords, ReadFieldsByColumn) {
+  const RecordCase cases[] = {
+      {"12.5 3.25 0", 125000, 32500, 0.0},
+      {"12.5,3.25,7", 125000, 32500, 7.0},
+      {"-3\t-1.23456\t+INF", -30000, -12346, HUGE_VAL},
+      {"12.5mm x12", 125000, 0, 0.0},
+      {"   ", 0, 0, 0.0},
+      {"1.5", 15000, 0, 0.0},
+      {"7,5 2", 70000, 50000, 2.0},
+  };
+  static char field[line_buffer_size];
+  for (const RecordCase &c : cases) {
+    PointRecord record{};
+    EXPECT_EQ(read_point_record(c.line, field, 1, 2, 3, &record), PointFault::none) << c.line;
+    EXPECT_EQ(record.x, c.x) << c.line;
+    EXPECT_EQ(record.y, c.y) << c.line;
+    EXPECT_EQ(record.third, c.third) << c.line;
+  }
+  PointRecord swapped{};
+  EXPECT_EQ(read_point_record("1 2 3", field, 2, 1, 3, &swapped), PointFault::none);
+  EXPECT_EQ(swapped.x, 20000);
+  EXPECT_EQ(swapped.y, 10000);
+}
+
+TEST(PointRecords, ReportCoordinatesOutsideThePlotRange) {
+  const std::pair<const char *, PointFault> cases[] = {
+      {"214748.3647 0", PointFault::none},
+      {"-214748.3648 0", PointFault::none},
+      {"214748.36475 0", PointFault::x_out_of_range},
+      {"0 -214748.36485", PointFault::y_out_of_range},
+      {"1e300 0", PointFault::x_out_of_range},
+      {"+INF 0", PointFault::x_not_finite},
+      {"0 -NAN", PointFault::y_not_finite},
+      {"0 1e99999", PointFault::y_not_finite},
+      {"1 2 +NAN", PointFault::none},
+  };
+  static char field[line_buffer_size];
+  for (const auto &[line, fault] : cases) {
+    PointRecord record{};
+    EXPECT_EQ(read_point_record(line, field, 1, 2, 3, &record), fault) << line;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+// Helpers shared by the tests: scratch folders, whole-file reads and writes,
+// and running the built program.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// A fresh empty folder for one test, below the system's temporary folder.
+std::string make_scratch_folder(const std::string &test_name);
+
+void write_file(const std::string &path, const std::string &bytes);
+std::string read_file(const std::string &path);  // empty when it cannot be read
+bool file_exists(const std::string &path);
+
+// The photoplot file for the given aperture text and flash lines (without
+// their CR LF), as the writer must produce it.
+std::string expected_photoplot(const std::string &aperture, const std::vector<std::string> &flashes,
+                               bool with_end = true);
+
+struct ProgramRun {
+  int exit_status;
+  std::string out;
+  std::string errors;
+};
+
+// Runs `program` with `arguments` (each one argv element), standard input
+// from `input_path` (or the null device when empty); captures both outputs.
+ProgramRun run_program(const std::string &program, const std::vector<std::string> &arguments,
+                       const std::string &input_path = "");
