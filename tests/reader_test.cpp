@@ -1,0 +1,397 @@
+// Reads the photoplot files the program writes back with two independent,
+// real Gerber readers: gerbv (through its RS-274X export, which is always in
+// inches with six decimals) and the npm package gerber-parser. Each reader
+// must see every point flashed once, in order, at the right place, with one
+// round aperture of the given diameter, nothing else drawn, and no message
+// beyond the ones it gives for every file of ours.
+//
+// Outside CI a missing reader skips its tests with a message; in CI (CI set)
+// a missing reader is a failure.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+namespace {
+
+const std::string program = XY2GERBER_EXE;
+const std::string readers_folder = XY2GERBER_READERS;  // tests/readers in the source tree
+
+// The messages each reader gives for every file of ours, because the file
+// format predates parts of the current Gerber specification: "%M02*%" for
+// the end of file instead of "M02*", and the %OF, %IP and %LN blocks.
+const char *const gerbv_known_messages[] = {
+    "Unknown RS-274X extension found %M0% at line",
+    "Missing Gerber EOF code",
+};
+const char *const gerber_parser_known_warnings[] = {
+    "block \"%OFA0B0\" was not recognized and was ignored",
+    "block \"%IPPOS\" was not recognized and was ignored",
+    "block \"%LNCENTER\" was not recognized and was ignored",
+    "block \"%M02\" was not recognized and was ignored",
+};
+// gerbv 2.9.6 itself aborts (a double free, exit 134) after exporting a file
+// without flashes; the export it wrote is complete. Accepted only then.
+const char *const gerbv_abort_without_flashes = "double free detected";
+constexpr int gerbv_abort_status = 134;
+
+// gerber-parser cuts a coordinate of 9 or more digits to its first digits
+// (X100000000 reads as 1000 mm): such points are counted but their place is
+// not compared with it.
+constexpr std::int64_t gerber_parser_digit_limit = 100000000;
+
+constexpr double millimetres_per_inch = 25.4;
+// gerbv exports positions with 6 decimals of an inch and diameters with 4;
+// a plot unit is 0.0001 mm, so an error of one unit is still caught.
+constexpr double gerbv_position_tolerance_mm = 0.5e-6 * millimetres_per_inch + 1e-9;
+constexpr double gerbv_diameter_tolerance_mm = 0.5e-4 * millimetres_per_inch + 1e-9;
+// gerber-parser gives doubles computed from the digits.
+constexpr double gerber_parser_tolerance_mm = 1e-9;
+
+struct PlotPoint {
+  std::int64_t x;  // plot units, 0.0001 mm
+  std::int64_t y;
+};
+
+struct Flash {
+  double x_mm;
+  double y_mm;
+};
+
+// What a reader saw in one file; `faults` lists everything it saw beyond
+// the flashes of one round aperture and its known messages.
+struct ReaderView {
+  std::vector<Flash> flashes;
+  std::vector<double> aperture_diameters_mm;
+  std::vector<std::string> faults;
+};
+
+bool running_in_ci() {
+  const char *ci = std::getenv("CI");
+  return ci != nullptr && *ci != '\0' && std::string(ci) != "false" && std::string(ci) != "0";
+}
+
+std::string find_on_path(const std::string &name) {
+#ifndef _WIN32
+  const char *path = std::getenv("PATH");
+  std::istringstream folders(path == nullptr ? "" : path);
+  std::string folder;
+  while (std::getline(folders, folder, ':')) {
+    const std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+#endif
+  (void)name;
+  return "";
+}
+
+bool contains(const std::string &text, const std::string &part) {
+  return text.find(part) != std::string::npos;
+}
+
+std::vector<std::string> split_lines(const std::string &text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  std::string line;
+  while (std::getline(stream, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The plot units of a decimal text with at most four decimals, exactly:
+// "-12.5" gives -125000.
+std::int64_t plot_units_of(const std::string &text) {
+  std::size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++i;
+  std::int64_t units = 0;
+  int decimals = -1;
+  for (; i < text.size(); ++i) {
+    if (text[i] == '.') {
+      decimals = 0;
+      continue;
+    }
+    units = units * 10 + (text[i] - '0');
+    if (decimals >= 0) ++decimals;
+  }
+  for (int d = decimals < 0 ? 0 : decimals; d < 4; ++d) units *= 10;
+  return negative ? -units : units;
+}
+
+// ---------------------------------------------------------------- gerbv
+
+bool is_gerbv_known_message(const std::string &line, bool without_flashes) {
+  for (const char *known : gerbv_known_messages)
+    if (contains(line, known)) return true;
+  return without_flashes && contains(line, gerbv_abort_without_flashes);
+}
+
+// Reads one coordinate "X-106299" of gerbv's export: format 3.6 in inches
+// with leading zeros omitted, so the digits are millionths of an inch.
+double read_export_coordinate(const std::string &line, std::size_t *at) {
+  std::size_t end = *at;
+  if (end < line.size() && (line[end] == '-' || line[end] == '+')) ++end;
+  while (end < line.size() && line[end] >= '0' && line[end] <= '9') ++end;
+  const double millionths = std::strtod(line.substr(*at, end - *at).c_str(), nullptr);
+  *at = end;
+  return millionths * 1e-6 * millimetres_per_inch;
+}
+
+// gerbv's RS-274X export of what it read: one aperture definition, the
+// aperture selection, then one "G01X..Y..D03*" a flash.
+void read_gerbv_export(const std::string &text, ReaderView *view) {
+  double x = 0, y = 0;
+  for (const std::string &line : split_lines(text)) {
+    if (line.empty() || line.rfind("G04 ", 0) == 0) continue;
+    if (line == "%MOIN*%" || line == "%FSLAX36Y36*%" || line == "%IPPOS*%" || line == "G54D10*" ||
+        line == "M02*")
+      continue;
+    if (line.rfind("%ADD10C,", 0) == 0) {
+      view->aperture_diameters_mm.push_back(std::strtod(line.c_str() + 8, nullptr) *
+                                            millimetres_per_inch);
+      continue;
+    }
+    std::size_t at = line.rfind("G01", 0) == 0 ? 3 : 0;
+    bool coordinates = false;
+    if (at < line.size() && line[at] == 'X') {
+      ++at;
+      x = read_export_coordinate(line, &at);
+      coordinates = true;
+    }
+    if (at < line.size() && line[at] == 'Y') {
+      ++at;
+      y = read_export_coordinate(line, &at);
+      coordinates = true;
+    }
+    const std::string operation = line.substr(at);
+    if (coordinates && operation == "D03*")
+      view->flashes.push_back({x, y});
+    else if (!(coordinates && operation == "D02*"))
+      view->faults.push_back("gerbv exported: " + line);
+  }
+}
+
+ReaderView read_with_gerbv(const std::string &gerbv, const std::string &photoplot,
+                           bool without_flashes) {
+  ReaderView view;
+  const std::string exported = photoplot + ".gerbv.gbr";
+  const ProgramRun run = run_program(gerbv, {"-x", "rs274x", "-o", exported, photoplot});
+  const bool aborted_as_known = without_flashes && run.exit_status == gerbv_abort_status;
+  if (run.exit_status != 0 && !aborted_as_known)
+    view.faults.push_back("gerbv ended with status " + std::to_string(run.exit_status));
+  for (const std::string &line : split_lines(run.out + run.errors))
+    if (!line.empty() && !is_gerbv_known_message(line, without_flashes))
+      view.faults.push_back("gerbv said: " + line);
+  const std::string text = read_file(exported);
+  if (text.size() < 6 || text.compare(text.size() - 6, 6, "\nM02*\n") != 0)
+    view.faults.push_back("gerbv's export is incomplete");
+  read_gerbv_export(text, &view);
+  return view;
+}
+
+// -------------------------------------------------------- gerber-parser
+
+bool is_gerber_parser_known_warning(const std::string &message) {
+  for (const char *known : gerber_parser_known_warnings)
+    if (message == known) return true;
+  return false;
+}
+
+// Reads the event lines of read_with_gerber_parser.js. Every file of ours
+// sets these properties, in this order, before its first flash.
+void read_gerber_parser_events(const std::string &text, ReaderView *view) {
+  const std::vector<std::string> expected_settings = {
+      "set arc m", "set units mm", "set nota A", "level polarity D", "set tool 10"};
+  std::vector<std::string> settings;
+  bool moved = false;
+  Flash move{0, 0};
+  for (const std::string &line : split_lines(text)) {
+    std::istringstream words(line);
+    std::string kind;
+    words >> kind;
+    if (kind == "warning") {
+      std::string number, message;
+      words >> number;
+      std::getline(words >> std::ws, message);
+      if (!is_gerber_parser_known_warning(message))
+        view->faults.push_back("gerber-parser warned: " + line);
+    } else if (kind == "tool") {
+      std::string code, shape, parameters;
+      words >> code >> shape >> parameters;
+      if (code != "10" || shape != "circle" || contains(parameters, ","))
+        view->faults.push_back("gerber-parser saw aperture: " + line);
+      view->aperture_diameters_mm.push_back(std::strtod(parameters.c_str(), nullptr));
+    } else if (kind == "set" || kind == "level") {
+      // The arc-reading tolerance it derives from the format is not ours.
+      if (line.rfind("set epsilon ", 0) != 0) settings.push_back(line);
+    } else if (kind == "op") {
+      std::string operation;
+      Flash at{0, 0};
+      words >> operation >> at.x_mm >> at.y_mm;
+      if (operation == "move") {
+        move = at;
+        moved = true;
+      } else if (operation == "flash" && moved && move.x_mm == at.x_mm && move.y_mm == at.y_mm) {
+        view->flashes.push_back(at);
+        moved = false;
+      } else {
+        view->faults.push_back("gerber-parser saw: " + line);
+      }
+    } else if (!line.empty()) {
+      view->faults.push_back("gerber-parser saw: " + line);
+    }
+  }
+  if (moved) view->faults.push_back("gerber-parser saw a move without its flash");
+  if (settings != expected_settings) {
+    std::string seen;
+    for (const std::string &setting : settings) seen += setting + "; ";
+    view->faults.push_back("gerber-parser's settings were: " + seen);
+  }
+}
+
+ReaderView read_with_gerber_parser(const std::string &node, const std::string &photoplot) {
+  ReaderView view;
+  const ProgramRun run =
+      run_program(node, {readers_folder + "/read_with_gerber_parser.js", photoplot});
+  if (run.exit_status != 0)
+    view.faults.push_back("gerber-parser's run ended with status " +
+                          std::to_string(run.exit_status) + ": " + run.errors);
+  else if (!run.errors.empty())
+    view.faults.push_back("gerber-parser's run said: " + run.errors);
+  read_gerber_parser_events(run.out, &view);
+  return view;
+}
+
+// -------------------------------------------------------------- checks
+
+// Every expected point flashed once, in order, within `tolerance_mm`; with
+// `digit_limit`, points with a coordinate of that many units or more are
+// counted but not placed.
+void expect_points(const ReaderView &view, const std::vector<PlotPoint> &points,
+                   double aperture_mm, double diameter_tolerance_mm, double tolerance_mm,
+                   std::int64_t digit_limit = INT64_MAX) {
+  for (const std::string &fault : view.faults) ADD_FAILURE() << fault;
+  ASSERT_EQ(view.aperture_diameters_mm.size(), 1u) << "one aperture must be defined";
+  EXPECT_NEAR(view.aperture_diameters_mm[0], aperture_mm, diameter_tolerance_mm);
+  ASSERT_EQ(view.flashes.size(), points.size()) << "every point flashed exactly once";
+  int misplaced = 0;
+  for (std::size_t i = 0; i < points.size() && misplaced < 10; ++i) {
+    const PlotPoint &p = points[i];
+    if (std::llabs(p.x) >= digit_limit || std::llabs(p.y) >= digit_limit) continue;
+    const double x_mm = static_cast<double>(p.x) / 10000.0;
+    const double y_mm = static_cast<double>(p.y) / 10000.0;
+    if (std::fabs(view.flashes[i].x_mm - x_mm) > tolerance_mm ||
+        std::fabs(view.flashes[i].y_mm - y_mm) > tolerance_mm) {
+      ++misplaced;
+      ADD_FAILURE() << "point " << i + 1 << " (" << x_mm << ", " << y_mm << ") mm read at ("
+                    << view.flashes[i].x_mm << ", " << view.flashes[i].y_mm << ")";
+    }
+  }
+}
+
+struct Readers {
+  std::string gerbv;
+  std::string node;
+};
+
+// Finds both readers; outside CI, the second result says why they cannot run.
+Readers find_readers(std::string *missing) {
+  Readers readers{find_on_path("gerbv"), find_on_path("node")};
+  missing->clear();
+  if (readers.gerbv.empty()) *missing += " gerbv (tools/setup-debian readers)";
+  if (readers.node.empty()) *missing += " node (tools/setup-debian readers)";
+  if (!file_exists(readers_folder + "/node_modules/gerber-parser/package.json"))
+    *missing += " gerber-parser (npm ci in tests/readers)";
+  return readers;
+}
+
+#define REQUIRE_READERS(readers)                                                        \
+  std::string missing_readers;                                                          \
+  const Readers readers = find_readers(&missing_readers);                               \
+  if (!missing_readers.empty()) {                                                       \
+    if (running_in_ci()) FAIL() << "Gerber readers missing in CI:" << missing_readers; \
+    GTEST_SKIP() << "Gerber readers not installed:" << missing_readers;                 \
+  }
+
+// Converts `list` with aperture `aperture` and checks what both readers see.
+void convert_and_read_back(const std::string &name, const std::string &list,
+                           const std::vector<PlotPoint> &points, const std::string &aperture) {
+  REQUIRE_READERS(readers);
+  const std::string folder = make_scratch_folder("readers-" + name);
+  const std::string from = folder + "/points.txt", to = folder + "/plot.gbr";
+  write_file(from, list);
+  const ProgramRun run = run_program(program, {"'" + from + "' '" + to + "' " + aperture});
+  ASSERT_EQ(run.exit_status, 0) << run.errors;
+  const double aperture_mm = std::strtod(aperture.c_str(), nullptr);
+  {
+    SCOPED_TRACE("gerbv");
+    expect_points(read_with_gerbv(readers.gerbv, to, points.empty()), points, aperture_mm,
+                  gerbv_diameter_tolerance_mm, gerbv_position_tolerance_mm);
+  }
+  {
+    SCOPED_TRACE("gerber-parser");
+    expect_points(read_with_gerber_parser(readers.node, to), points, aperture_mm,
+                  gerber_parser_tolerance_mm, gerber_parser_tolerance_mm,
+                  gerber_parser_digit_limit);
+  }
+}
+
+TEST(GerberReaders, SeeTheShippedSample) {
+  const std::string list = read_file(std::string(XY2GERBER_EXAMPLES) + "/board.xy");
+  std::vector<PlotPoint> points;
+  for (const std::string &line : split_lines(list)) {
+    std::istringstream fields(line);
+    std::string x, y;
+    if (fields >> x >> y) points.push_back({plot_units_of(x), plot_units_of(y)});
+  }
+  ASSERT_GT(points.size(), 10u);
+  convert_and_read_back("sample", list, points, "0.6");
+}
+
+// Some thousands of points: both signs, 0 to 4 decimals, magnitudes from 0
+// to the largest the plot units hold, separators and line ends mixed.
+TEST(GerberReaders, SeeThousandsOfGeneratedPoints) {
+  std::mt19937 random(20240612);
+  auto pick = [&](std::uint32_t count) { return static_cast<std::uint32_t>(random() % count); };
+  const std::uint32_t magnitude_limits[] = {10, 1000, 10000, 10000, 214748};
+  const char *const separators[] = {" ", "\t", ",", "; "};
+  auto coordinate = [&](std::int64_t *units) {
+    std::string text;
+    if (pick(2) != 0) text += '-';
+    text += std::to_string(pick(magnitude_limits[pick(5)]));
+    const std::uint32_t decimals = pick(5);
+    if (decimals > 0) text += '.';
+    for (std::uint32_t d = 0; d < decimals; ++d) text += static_cast<char>('0' + pick(10));
+    *units = plot_units_of(text);
+    return text;
+  };
+  std::string list;
+  std::vector<PlotPoint> points;
+  for (int i = 0; i < 4000; ++i) {
+    PlotPoint point{0, 0};
+    list += coordinate(&point.x);
+    list += separators[pick(4)];
+    list += coordinate(&point.y);
+    if (pick(3) == 0) list += std::string(separators[pick(4)]) + "90";
+    list += pick(2) != 0 ? "\r\n" : "\n";
+    points.push_back(point);
+  }
+  convert_and_read_back("generated", list, points, "0.25");
+}
+
+TEST(GerberReaders, SeeAnEmptyList) { convert_and_read_back("empty", "", {}, "0.5"); }
+
+}  // namespace
