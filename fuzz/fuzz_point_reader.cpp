@@ -1,0 +1,109 @@
+// Fuzzes the point-list reader. Input: the bytes of a point list. Checks
+// that the lines handed out are exactly those of a straightforward model of
+// the byte rules (carriage returns dropped, Ctrl-Z ends the input, a NUL
+// ends a line's text, 1024 characters kept, the first empty line ends the
+// list), that the same list with CR LF line ends reads the same, and that
+// neither the line nor the field buffer is written past its size.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "input/point_reader.h"
+
+namespace {
+
+void require(bool condition) {
+  if (!condition) std::abort();
+}
+
+std::vector<std::string> model_lines(const std::string &bytes) {
+  std::vector<std::string> raw(1);
+  for (const char c : bytes) {
+    if (c == '\x1a') break;
+    if (c == '\r') continue;
+    if (c == '\n')
+      raw.emplace_back();
+    else
+      raw.back() += c;
+  }
+  std::vector<std::string> lines;
+  for (std::string line : raw) {
+    line = line.substr(0, strnlen(line.c_str(), line.size()));
+    if (line.size() > line_capacity) line.resize(line_capacity);
+    if (line.empty()) break;
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+constexpr std::size_t guard_size = 64;
+constexpr char guard_byte = '\xA5';
+
+struct Reading {
+  std::vector<std::string> lines;
+  std::vector<PointRecord> records;
+  std::vector<PointFault> faults;
+};
+
+// Reads the whole list from memory, as the driver would.
+Reading read_all(const std::string &bytes) {
+  Reading reading;
+  // fmemopen refuses an empty buffer on some C libraries: a one-byte
+  // buffer opened with size 0 is not portable either, so read the empty
+  // list from a temporary file.
+  std::FILE *file = bytes.empty() ? std::tmpfile()
+                                  : fmemopen(const_cast<char *>(bytes.data()), bytes.size(), "rb");
+  require(file != nullptr);
+  static InputStream in;
+  static char line[line_buffer_size + guard_size];
+  static char field[line_buffer_size + guard_size];
+  std::memset(line + line_buffer_size, guard_byte, guard_size);
+  std::memset(field + line_buffer_size, guard_byte, guard_size);
+  field[0] = '\0';
+  start_input(&in, file);
+  for (;;) {
+    next_point_line(&in, line);
+    for (std::size_t i = 0; i < guard_size; ++i) require(line[line_buffer_size + i] == guard_byte);
+    if (line[0] == '\0') break;
+    reading.lines.emplace_back(line);
+    PointRecord record{};
+    reading.faults.push_back(read_point_record(line, field, 1, 2, 3, &record));
+    for (std::size_t i = 0; i < guard_size; ++i) require(field[line_buffer_size + i] == guard_byte);
+    reading.records.push_back(record);
+    require(in.line_number == reading.lines.size());
+  }
+  require(in.error == 0);
+  std::fclose(file);
+  return reading;
+}
+
+bool same_records(const Reading &a, const Reading &b) {
+  if (a.records.size() != b.records.size() || a.faults != b.faults) return false;
+  for (std::size_t i = 0; i < a.records.size(); ++i) {
+    if (a.records[i].x != b.records[i].x || a.records[i].y != b.records[i].y) return false;
+    if (std::memcmp(&a.records[i].third, &b.records[i].third, sizeof(double)) != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  const std::string bytes(reinterpret_cast<const char *>(data), size);
+  const Reading reading = read_all(bytes);
+  require(reading.lines == model_lines(bytes));
+
+  std::string with_cr_lf;
+  for (const char c : bytes) {
+    if (c == '\n') with_cr_lf += '\r';
+    with_cr_lf += c;
+  }
+  const Reading cr_lf = read_all(with_cr_lf);
+  require(cr_lf.lines == reading.lines);
+  require(same_records(cr_lf, reading));
+  return 0;
+}
