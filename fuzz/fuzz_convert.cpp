@@ -18,6 +18,7 @@
 #include <string>
 
 #include "app/convert.h"
+#include "fields/fields.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ bool read_file(const std::string &path, std::string *bytes) {
 }
 
 struct Outcome {
+  std::string argument;
   int status;
   bool file_made;
   std::string photoplot;
@@ -61,14 +63,15 @@ struct Outcome {
   std::string errors;
 };
 
-Outcome convert(const std::string &list, const std::string &aperture, bool trace_on) {
+Outcome convert(const std::string &list, const std::string &aperture_text, bool trace_on) {
   const std::string from = folder() + "/points.txt", to = folder() + "/plot.gbr";
   write_file(from, list);
   unlink(to.c_str());
-  const std::string argument = "'" + from + "' '" + to + "' " + aperture;
+  const std::string argument = "'" + from + "' '" + to + "' " + aperture_text;
   RunSettings settings = shipped_settings;
   settings.trace_switch = trace_on ? 0 : -1;
   Outcome outcome{};
+  outcome.argument = argument;
   // The trace goes to a real file: the conversion makes its stream
   // unbuffered, which a memory stream does not survive.
   std::FILE *trace = std::tmpfile();
@@ -176,13 +179,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   if (size < 2) return 0;
   const std::size_t aperture_length = data[0] % 16;
   if (size < 2 + aperture_length) return 0;
-  const std::string aperture(reinterpret_cast<const char *>(data) + 1,
+  const std::string aperture_text(reinterpret_cast<const char *>(data) + 1,
                              strnlen(reinterpret_cast<const char *>(data) + 1, aperture_length));
   const bool trace_on = (data[1 + aperture_length] & 1) != 0;
   const std::string list(reinterpret_cast<const char *>(data) + 2 + aperture_length,
                          size - 2 - aperture_length);
 
-  const Outcome outcome = convert(list, aperture, trace_on);
+  const Outcome outcome = convert(list, aperture_text, trace_on);
+  // What the aperture definition must hold: the third field of the argument.
+  std::string aperture(outcome.argument.size() + 1, '\0');
+  CopyField(outcome.argument.c_str(), 3, aperture.data(), aperture.size());
+  aperture.resize(std::strlen(aperture.c_str()));
   check(outcome, aperture, trace_on);
 
   std::string with_cr_lf;
@@ -190,7 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (c == '\n') with_cr_lf += '\r';
     with_cr_lf += c;
   }
-  const Outcome cr_lf = convert(with_cr_lf, aperture, trace_on);
+  const Outcome cr_lf = convert(with_cr_lf, aperture_text, trace_on);
   require(cr_lf.status == outcome.status && cr_lf.photoplot == outcome.photoplot &&
           cr_lf.trace == outcome.trace);
   return 0;
