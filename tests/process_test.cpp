@@ -139,7 +139,7 @@ TEST(Program, ReportsFilesThatCannotBeUsed) {
                  "cannot create photoplot file");
 #ifndef _WIN32
   expect_failure(run_program(program, {"'" + folder + "' '" + folder + "/o.gbr' 0.5"}), 1,
-                 "cannot read point list");
+                 "cannot open point list");
   expect_failure(run_program(program, {"'" + from + "' /dev/full 0.5"}), 1,
                  "cannot write photoplot file \"/dev/full\"");
 #endif

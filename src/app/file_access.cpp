@@ -55,7 +55,21 @@ bool is_same_file(std::FILE *opened, const char *path) {
 #else
 #include <sys/stat.h>
 
-std::FILE *open_for_reading(const char *path) { return std::fopen(path, "rb"); }
+#include <cerrno>
+
+// A folder opens for reading here (unlike on Windows) and fails only at the
+// first read, after the photoplot file has been cut: refuse it at once.
+std::FILE *open_for_reading(const char *path) {
+  std::FILE *const file = std::fopen(path, "rb");
+  struct stat status;
+  if (file != nullptr && fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
+    std::fclose(file);
+    errno = EISDIR;
+    return nullptr;
+  }
+  return file;
+}
+
 std::FILE *open_for_writing(const char *path) { return std::fopen(path, "wb"); }
 
 bool is_same_file(std::FILE *opened, const char *path) {
