@@ -26,14 +26,22 @@ void require(bool condition) {
   if (!condition) std::abort();
 }
 
+char folder_name[] = "/tmp/xy2gerber-fuzz-convert-XXXXXX";
+
+void remove_folder() {
+  unlink((std::string(folder_name) + "/points.txt").c_str());
+  unlink((std::string(folder_name) + "/plot.gbr").c_str());
+  rmdir(folder_name);
+}
+
 std::string folder() {
-  static std::string path;
-  if (path.empty()) {
-    char name[] = "/tmp/xy2gerber-fuzz-convert-XXXXXX";
-    require(mkdtemp(name) != nullptr);
-    path = name;
+  static bool made = false;
+  if (!made) {
+    require(mkdtemp(folder_name) != nullptr);
+    std::atexit(remove_folder);
+    made = true;
   }
-  return path;
+  return folder_name;
 }
 
 void write_file(const std::string &path, const std::string &bytes) {
