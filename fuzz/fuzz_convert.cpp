@@ -26,7 +26,8 @@ void require(bool condition) {
   if (!condition) std::abort();
 }
 
-char folder_name[] = "/tmp/xy2gerber-fuzz-convert-XXXXXX";
+// In memory where the system offers it: the files are written twice a run.
+char folder_name[64];
 
 void remove_folder() {
   unlink((std::string(folder_name) + "/points.txt").c_str());
@@ -37,6 +38,8 @@ void remove_folder() {
 std::string folder() {
   static bool made = false;
   if (!made) {
+    const char *base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    std::snprintf(folder_name, sizeof folder_name, "%s/xy2gerber-fuzz-convert-XXXXXX", base);
     require(mkdtemp(folder_name) != nullptr);
     std::atexit(remove_folder);
     made = true;
