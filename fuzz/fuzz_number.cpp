@@ -3,7 +3,8 @@
 // to_plot_units(decimal_to_double(...)), and, on x86-64, that both agree
 // with a slow reference: glibc's strtold, which rounds the decimal exactly
 // to the 64-bit significand of the x87 extended format, and the x87 unit
-// itself for the addition and the multiplication.
+// itself for the addition and the multiplication. Each input also yields a
+// decimal at or next to a halfway point between two plot units.
 #include <cfloat>
 #include <cinttypes>
 #include <cmath>
@@ -66,19 +67,16 @@ bool reference_plot_units(double mm, std::int32_t *units) {
 constexpr bool have_reference = false;
 #endif
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-  const std::string text(reinterpret_cast<const char *>(data), size);
+void check_text(const std::string &text) {
   const ScannedNumber scanned = scan_number(text.c_str());
   const double read = read_number(text.c_str());
   if (scanned.kind == NumberKind::not_a_number) {
     require(std::isnan(read) && std::signbit(read) == scanned.negative);
-    return 0;
+    return;
   }
   if (scanned.kind == NumberKind::infinity) {
     require(read == (scanned.negative ? -HUGE_VAL : HUGE_VAL));
-    return 0;
+    return;
   }
   const DecimalNumber decimal = scanned.decimal;
   require(decimal.digits < 10000000000000000000u);
@@ -104,5 +102,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     require(value == 0.0 && std::signbit(value) == decimal.negative);
   }
 #endif
+}
+
+// A decimal at or next to the halfway point between two plot units, where
+// the rounding is hardest: the first four bytes pick the plot unit, the
+// fifth how far from the half the decimal lies.
+std::string near_halfway(const std::uint8_t *data) {
+  std::uint32_t bits = 0;
+  for (int i = 0; i < 4; ++i) bits = bits << 8 | data[i];
+  const std::int64_t units = static_cast<std::int32_t>(bits);
+  const std::uint64_t magnitude = static_cast<std::uint64_t>(units < 0 ? -units : units);
+  char text[96];
+  const char *const tails[] = {"", "0000000001", "000000000000000000001"};
+  const char *const below[] = {"49999999999", "4999999999999999999999"};
+  const unsigned choice = data[4] % 5;
+  std::snprintf(text, sizeof text, "%s%" PRIu64 ".%04" PRIu64 "%s%s", units < 0 ? "-" : "",
+                magnitude / 10000, magnitude % 10000, choice < 3 ? "5" : below[choice - 3],
+                choice < 3 ? tails[choice] : "");
+  return text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  check_text(std::string(reinterpret_cast<const char *>(data), size));
+  if (size >= 5) check_text(near_halfway(data));
   return 0;
 }
