@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "golden_cases.h"
 #include "test_support.h"
 
 namespace {
@@ -39,6 +40,20 @@ TEST(Program, ConvertsTheShippedSample) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.errors, "");
   EXPECT_EQ(read_file(to), read_file(std::string(XY2GERBER_EXAMPLES) + "/board.gbr"));
+}
+
+TEST(Program, ReproducesTheGoldenCorpus) {
+  const std::string folder = make_scratch_folder("golden");
+  for (const GoldenCase &c : golden_cases()) {
+    SCOPED_TRACE(c.name);
+    const std::string to = folder + "/" + c.name + ".gbr";
+    const ProgramRun run =
+        run_program(program, {"'" + golden_path(c.name + ".xy") + "' '" + to + "' " + c.aperture});
+    EXPECT_EQ(run.exit_status, 0) << run.errors;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(read_file(to), read_file(golden_path(c.name + ".gbr")));
+  }
 }
 
 TEST(Program, HelpAndVersionGoToStandardOutput) {
