@@ -32,3 +32,15 @@ PlotUnitsResult to_plot_units(double mm, std::int32_t *units);
 // Same result as to_plot_units(decimal_to_double(number), units), reached
 // without the double for the common short decimals.
 PlotUnitsResult decimal_to_plot_units(DecimalNumber number, std::int32_t *units);
+
+// For tests only: the first rounding on its own. For digits not zero and
+// -342 <= exponent <= 308, the exact value rounded to 64 significant bits
+// is significand * 2^exponent2 with the top bit of significand set (the
+// sign is left out). `multi_limb` forces the arithmetic that otherwise
+// serves only the exponents beyond the reach of 128-bit products and
+// quotients, so that the two can be compared.
+struct RoundedDecimal {
+  std::uint64_t significand;
+  std::int64_t exponent2;
+};
+RoundedDecimal round_decimal_to_64_bits(DecimalNumber number, bool multi_limb);
