@@ -4,7 +4,9 @@
 
 #include "test_support.h"
 
-std::string golden_path(const std::string &file) { return std::string(XY2GERBER_GOLDEN) + "/" + file; }
+std::string golden_path(const std::string &file) {
+  return std::string(XY2GERBER_GOLDEN) + "/" + file;
+}
 
 std::vector<GoldenCase> golden_cases() {
   std::istringstream list(read_file(golden_path("cases.txt")));

@@ -151,7 +151,8 @@ ProgramRun run_program(const std::string &program, const std::vector<std::string
   const HANDLE out = open_inheritable(out_path, true);
   const HANDLE errors = open_inheritable(errors_path, true);
   std::wstring command_line = quote_argument(widen(program));
-  for (const std::string &argument : arguments) command_line += L" " + quote_argument(widen(argument));
+  for (const std::string &argument : arguments)
+    command_line += L" " + quote_argument(widen(argument));
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -162,8 +163,8 @@ ProgramRun run_program(const std::string &program, const std::vector<std::string
   const bool started =
       input != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE &&
       errors != INVALID_HANDLE_VALUE &&
-      CreateProcessW(widen(program).c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                     nullptr, &startup, &process) != 0;
+      CreateProcessW(widen(program).c_str(), command_line.data(), nullptr, nullptr, TRUE, 0,
+                     nullptr, nullptr, &startup, &process) != 0;
   const DWORD start_error = started ? 0 : GetLastError();
   if (started) {
     WaitForSingleObject(process.hProcess, INFINITE);
