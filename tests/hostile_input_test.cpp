@@ -35,9 +35,14 @@ ProgramRun convert(const std::string &from, const std::string &to, const std::st
 }
 
 // The same, measuring the program's peak resident memory with GNU time
-// where it is installed, and printing it. (The rusage of a child spawned
-// straight from this test would carry the test's own peak.)
+// where it is installed and the program runs natively, and printing it.
+// (The rusage of a child spawned straight from this test would carry the
+// test's own peak.)
 ProgramRun convert_measured(const char *what, const std::string &from, const std::string &to) {
+#ifndef XY2GERBER_MEASURE_MEMORY
+  (void)what;
+  return convert(from, to);
+#else
   const std::string time_program = "/usr/bin/time";
   if (!file_exists(time_program)) return convert(from, to);
   const std::string report = from + ".memory";
@@ -50,6 +55,7 @@ ProgramRun convert_measured(const char *what, const std::string &from, const std
   std::cout << "peak memory of the program, " << what << ": " << last_line << " KiB\n";
   ::testing::Test::RecordProperty(std::string("peak_memory_kib ") + what, last_line);
   return run;
+#endif
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
