@@ -29,7 +29,7 @@ const std::string program = XY2GERBER_EXE;
 const std::string readers_folder = XY2GERBER_READERS;  // tests/readers in the source tree
 
 // The messages each reader gives for every file of ours, because the file
-// format predates parts of the current Gerber specification: "%M02*%" for
+// format keeps older forms than current Gerber readers expect: "%M02*%" for
 // the end of file instead of "M02*", and the %OF, %IP and %LN blocks.
 const char *const gerbv_known_messages[] = {
     "Unknown RS-274X extension found %M0% at line",
