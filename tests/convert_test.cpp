@@ -8,15 +8,6 @@
 
 namespace {
 
-constexpr RunSettings tracing{0, 0, 1, 2, 3};
-
-std::string contents(std::FILE *file) {
-  std::string bytes;
-  std::rewind(file);
-  for (int c; (c = std::fgetc(file)) != EOF;) bytes.push_back(static_cast<char>(c));
-  return bytes;
-}
-
 struct Conversion {
   int status;
   std::string photoplot;
@@ -33,7 +24,7 @@ Conversion convert(const std::string &folder, const std::string &points, const s
   std::FILE *errors = std::tmpfile();
   const int status = convert_point_list(("'" + from + "' '" + to + "' " + ap).c_str(), settings,
                                         trace, errors);
-  Conversion result{status, read_file(to), contents(trace), contents(errors)};
+  Conversion result{status, read_file(to), rewound_contents(trace), rewound_contents(errors)};
   std::fclose(trace);
   std::fclose(errors);
   return result;
@@ -84,7 +75,7 @@ TEST(Conversion, EmptyListOrEmptyApertureStillMakeACompleteFile) {
 TEST(Conversion, TraceEchoesTheFieldsAndEveryPoint) {
   const std::string folder = make_scratch_folder("trace");
   const Conversion run = convert(folder, "12.5 3.25 0\n-1 0.00035 +INF\n2 2 -NAN\n3 3 1e3\n",
-                                 "0.5", tracing);
+                                 "0.5", tracing_settings);
   EXPECT_EQ(run.status, 0);
   const std::string expected =
       "from = " + folder + "/points.txt\r\n"

@@ -15,15 +15,6 @@
 
 namespace {
 
-constexpr RunSettings tracing{0, 0, 1, 2, 3};
-
-std::string contents(std::FILE *file) {
-  std::string bytes;
-  std::rewind(file);
-  for (int c; (c = std::fgetc(file)) != EOF;) bytes.push_back(static_cast<char>(c));
-  return bytes;
-}
-
 TEST(Golden, ConversionAndTraceMatchTheReference) {
   const std::vector<GoldenCase> cases = golden_cases();
   ASSERT_FALSE(cases.empty());
@@ -37,11 +28,11 @@ TEST(Golden, ConversionAndTraceMatchTheReference) {
     ASSERT_NE(trace, nullptr);
     ASSERT_NE(errors, nullptr);
     const int status =
-        convert_point_list(("'" + from + "' '" + to + "' " + c.aperture).c_str(), tracing, trace,
+        convert_point_list(("'" + from + "' '" + to + "' " + c.aperture).c_str(), tracing_settings, trace,
                            errors);
-    EXPECT_EQ(status, 0) << contents(errors);
+    EXPECT_EQ(status, 0) << rewound_contents(errors);
     EXPECT_EQ(read_file(to), read_file(golden_path(c.name + ".gbr")));
-    EXPECT_EQ(contents(trace), "from = " + from + "\r\nto   = " + to + "\r\nap   = " + c.aperture +
+    EXPECT_EQ(rewound_contents(trace), "from = " + from + "\r\nto   = " + to + "\r\nap   = " + c.aperture +
                                    "\r\n" + read_file(golden_path(c.name + ".trace")));
     std::fclose(trace);
     std::fclose(errors);

@@ -41,6 +41,13 @@ std::string read_file(const std::string &path) {
 
 bool file_exists(const std::string &path) { return fs::exists(fs::u8path(path)); }
 
+std::string rewound_contents(std::FILE *file) {
+  std::string bytes;
+  std::rewind(file);
+  for (int c; (c = std::fgetc(file)) != EOF;) bytes.push_back(static_cast<char>(c));
+  return bytes;
+}
+
 std::string expected_photoplot(const std::string &aperture, const std::vector<std::string> &flashes,
                                bool with_end) {
   std::string file =

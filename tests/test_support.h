@@ -2,6 +2,9 @@
 // and running the built program.
 #pragma once
 
+#include "app/run_settings.h"
+
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,12 @@ std::string make_scratch_folder(const std::string &test_name);
 void write_file(const std::string &path, const std::string &bytes);
 std::string read_file(const std::string &path);  // empty when it cannot be read
 bool file_exists(const std::string &path);
+
+// Everything written so far to an open temporary file.
+std::string rewound_contents(std::FILE *file);
+
+// The build-time settings with the trace switched on.
+inline constexpr RunSettings tracing_settings{0, 0, 1, 2, 3};
 
 // The photoplot file for the given aperture text and flash lines (without
 // their CR LF), as the writer must produce it.
