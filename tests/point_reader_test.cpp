@@ -71,6 +71,46 @@ TEST(PointLines, LinesCrossingBlockBoundariesStayWhole) {
   EXPECT_EQ(lines_of(bytes), expected);
 }
 
+// The byte rules applied one byte at a time: the model the block reader
+// must match whatever the position of a byte within its block.
+std::vector<std::string> lines_by_model(const std::string &bytes) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t i = 0;; ++i) {
+    const bool input_ends = i == bytes.size() || bytes[i] == '\x1a';
+    if (input_ends || bytes[i] == '\n') {
+      const std::string text = line.substr(0, line.find('\0'));
+      if (text.empty()) return lines;
+      lines.push_back(text);
+      line.clear();
+      if (input_ends) return lines;
+    } else if (bytes[i] != '\r' && line.size() < line_capacity) {
+      line += bytes[i];
+    }
+  }
+}
+
+TEST(PointLines, EveryByteCountsWhereverItStands) {
+  const char specials[] = {'\r', '\n', '\t', '\0', '\x1a', '\x1b', '\x7f', '\xff'};
+  std::vector<std::size_t> lengths;
+  for (std::size_t length = 0; length <= 24; ++length) lengths.push_back(length);
+  for (std::size_t length = line_capacity - 10; length <= line_capacity + 10; ++length)
+    lengths.push_back(length);
+  for (const std::size_t length : lengths) {
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text += static_cast<char>('0' + i % 10);
+    for (const char special : specials) {
+      for (std::size_t at = 0; at < length; at += length > 100 && at + 12 < length ? 97 : 1) {
+        std::string line = text;
+        line[at] = special;
+        const std::string bytes = "1 2\r\n" + line + "\r\n5 6\n";
+        EXPECT_EQ(lines_of(bytes), lines_by_model(bytes))
+            << "length " << length << ", byte " << static_cast<int>(special) << " at " << at;
+      }
+    }
+  }
+}
+
 TEST(PointLines, CountsLinesForMessages) {
   std::FILE *file = std::tmpfile();
   std::fputs("1 2\n3 4\n5 6", file);

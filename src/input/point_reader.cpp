@@ -1,6 +1,8 @@
 #include "input/point_reader.h"
 
+#include <bit>
 #include <cerrno>
+#include <cstring>
 
 #include "fields/fields.h"
 #include "input/number_text.h"
@@ -24,6 +26,30 @@ bool refill(InputStream *in) {
     return false;
   }
   return true;
+}
+
+std::uint64_t load_word(const unsigned char *p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+constexpr std::uint64_t every_byte(unsigned char value) { return 0x0101010101010101u * value; }
+
+// Sets the high bit of every byte of `word` below 0x1B: each byte the reader
+// must look at one by one (line feed, carriage return, Ctrl-Z) and the other
+// control bytes, which it simply stores. None is missed; a borrow may also
+// flag a 0x1B byte next to one, which the byte-wise step then stores.
+std::uint64_t control_bytes(std::uint64_t word) {
+  return (word - every_byte(end_of_text + 1)) & ~word & every_byte(0x80);
+}
+
+// Position in memory order of the first flagged byte.
+std::size_t first_flagged_byte(std::uint64_t flags) {
+  if constexpr (std::endian::native == std::endian::little)
+    return static_cast<std::size_t>(std::countr_zero(flags)) / 8;
+  else
+    return static_cast<std::size_t>(std::countl_zero(flags)) / 8;
 }
 
 PlotUnitsResult read_coordinate(const char *text, std::int32_t *units) {
@@ -53,8 +79,23 @@ InputStream *next_point_line(InputStream *in, char *line) {
     const unsigned char *const end = in->buffer + in->length;
     any_byte = true;
     while (p != end) {
+      // Eight bytes at a time while they hold no control byte and fit the
+      // line: copied whole, then cut back to the first control byte.
+      while (end - p >= 8 && n + 8 <= line_capacity) {
+        const std::uint64_t word = load_word(p);
+        std::memcpy(line + n, p, 8);
+        const std::uint64_t controls = control_bytes(word);
+        if (controls != 0) {
+          const std::size_t ordinary = first_flagged_byte(controls);
+          p += ordinary;
+          n += ordinary;
+          break;
+        }
+        p += 8;
+        n += 8;
+      }
+      if (p == end) break;
       const unsigned char c = *p++;
-      // One comparison settles every printable byte.
       if (c > end_of_text || (c != line_feed && c != carriage_return && c != end_of_text)) {
         if (n < line_capacity) line[n++] = static_cast<char>(c);
         continue;
