@@ -21,6 +21,12 @@ void start_output(OutputStream *out, std::FILE *file);
 // Appends bytes; after a failed write nothing more is written.
 void put_bytes(OutputStream *out, const char *bytes, std::size_t count);
 
+// Room for up to `count` bytes (at most output_buffer_size) to be formatted
+// in place: returns where they go, after handing the buffer to the file when
+// it lacks the room. commit_output(out, end) then keeps the bytes up to `end`.
+char *reserve_output(OutputStream *out, std::size_t count);
+void commit_output(OutputStream *out, const char *end);
+
 // Hands everything buffered to the file and flushes it.
 void flush_output(OutputStream *out);
 

@@ -41,9 +41,13 @@ void write_aperture_select(OutputStream *out, std::int32_t number) {
 }
 
 void write_flash(OutputStream *out, std::int32_t x, std::int32_t y) {
+  // "X<x>Y<y>" is at most 24 characters, the whole record at most 58.
+  constexpr std::size_t position_room = 24;
+  char *const line = reserve_output(out, 2 * position_room + 16);
   // The move and the flash carry the same coordinates: format "X<x>Y<y>"
-  // once and copy it into both halves.
-  char line[64];
+  // once and copy it into the second half. The copy always moves 24 bytes
+  // (through a local, the halves may overlap); what follows the position
+  // then overwrites the surplus.
   char *p = line;
   *p++ = 'X';
   p = format_int32(p, x);
@@ -52,11 +56,12 @@ void write_flash(OutputStream *out, std::int32_t x, std::int32_t y) {
   const std::size_t position_length = static_cast<std::size_t>(p - line);
   std::memcpy(p, "D02*", 4);
   p += 4;
-  std::memcpy(p, line, position_length);
+  char position[position_room];
+  std::memcpy(position, line, position_room);
+  std::memcpy(p, position, position_room);
   p += position_length;
   std::memcpy(p, "D03*\r\n", 6);
-  p += 6;
-  put_bytes(out, line, static_cast<std::size_t>(p - line));
+  commit_output(out, p + 6);
 }
 
 void write_plot_end(OutputStream *out, std::int32_t code) {
