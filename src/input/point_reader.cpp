@@ -71,7 +71,8 @@ void start_input(InputStream *in, std::FILE *file) {
 }
 
 InputStream *next_point_line(InputStream *in, char *line) {
-  std::size_t n = 0;
+  char *q = line;  // where the next character of the line goes
+  char *const line_end = line + line_capacity;
   bool any_byte = false;
   for (;;) {
     if (in->position == in->length && !refill(in)) break;
@@ -79,44 +80,48 @@ InputStream *next_point_line(InputStream *in, char *line) {
     const unsigned char *const end = in->buffer + in->length;
     any_byte = true;
     while (p != end) {
-      // Eight bytes at a time while they hold no control byte and fit the
-      // line: copied whole, then cut back to the first control byte.
-      while (end - p >= 8 && n + 8 <= line_capacity) {
+      // Eight bytes at a time while they hold no control byte and both the
+      // block and the line have room: copied whole, then cut back to the
+      // first control byte, which the byte-wise step below takes.
+      const std::size_t room = static_cast<std::size_t>(line_end - q);
+      const std::size_t left = static_cast<std::size_t>(end - p);
+      const unsigned char *const words_end = p + (left < room ? left : room);
+      while (words_end - p >= 8) {
         const std::uint64_t word = load_word(p);
-        std::memcpy(line + n, p, 8);
+        std::memcpy(q, p, 8);
         const std::uint64_t controls = control_bytes(word);
         if (controls != 0) {
           const std::size_t ordinary = first_flagged_byte(controls);
           p += ordinary;
-          n += ordinary;
+          q += ordinary;
           break;
         }
         p += 8;
-        n += 8;
+        q += 8;
       }
       if (p == end) break;
       const unsigned char c = *p++;
       if (c > end_of_text || (c != line_feed && c != carriage_return && c != end_of_text)) {
-        if (n < line_capacity) line[n++] = static_cast<char>(c);
+        if (q != line_end) *q++ = static_cast<char>(c);
         continue;
       }
-      if (c == carriage_return) continue;
-      if (c == line_feed) {
-        in->position = static_cast<std::size_t>(p - in->buffer);
-        line[n] = '\0';
-        ++in->line_number;
-        return in;
+      if (c == carriage_return) {
+        // Most lines end in CR LF: take the line feed at once.
+        if (p == end || *p != line_feed) continue;
+        ++p;
+      } else if (c != line_feed) {
+        // Ctrl-Z: the input ends here, the text before it is the last line.
+        in->ended = true;
+        p = end;
       }
-      // Ctrl-Z: the input ends here, the text before it is the last line.
-      in->ended = true;
-      in->position = in->length;
-      line[n] = '\0';
+      in->position = static_cast<std::size_t>(p - in->buffer);
+      *q = '\0';
       ++in->line_number;
       return in;
     }
     in->position = in->length;
   }
-  line[n] = '\0';
+  *q = '\0';
   if (any_byte) ++in->line_number;
   return in;
 }
