@@ -118,6 +118,19 @@ void BM_copy_line_field(benchmark::State &state) {
 }
 BENCHMARK(BM_copy_line_field);
 
+void BM_walk_line_fields(benchmark::State &state) {
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const char *p = FirstLineField(realistic_lines[i]);
+    bool quoted = false;
+    for (int n = 1; n <= 3; ++n) p = NextLineField(p, &quoted);
+    benchmark::DoNotOptimize(p);
+    benchmark::DoNotOptimize(quoted);
+    i = (i + 1) % count_of(realistic_lines);
+  }
+}
+BENCHMARK(BM_walk_line_fields);
+
 void BM_read_point_record(benchmark::State &state) {
   char field[line_buffer_size];
   field[0] = '\0';

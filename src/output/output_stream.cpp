@@ -36,16 +36,10 @@ void put_bytes(OutputStream *out, const char *bytes, std::size_t count) {
   out->used += count;
 }
 
-char *reserve_output(OutputStream *out, std::size_t count) {
-  if (count > output_buffer_size - out->used) {
-    write_block(out, out->buffer, out->used);
-    out->used = 0;
-  }
-  return out->buffer + out->used;
-}
-
-void commit_output(OutputStream *out, const char *end) {
-  out->used = static_cast<std::size_t>(end - out->buffer);
+void make_room(OutputStream *out, std::size_t count) {
+  if (count <= output_buffer_size - out->used) return;
+  write_block(out, out->buffer, out->used);
+  out->used = 0;
 }
 
 void flush_output(OutputStream *out) {

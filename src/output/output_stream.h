@@ -24,8 +24,17 @@ void put_bytes(OutputStream *out, const char *bytes, std::size_t count);
 // Room for up to `count` bytes (at most output_buffer_size) to be formatted
 // in place: returns where they go, after handing the buffer to the file when
 // it lacks the room. commit_output(out, end) then keeps the bytes up to `end`.
-char *reserve_output(OutputStream *out, std::size_t count);
-void commit_output(OutputStream *out, const char *end);
+// Both are inline: they run once for every point.
+void make_room(OutputStream *out, std::size_t count);
+
+inline char *reserve_output(OutputStream *out, std::size_t count) {
+  if (count > output_buffer_size - out->used) make_room(out, count);
+  return out->buffer + out->used;
+}
+
+inline void commit_output(OutputStream *out, const char *end) {
+  out->used = static_cast<std::size_t>(end - out->buffer);
+}
 
 // Hands everything buffered to the file and flushes it.
 void flush_output(OutputStream *out);
