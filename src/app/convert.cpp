@@ -196,8 +196,10 @@ int convert_point_list(const char *argument, const RunSettings &settings, std::F
   const int usage = split_argument(argument, &request, errors);
   if (usage != exit_success) return usage;
 
-  start_output(&work->trace, trace);
-  if (settings.trace_switch == 0) trace_request(&work->trace, request);
+  if (settings.trace_switch == 0) {
+    start_output(&work->trace, trace);
+    trace_request(&work->trace, request);
+  }
   if (settings.stop_switch < 0) return exit_success;
 
   std::FILE *const input = open_for_reading(request.from);
