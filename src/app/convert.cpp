@@ -156,12 +156,11 @@ int write_photoplot(Workspace *work, const RunSettings &settings, std::FILE *err
 
   const bool tracing = settings.trace_switch == 0;
   for (;;) {
-    next_point_line(&work->input, work->line);
-    if (work->line[0] == '\0') break;
     PointRecord record;
-    const PointFault fault =
-        read_point_record(work->line, work->field, settings.x_column, settings.y_column,
-                          settings.third_column, &record);
+    PointFault fault = PointFault::none;
+    if (!next_point(&work->input, work->line, work->field, settings.x_column, settings.y_column,
+                    settings.third_column, &record, &fault))
+      break;
     if (fault != PointFault::none) {
       report(errors, "point list \"%s\", line %llu: %s", request.from,
              static_cast<unsigned long long>(work->input.line_number), describe(fault));

@@ -93,7 +93,7 @@ std::size_t CopyLineField(const char *line, std::int32_t n, char *out, std::size
 
 const char *FirstLineField(const char *line) { return skip_blanks(line); }
 
-const char *NextLineField(const char *inside, bool *quoted) {
+const char *NextLineFieldFrom(const char *inside, bool *quoted) {
   const char *p = inside;
   // The common unquoted field: runs to the next blank, separator or NUL.
   while (*p != '\0' && !is_blank(*p) && !is_separator(*p) && *p != '\'' && *p != '"') ++p;

@@ -36,4 +36,15 @@ std::size_t CopyLineField(const char *line, std::int32_t n, char *out, std::size
 // rest of the field holds a quote: the field's text then differs from the
 // characters in place and must be taken with CopyLineField.
 const char *FirstLineField(const char *line);
-const char *NextLineField(const char *inside, bool *quoted);
+const char *NextLineFieldFrom(const char *inside, bool *quoted);
+
+// Inline for the usual case, the field ending at one space before the next
+// field's first character; everything else takes the full rules.
+inline const char *NextLineField(const char *inside, bool *quoted) {
+  const auto next = static_cast<unsigned char>(inside[1]);
+  if (inside[0] == ' ' && next > ' ' && next != ',' && next != ';' && next != '\'' && next != '"') {
+    *quoted = false;
+    return inside + 1;
+  }
+  return NextLineFieldFrom(inside, quoted);
+}

@@ -20,6 +20,7 @@ bool refill(InputStream *in) {
   const std::size_t got = std::fread(in->buffer, 1, input_buffer_size, in->file);
   in->position = 0;
   in->length = got;
+  in->buffer[got] = 0;
   if (got == 0) {
     in->ended = true;
     if (std::ferror(in->file)) in->error = errno != 0 ? errno : EIO;
@@ -52,10 +53,218 @@ std::size_t first_flagged_byte(std::uint64_t flags) {
     return static_cast<std::size_t>(std::countl_zero(flags)) / 8;
 }
 
-PlotUnitsResult read_coordinate(const char *text, std::int32_t *units) {
-  const ScannedNumber number = scan_number(text);
+PlotUnitsResult coordinate_units(const ScannedNumber &number, std::int32_t *units) {
   if (number.kind != NumberKind::finite) return PlotUnitsResult::not_finite;
   return decimal_to_plot_units(number.decimal, units);
+}
+
+// The usual lines, read in one pass straight from the block: an optional
+// sign and at most 19 digits with or without a decimal point (a "plain
+// number"); X and Y, and optionally the third value, apart by runs of
+// spaces or tabs; optional blanks after the last one; a line end of LF or
+// CR LF. Such a line has exactly the fields and numbers that the general
+// road finds: no carriage return inside it, no NUL, Ctrl-Z, quotes,
+// commas or semicolons, no exponent, INF or NAN, no digits to drop, and it
+// is never longer than a line may be. Anything else, and a line that runs
+// past the block, is left to the general road.
+
+struct PlainNumber {
+  std::uint64_t digits;
+  std::int64_t exponent;
+  bool negative;
+};
+
+bool is_blank_or_tab(unsigned char c) { return c == ' ' || c == '\t'; }
+
+// read_plain_number one byte at a time, for numbers of eight bytes or more.
+const unsigned char *read_plain_number_bytewise(const unsigned char *p, bool negative,
+                                                PlainNumber *number) {
+  const unsigned char *const first = p;
+  std::uint64_t digits = 0;
+  unsigned d;
+  while ((d = static_cast<unsigned>(*p) - '0') < 10) {
+    digits = digits * 10 + d;
+    ++p;
+  }
+  std::ptrdiff_t written = p - first;
+  std::int64_t exponent = 0;
+  if (*p == '.') {
+    const unsigned char *const fraction = ++p;
+    while ((d = static_cast<unsigned>(*p) - '0') < 10) {
+      digits = digits * 10 + d;
+      ++p;
+    }
+    exponent = fraction - p;
+    written += p - fraction;
+  }
+  // 19 digits, leading zeros included, always fit and are all kept.
+  if (written == 0 || written > 19) return nullptr;
+  // The number must end its field.
+  if (*p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') return nullptr;
+  *number = {digits, digits == 0 ? 0 : exponent, negative};
+  return p;
+}
+
+// Eight bytes as a number whose lowest byte is the first in memory, on
+// every platform.
+std::uint64_t load_little_endian(const unsigned char *p) {
+  std::uint64_t word = load_word(p);
+  if constexpr (std::endian::native == std::endian::big) {
+    std::uint64_t reversed = 0;
+    for (int i = 0; i < 8; ++i, word >>= 8) reversed = (reversed << 8) | (word & 0xFF);
+    word = reversed;
+  }
+  return word;
+}
+
+// The value of the first `count` (1 to 7) bytes of `values`, each a digit
+// value 0-9, the first the most significant: they are moved to the top of
+// the word behind zero digits, then combined pairwise, by fours and by
+// eights, every lane at once.
+std::uint64_t digits_value(std::uint64_t values, unsigned count) {
+  std::uint64_t v = values << (8 * (8 - count));
+  v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
+  v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
+  return (v * 10000 + (v >> 32)) & 0xFFFFFFFFu;
+}
+
+bool ends_field(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Reads a plain number at p; returns the byte after it, or null when the
+// text there is not one, or when what follows would make it something else.
+// A number that fits one word with its decimal point (the usual
+// coordinate) is taken in one step: the digits become values 0-9 by an
+// exclusive or, every other byte is flagged, and the point is squeezed out
+// before the digits are combined.
+inline const unsigned char *read_plain_number(const unsigned char *p, PlainNumber *number) {
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  const std::uint64_t word = load_little_endian(p);
+  const std::uint64_t values = word ^ every_byte('0');
+  // A byte is a digit when its value is below 10: flag the rest in the
+  // high half of their byte; no carry crosses a byte.
+  const std::uint64_t flags =
+      (((values & every_byte(0x7F)) + every_byte(0x06)) | values) & every_byte(0xF0);
+  if (flags == 0) return read_plain_number_bytewise(p, negative, number);
+  const unsigned whole = static_cast<unsigned>(std::countr_zero(flags)) / 8;
+  std::uint64_t digits = 0;
+  std::int64_t exponent = 0;
+  if (((word >> (8 * whole)) & 0xFF) != '.') {
+    if (whole == 0) return nullptr;
+    digits = digits_value(values, whole);
+    p += whole;
+  } else {
+    // The flags of the bytes after the point; none means the decimals run
+    // to the end of the word, and the byte after it must end them.
+    const std::uint64_t after_point = whole == 7 ? 0 : flags >> (8 * whole + 8);
+    unsigned decimals = 7 - whole;
+    if (after_point != 0) {
+      decimals = static_cast<unsigned>(std::countr_zero(after_point)) / 8;
+    } else if (static_cast<unsigned>(p[8]) - '0' < 10) {
+      return read_plain_number_bytewise(p, negative, number);
+    }
+    const unsigned count = whole + decimals;
+    if (count == 0) return nullptr;
+    const std::uint64_t below_point = (std::uint64_t{1} << (8 * whole)) - 1;
+    const std::uint64_t squeezed = (values & below_point) | ((values >> 8) & ~below_point);
+    digits = digits_value(squeezed, count);
+    exponent = -static_cast<std::int64_t>(decimals);
+    p += count + 1;
+  }
+  // The number must end its field.
+  if (!ends_field(*p)) return nullptr;
+  *number = {digits, digits == 0 ? 0 : exponent, negative};
+  return p;
+}
+
+bool plain_units(const PlainNumber &number, std::int32_t *units) {
+  return whole_plot_units(number.digits, number.exponent, number.negative, units) ||
+         decimal_to_plot_units({number.digits, number.exponent, number.negative}, units) ==
+             PlotUnitsResult::ok;
+}
+
+// The usual coordinate, at most four whole digits and four decimals, read
+// straight as its number N of plot units: with at most four decimals the
+// value is N / 10^4, which converts to exactly N (see whole_plot_units).
+// N's digits are the whole digits and the decimals padded to four: they are
+// placed around the middle of one word, where the point would be, and
+// combined once. Returns the byte after the number, or null when the text
+// is not of that shape (read_plain_number then tries it).
+inline const unsigned char *read_short_coordinate(const unsigned char *p, std::int32_t *units) {
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  const std::uint64_t word = load_little_endian(p);
+  const std::uint64_t values = word ^ every_byte('0');
+  const std::uint64_t flags =
+      (((values & every_byte(0x7F)) + every_byte(0x06)) | values) & every_byte(0xF0);
+  if (flags == 0) return nullptr;
+  const unsigned whole = static_cast<unsigned>(std::countr_zero(flags)) / 8;
+  if (whole > 4) return nullptr;
+  // The whole digits end at byte 3, the decimals start at byte 4.
+  std::uint64_t placed = (values << (8 * (4 - whole))) & 0xFFFFFFFFu;
+  p += whole;
+  if (*p == '.') {
+    const std::uint64_t after_point = flags >> (8 * whole + 8);
+    unsigned decimals = 7 - whole;
+    if (after_point != 0) {
+      decimals = static_cast<unsigned>(std::countr_zero(after_point)) / 8;
+    } else if (static_cast<unsigned>(p[8 - whole]) - '0' < 10) {
+      return nullptr;
+    }
+    if (decimals > 4 || whole + decimals == 0) return nullptr;
+    const std::uint64_t decimal_bytes = values >> (8 * whole) >> 8 << 32;
+    placed |= decimal_bytes & (((std::uint64_t{1} << (8 * decimals)) - 1) << 32);
+    p += decimals + 1;
+  } else if (whole == 0) {
+    return nullptr;
+  }
+  if (!ends_field(*p)) return nullptr;
+  std::uint64_t v = placed;
+  v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
+  v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
+  const auto magnitude = static_cast<std::int32_t>((v * 10000 + (v >> 32)) & 0xFFFFFFFFu);
+  *units = negative ? -magnitude : magnitude;
+  return p;
+}
+
+// A coordinate in plot units: the usual shape at once, other plain numbers
+// through the general arithmetic.
+inline const unsigned char *read_plain_coordinate(const unsigned char *p, std::int32_t *units) {
+  const unsigned char *end = read_short_coordinate(p, units);
+  if (end != nullptr) return end;
+  PlainNumber number;
+  end = read_plain_number(p, &number);
+  return end != nullptr && plain_units(number, units) ? end : nullptr;
+}
+
+// Reads the next line when it is plain and its point converts without a
+// fault; consumes nothing and returns false otherwise.
+bool read_plain_point(InputStream *in, PointRecord *record) {
+  const unsigned char *const start = in->buffer + in->position;
+  PlainNumber third{0, 0, false};
+  std::int32_t x = 0, y = 0;
+  const unsigned char *p = read_plain_coordinate(start, &x);
+  if (p == nullptr || !is_blank_or_tab(*p)) return false;
+  do ++p;
+  while (is_blank_or_tab(*p));
+  p = read_plain_coordinate(p, &y);
+  if (p == nullptr) return false;
+  while (is_blank_or_tab(*p)) ++p;
+  if (*p != '\r' && *p != '\n') {
+    p = read_plain_number(p, &third);
+    if (p == nullptr) return false;
+    while (is_blank_or_tab(*p)) ++p;
+  }
+  const unsigned char *const line_end = p;
+  if (*p == '\r') ++p;
+  if (*p != '\n' || static_cast<std::size_t>(line_end - start) > line_capacity) return false;
+  record->x = x;
+  record->y = y;
+  if (!whole_number_double(third.digits, third.exponent, third.negative, &record->third))
+    record->third = decimal_to_double({third.digits, third.exponent, third.negative});
+  in->position = static_cast<std::size_t>(p + 1 - in->buffer);
+  ++in->line_number;
+  return true;
 }
 
 }  // namespace
@@ -64,6 +273,9 @@ void start_input(InputStream *in, std::FILE *file) {
   in->file = file;
   in->position = 0;
   in->length = 0;
+  // Words are read up to 7 bytes past the end of a block: all of them must
+  // hold some value.
+  std::memset(in->buffer, 0, sizeof in->buffer);
   in->ended = false;
   in->error = 0;
   in->line_number = 0;
@@ -129,15 +341,51 @@ InputStream *next_point_line(InputStream *in, char *line) {
 PointFault read_point_record(const char *line, char *field, std::int32_t x_column,
                              std::int32_t y_column, std::int32_t third_column,
                              PointRecord *record) {
-  CopyLineField(line, x_column, field, line_buffer_size);
-  const PlotUnitsResult x = read_coordinate(field, &record->x);
-  CopyLineField(line, y_column, field, line_buffer_size);
-  const PlotUnitsResult y = read_coordinate(field, &record->y);
-  CopyLineField(line, third_column, field, line_buffer_size);
-  record->third = read_number(field);
+  // One walk over the line. A field is read where it stands: a number never
+  // holds white space, separators or quotes, so the number at the start of
+  // the field in the line is the number at the start of its copy. Only a
+  // field with quotes in it, whose text is not what stands in the line, is
+  // copied. Fields the line does not have are empty and read as 0.
+  record->x = 0;
+  record->y = 0;
+  record->third = 0.0;
+  PlotUnitsResult x = PlotUnitsResult::ok, y = PlotUnitsResult::ok;
+  std::int32_t last = x_column > y_column ? x_column : y_column;
+  if (third_column > last) last = third_column;
+  const char *p = FirstLineField(line);
+  for (std::int32_t n = 1; n <= last && *p != '\0'; ++n) {
+    bool quoted = false;
+    if (n != x_column && n != y_column && n != third_column) {
+      p = NextLineField(p, &quoted);
+      continue;
+    }
+    const char *number_end = p;
+    ScannedNumber number = scan_number_at(p, &number_end);
+    p = NextLineField(number_end, &quoted);
+    if (quoted) {
+      CopyLineField(line, n, field, line_buffer_size);
+      number = scan_number(field);
+    }
+    if (n == x_column) x = coordinate_units(number, &record->x);
+    if (n == y_column) y = coordinate_units(number, &record->y);
+    if (n == third_column) record->third = number_value(number);
+  }
   if (x != PlotUnitsResult::ok)
     return x == PlotUnitsResult::out_of_range ? PointFault::x_out_of_range : PointFault::x_not_finite;
   if (y != PlotUnitsResult::ok)
     return y == PlotUnitsResult::out_of_range ? PointFault::y_out_of_range : PointFault::y_not_finite;
   return PointFault::none;
+}
+
+bool next_point(InputStream *in, char *line, char *field, std::int32_t x_column,
+                std::int32_t y_column, std::int32_t third_column, PointRecord *record,
+                PointFault *fault) {
+  if (x_column == 1 && y_column == 2 && third_column == 3 && read_plain_point(in, record)) {
+    *fault = PointFault::none;
+    return true;
+  }
+  next_point_line(in, line);
+  if (line[0] == '\0') return false;
+  *fault = read_point_record(line, field, x_column, y_column, third_column, record);
+  return true;
 }

@@ -24,7 +24,9 @@ struct InputStream {
   bool ended;            // end of file, Ctrl-Z or a read error: nothing more is read
   int error;             // errno of a failed read; 0 while all is well
   std::uint64_t line_number;  // lines handed out so far
-  unsigned char buffer[input_buffer_size];
+  // The block read, then a NUL that stops the scan of a line at the
+  // block's end, and room for reading a whole word at any place before it.
+  unsigned char buffer[input_buffer_size + 8];
 };
 
 // One converted point: coordinates in plot units (0.0001 mm) and the third
@@ -44,6 +46,16 @@ void start_input(InputStream *in, std::FILE *file);
 // string without its line feed; stores an empty string at the end of the
 // input. Returns `in`.
 InputStream *next_point_line(InputStream *in, char *line);
+
+// Reads the next point of the list: true with `*record` and `*fault` set as
+// read_point_record sets them for the line next_point_line delivers, false
+// at the end of the list. `line` and `field` are the buffers those two
+// work in. Lines of the usual shape (two or three plain numbers apart by
+// spaces or tabs, within the current block) are read straight from the
+// block, without the copies; every other line takes the general road.
+bool next_point(InputStream *in, char *line, char *field, std::int32_t x_column,
+                std::int32_t y_column, std::int32_t third_column, PointRecord *record,
+                PointFault *fault);
 
 // Builds the record of one line. `field` is a scratch buffer of
 // line_buffer_size bytes; the columns are field numbers counted from 1.

@@ -1,28 +1,9 @@
 #include "output/output_stream.h"
 
-#include <bit>
 #include <cerrno>
 #include <cstring>
 
 namespace {
-
-std::uint64_t byte_reversed(std::uint64_t word) {
-  std::uint64_t reversed = 0;
-  for (int i = 0; i < 8; ++i, word >>= 8) reversed = (reversed << 8) | (word & 0xFF);
-  return reversed;
-}
-
-// Index in memory order of the first nonzero byte of `word` (not zero).
-int first_nonzero_byte(std::uint64_t word) {
-  if constexpr (std::endian::native == std::endian::little) return std::countr_zero(word) / 8;
-  else return std::countl_zero(word) / 8;
-}
-
-// `word` as stored in memory, moved `bytes` bytes towards its start.
-std::uint64_t shifted_to_front(std::uint64_t word, int bytes) {
-  if constexpr (std::endian::native == std::endian::little) return word >> (8 * bytes);
-  else return word << (8 * bytes);
-}
 
 void write_block(OutputStream *out, const char *bytes, std::size_t count) {
   if (out->error != 0 || count == 0) return;
@@ -66,47 +47,3 @@ void flush_output(OutputStream *out) {
   if (out->error == 0 && std::fflush(out->file) != 0) out->error = errno != 0 ? errno : EIO;
 }
 
-namespace {
-
-// The eight decimal digits of `value` (below 10^8, leading zeros kept) as
-// digit values 0-9, one a byte, the first digit in the first byte in
-// memory. Splits 8 digits into 4+4, then 2+2, then 1+1 in every lane at
-// once; the multiply-and-shift steps divide exactly by 100 below 10^4 and
-// by 10 below 100.
-std::uint64_t eight_digit_values(std::uint32_t value) {
-  const std::uint64_t high4 = value / 10000, low4 = value % 10000;
-  std::uint64_t lanes = high4 | (low4 << 32);
-  const std::uint64_t hundreds = ((lanes * 10486) >> 20) & 0x0000007F0000007Fu;
-  lanes = hundreds | ((lanes - hundreds * 100) << 16);
-  const std::uint64_t tens = ((lanes * 103) >> 10) & 0x000F000F000F000Fu;
-  lanes = tens | ((lanes - tens * 10) << 8);
-  if constexpr (std::endian::native == std::endian::big) lanes = byte_reversed(lanes);
-  return lanes;
-}
-
-constexpr std::uint64_t ascii_zeros = 0x3030303030303030u;
-
-}  // namespace
-
-char *format_int32(char *out, std::int32_t value) {
-  std::uint32_t magnitude = static_cast<std::uint32_t>(value);
-  if (value < 0) {
-    *out++ = '-';
-    magnitude = 0u - magnitude;
-  }
-  if (magnitude >= 100000000u) {
-    // Nine or ten digits: the leading one or two, then eight in full.
-    const std::uint32_t leading = magnitude / 100000000u;
-    if (leading >= 10) *out++ = static_cast<char>('0' + leading / 10);
-    *out++ = static_cast<char>('0' + leading % 10);
-    const std::uint64_t digits = eight_digit_values(magnitude % 100000000u) + ascii_zeros;
-    std::memcpy(out, &digits, 8);
-    return out + 8;
-  }
-  // Up to eight digits: store all eight, leading zeros shifted out.
-  const std::uint64_t digits = eight_digit_values(magnitude);
-  const int leading_zeros = digits == 0 ? 7 : first_nonzero_byte(digits);
-  const std::uint64_t text = shifted_to_front(digits + ascii_zeros, leading_zeros);
-  std::memcpy(out, &text, 8);
-  return out + (8 - leading_zeros);
-}
