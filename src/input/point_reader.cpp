@@ -76,31 +76,47 @@ struct PlainNumber {
 
 bool is_blank_or_tab(unsigned char c) { return c == ' ' || c == '\t'; }
 
-// read_plain_number one byte at a time, for numbers of eight bytes or more.
+// Space, tab, CR or LF: what may follow a plain number.
+bool ends_field(unsigned char c) {
+  constexpr std::uint64_t enders = (std::uint64_t{1} << ' ') | (std::uint64_t{1} << '\t') |
+                                   (std::uint64_t{1} << '\r') | (std::uint64_t{1} << '\n');
+  return c <= ' ' && ((enders >> c) & 1) != 0;
+}
+
+// read_plain_number one byte at a time, for long numbers. Only the first
+// 19 significant digits are kept; later ones still move the point.
 const unsigned char *read_plain_number_bytewise(const unsigned char *p, bool negative,
                                                 PlainNumber *number) {
   const unsigned char *const first = p;
+  while (*p == '0') ++p;  // leading zeros are not significant
   std::uint64_t digits = 0;
-  unsigned d;
-  while ((d = static_cast<unsigned>(*p) - '0') < 10) {
-    digits = digits * 10 + d;
-    ++p;
-  }
-  std::ptrdiff_t written = p - first;
+  int kept = 0;
   std::int64_t exponent = 0;
+  unsigned d;
+  for (; (d = static_cast<unsigned>(*p) - '0') < 10; ++p) {
+    if (kept < 19) {
+      digits = digits * 10 + d;
+      ++kept;
+    } else {
+      ++exponent;
+    }
+  }
+  bool any_digit = p != first;
   if (*p == '.') {
     const unsigned char *const fraction = ++p;
-    while ((d = static_cast<unsigned>(*p) - '0') < 10) {
-      digits = digits * 10 + d;
-      ++p;
+    if (kept == 0) {
+      for (; *p == '0'; ++p) --exponent;
     }
-    exponent = fraction - p;
-    written += p - fraction;
+    for (; (d = static_cast<unsigned>(*p) - '0') < 10; ++p) {
+      if (kept < 19) {
+        digits = digits * 10 + d;
+        ++kept;
+        --exponent;
+      }
+    }
+    any_digit = any_digit || p != fraction;
   }
-  // 19 digits, leading zeros included, always fit and are all kept.
-  if (written == 0 || written > 19) return nullptr;
-  // The number must end its field.
-  if (*p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') return nullptr;
+  if (!any_digit || !ends_field(*p)) return nullptr;
   *number = {digits, digits == 0 ? 0 : exponent, negative};
   return p;
 }
@@ -127,8 +143,6 @@ std::uint64_t digits_value(std::uint64_t values, unsigned count) {
   v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
   return (v * 10000 + (v >> 32)) & 0xFFFFFFFFu;
 }
-
-bool ends_field(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Reads a plain number at p; returns the byte after it, or null when the
 // text there is not one, or when what follows would make it something else.
