@@ -183,7 +183,7 @@ TEST(PointRecords, ReportCoordinatesOutsideThePlotRange) {
 // others, every kind of separator and line end, stray bytes. next_point
 // must give, line after line, what next_point_line and read_point_record
 // give, wherever a line falls in the blocks.
-TEST(PointRecords, NextPointAgreesWithTheLineByLineRoad) {
+void expect_next_point_agrees(bool with_third) {
   const char *const numbers[] = {
       "12.5", "-3", "+0.0005", "123.4567", "-45.12", "0", "-0", "499.9999", "7.", ".5", "-.25",
       "9999999999999999999", "12345678901234567890", "0000000000000000001.5", "0.00035",
@@ -224,7 +224,8 @@ TEST(PointRecords, NextPointAgreesWithTheLineByLineRoad) {
   for (;;) {
     PointRecord direct{}, general{};
     PointFault direct_fault = PointFault::none;
-    const bool more = next_point(&in[0], line[0], field[0], 1, 2, 3, &direct, &direct_fault);
+    const bool more =
+        next_point(&in[0], line[0], field[0], 1, 2, 3, with_third, &direct, &direct_fault);
     next_point_line(&in[1], line[1]);
     ASSERT_EQ(more, line[1][0] != '\0') << "after line " << in[1].line_number;
     if (!more) break;
@@ -234,12 +235,19 @@ TEST(PointRecords, NextPointAgreesWithTheLineByLineRoad) {
     if (general_fault != PointFault::none) continue;
     ++points;
     ASSERT_EQ(direct.x, general.x) << "line " << in[1].line_number << ": " << line[1];
-    ASSERT_EQ(direct.y, general.y) << "line " << in[1].line_number << ": " << line[1];
-    ASSERT_EQ(std::bit_cast<std::uint64_t>(direct.third), std::bit_cast<std::uint64_t>(general.third))
-        << "line " << in[1].line_number << ": " << line[1];
+    ASSERT_EQ(direct.y, general.y) << "line " << in[1].line_number << ": " << line[1] << (with_third ? " (with the third value)" : "");
+    if (with_third) {
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(direct.third), std::bit_cast<std::uint64_t>(general.third))
+          << "line " << in[1].line_number << ": " << line[1];
+    }
   }
   EXPECT_GT(points, 10000u);
   for (std::FILE *file : files) std::fclose(file);
+}
+
+TEST(PointRecords, NextPointAgreesWithTheLineByLineRoad) {
+  expect_next_point_agrees(true);
+  expect_next_point_agrees(false);
 }
 
 }  // namespace

@@ -159,7 +159,7 @@ int write_photoplot(Workspace *work, const RunSettings &settings, std::FILE *err
     PointRecord record;
     PointFault fault = PointFault::none;
     if (!next_point(&work->input, work->line, work->field, settings.x_column, settings.y_column,
-                    settings.third_column, &record, &fault))
+                    settings.third_column, tracing, &record, &fault))
       break;
     if (fault != PointFault::none) {
       report(errors, "point list \"%s\", line %llu: %s", request.from,

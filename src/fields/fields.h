@@ -41,10 +41,12 @@ const char *NextLineFieldFrom(const char *inside, bool *quoted);
 // Inline for the usual case, the field ending at one space before the next
 // field's first character; everything else takes the full rules.
 inline const char *NextLineField(const char *inside, bool *quoted) {
-  const auto next = static_cast<unsigned char>(inside[1]);
-  if (inside[0] == ' ' && next > ' ' && next != ',' && next != ';' && next != '\'' && next != '"') {
-    *quoted = false;
-    return inside + 1;
+  if (inside[0] == ' ') {
+    const auto next = static_cast<unsigned char>(inside[1]);
+    if (next > ' ' && next != ',' && next != ';' && next != '\'' && next != '"') {
+      *quoted = false;
+      return inside + 1;
+    }
   }
   return NextLineFieldFrom(inside, quoted);
 }

@@ -253,29 +253,52 @@ inline const unsigned char *read_plain_coordinate(const unsigned char *p, std::i
 
 // Reads the next line when it is plain and its point converts without a
 // fault; consumes nothing and returns false otherwise.
-bool read_plain_point(InputStream *in, PointRecord *record) {
+bool read_plain_point(InputStream *in, bool with_third, PointRecord *record) {
   const unsigned char *const start = in->buffer + in->position;
-  PlainNumber third{0, 0, false};
   std::int32_t x = 0, y = 0;
   const unsigned char *p = read_plain_coordinate(start, &x);
   if (p == nullptr || !is_blank_or_tab(*p)) return false;
   do ++p;
   while (is_blank_or_tab(*p));
   p = read_plain_coordinate(p, &y);
-  if (p == nullptr) return false;
-  while (is_blank_or_tab(*p)) ++p;
-  if (*p != '\r' && *p != '\n') {
-    p = read_plain_number(p, &third);
-    if (p == nullptr) return false;
+  if (p == nullptr || static_cast<std::size_t>(p - start) > line_capacity) return false;
+  if (with_third) {
+    PlainNumber third{0, 0, false};
     while (is_blank_or_tab(*p)) ++p;
+    if (*p != '\r' && *p != '\n') {
+      p = read_plain_number(p, &third);
+      if (p == nullptr) return false;
+      while (is_blank_or_tab(*p)) ++p;
+    }
+    const unsigned char *const line_end = p;
+    if (*p == '\r') ++p;
+    if (*p != '\n' || static_cast<std::size_t>(line_end - start) > line_capacity) return false;
+    if (!whole_number_double(third.digits, third.exponent, third.negative, &record->third))
+      record->third = decimal_to_double({third.digits, third.exponent, third.negative});
+  } else {
+    // Nothing after Y changes X and Y once Y has ended: carriage returns
+    // are dropped, so Y ends only at a blank or the line feed after them.
+    while (*p == '\r') ++p;
+    if (*p != ' ' && *p != '\t' && *p != '\n') return false;
+    // Then skip to the line feed, a word at a time over ordinary bytes. A
+    // carriage return or another control byte is passed; a NUL (in the
+    // text, or the one after the block) and a Ctrl-Z are left to the
+    // general road.
+    for (;;) {
+      const std::uint64_t controls = control_bytes(load_word(p));
+      if (controls == 0) {
+        p += 8;
+        continue;
+      }
+      p += first_flagged_byte(controls);
+      if (*p == line_feed) break;
+      if (*p == 0 || *p == end_of_text) return false;
+      ++p;
+    }
+    record->third = 0.0;
   }
-  const unsigned char *const line_end = p;
-  if (*p == '\r') ++p;
-  if (*p != '\n' || static_cast<std::size_t>(line_end - start) > line_capacity) return false;
   record->x = x;
   record->y = y;
-  if (!whole_number_double(third.digits, third.exponent, third.negative, &record->third))
-    record->third = decimal_to_double({third.digits, third.exponent, third.negative});
   in->position = static_cast<std::size_t>(p + 1 - in->buffer);
   ++in->line_number;
   return true;
@@ -392,9 +415,10 @@ PointFault read_point_record(const char *line, char *field, std::int32_t x_colum
 }
 
 bool next_point(InputStream *in, char *line, char *field, std::int32_t x_column,
-                std::int32_t y_column, std::int32_t third_column, PointRecord *record,
-                PointFault *fault) {
-  if (x_column == 1 && y_column == 2 && third_column == 3 && read_plain_point(in, record)) {
+                std::int32_t y_column, std::int32_t third_column, bool with_third,
+                PointRecord *record, PointFault *fault) {
+  if (x_column == 1 && y_column == 2 && third_column == 3 &&
+      read_plain_point(in, with_third, record)) {
     *fault = PointFault::none;
     return true;
   }

@@ -50,12 +50,13 @@ InputStream *next_point_line(InputStream *in, char *line);
 // Reads the next point of the list: true with `*record` and `*fault` set as
 // read_point_record sets them for the line next_point_line delivers, false
 // at the end of the list. `line` and `field` are the buffers those two
-// work in. Lines of the usual shape (two or three plain numbers apart by
-// spaces or tabs, within the current block) are read straight from the
-// block, without the copies; every other line takes the general road.
+// work in. Lines of the usual shape (plain numbers apart by spaces or tabs,
+// within the current block) are read straight from the block, without the
+// copies; every other line takes the general road. The third value is only
+// ever traced: without `with_third`, a line read straight may leave it 0.
 bool next_point(InputStream *in, char *line, char *field, std::int32_t x_column,
-                std::int32_t y_column, std::int32_t third_column, PointRecord *record,
-                PointFault *fault);
+                std::int32_t y_column, std::int32_t third_column, bool with_third,
+                PointRecord *record, PointFault *fault);
 
 // Builds the record of one line. `field` is a scratch buffer of
 // line_buffer_size bytes; the columns are field numbers counted from 1.
