@@ -251,8 +251,8 @@ inline const unsigned char *read_plain_coordinate(const unsigned char *p, std::i
   return end != nullptr && plain_units(number, units) ? end : nullptr;
 }
 
-// Reads the next line when it is plain and its point converts without a
-// fault; consumes nothing and returns false otherwise.
+}  // namespace
+
 bool read_plain_point(InputStream *in, bool with_third, PointRecord *record) {
   const unsigned char *const start = in->buffer + in->position;
   std::int32_t x = 0, y = 0;
@@ -303,8 +303,6 @@ bool read_plain_point(InputStream *in, bool with_third, PointRecord *record) {
   ++in->line_number;
   return true;
 }
-
-}  // namespace
 
 void start_input(InputStream *in, std::FILE *file) {
   in->file = file;
@@ -414,14 +412,9 @@ PointFault read_point_record(const char *line, char *field, std::int32_t x_colum
   return PointFault::none;
 }
 
-bool next_point(InputStream *in, char *line, char *field, std::int32_t x_column,
-                std::int32_t y_column, std::int32_t third_column, bool with_third,
-                PointRecord *record, PointFault *fault) {
-  if (x_column == 1 && y_column == 2 && third_column == 3 &&
-      read_plain_point(in, with_third, record)) {
-    *fault = PointFault::none;
-    return true;
-  }
+bool next_point_by_line(InputStream *in, char *line, char *field, std::int32_t x_column,
+                        std::int32_t y_column, std::int32_t third_column, PointRecord *record,
+                        PointFault *fault) {
   next_point_line(in, line);
   if (line[0] == '\0') return false;
   *fault = read_point_record(line, field, x_column, y_column, third_column, record);

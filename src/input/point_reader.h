@@ -54,9 +54,29 @@ InputStream *next_point_line(InputStream *in, char *line);
 // within the current block) are read straight from the block, without the
 // copies; every other line takes the general road. The third value is only
 // ever traced: without `with_third`, a line read straight may leave it 0.
-bool next_point(InputStream *in, char *line, char *field, std::int32_t x_column,
-                std::int32_t y_column, std::int32_t third_column, bool with_third,
-                PointRecord *record, PointFault *fault);
+inline bool next_point(InputStream *in, char *line, char *field, std::int32_t x_column,
+                       std::int32_t y_column, std::int32_t third_column, bool with_third,
+                       PointRecord *record, PointFault *fault);
+
+// The two roads of next_point. read_plain_point reads the next line when
+// it is of the usual shape and its point converts without a fault, and
+// otherwise consumes nothing and returns false; next_point_by_line is
+// next_point_line followed by read_point_record.
+bool read_plain_point(InputStream *in, bool with_third, PointRecord *record);
+bool next_point_by_line(InputStream *in, char *line, char *field, std::int32_t x_column,
+                        std::int32_t y_column, std::int32_t third_column, PointRecord *record,
+                        PointFault *fault);
+
+inline bool next_point(InputStream *in, char *line, char *field, std::int32_t x_column,
+                       std::int32_t y_column, std::int32_t third_column, bool with_third,
+                       PointRecord *record, PointFault *fault) {
+  if (x_column == 1 && y_column == 2 && third_column == 3 &&
+      read_plain_point(in, with_third, record)) {
+    *fault = PointFault::none;
+    return true;
+  }
+  return next_point_by_line(in, line, field, x_column, y_column, third_column, record, fault);
+}
 
 // Builds the record of one line. `field` is a scratch buffer of
 // line_buffer_size bytes; the columns are field numbers counted from 1.
