@@ -1,6 +1,7 @@
 // Microbenchmarks of the per-point steps: splitting a line into fields,
 // reading numbers, scaling millimetres to plot units, building a record,
-// and formatting a flash line. Each works through a small table of the
+// and formatting a flash line. (The direct road of next_point works on a
+// whole input block; bench/run.sh measures it end to end.) Each works through a small table of the
 // shapes a point list holds, so the branches see realistic variety.
 #include <benchmark/benchmark.h>
 
@@ -55,6 +56,18 @@ void BM_scan_number_hard(benchmark::State &state) {
   scan_fields<hard_fields, count_of(hard_fields)>(state);
 }
 BENCHMARK(BM_scan_number_hard);
+
+void BM_scan_number_at_realistic(benchmark::State &state) {
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const char *end = nullptr;
+    ScannedNumber number = scan_number_at(realistic_fields[i], &end);
+    benchmark::DoNotOptimize(number);
+    benchmark::DoNotOptimize(end);
+    i = (i + 1) % count_of(realistic_fields);
+  }
+}
+BENCHMARK(BM_scan_number_at_realistic);
 
 void BM_read_number(benchmark::State &state) {
   std::size_t i = 0;

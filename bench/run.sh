@@ -6,13 +6,15 @@
 #   bench/run.sh [ROUNDS]
 #
 # Builds the "bench" preset first. Needs hyperfine, valgrind and GNU time
-# (tools/setup-debian bench-run). Every command writes to /dev/null, as
-# `cat` does under hyperfine, so the ratios show what converting costs on
-# top of reading the input. Wall times are paired: each round runs the
-# three commands in one hyperfine call, each round gives a ratio, and the
-# table shows medians over the rounds. Run it on a quiet machine; the
-# instruction counts (callgrind, an empty list's count subtracted) do not
-# depend on load.
+# (tools/setup-debian bench-run). Every timed command reads the list and
+# writes a file beside it (`cat LIST > FILE`, xy2gerber and the yardstick
+# writing their photoplot through standard output): the cost of copying the
+# files is the yardstick for the conversion. Wall times are paired: each
+# round runs the three commands in one hyperfine call, each round gives a
+# ratio, and the table shows medians over the rounds. Run it on a quiet
+# machine; the instruction counts (callgrind, an empty list's count
+# subtracted) do not depend on load. Peak memory is measured writing to
+# /dev/null.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -50,6 +52,8 @@ empty_count=$(instructions "$work/empty.xy")
 cmp -s "$work/check.gbr" "$work/check-yardstick.gbr" ||
   echo "run.sh: warning: the yardstick's output differs from xy2gerber's" >&2
 
+echo "$(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo
 echo "| list | points | input MB | cat ms | xy2gerber ms | xy2gerber / cat | yardstick ms | yardstick / cat | instructions / point | peak RSS KiB |"
 echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
 
@@ -62,7 +66,8 @@ row() {
 
   : >"$work/times"
   for ((round = 1; round <= rounds; round++)); do
-    hyperfine -N --style none --warmup 1 --runs "$runs" --export-csv "$work/round.csv" \
+    hyperfine -N --style none --warmup 1 --runs "$runs" --output "$work/out" \
+      --export-csv "$work/round.csv" \
       "cat $list" "$converter \"$list /dev/stdout 0.5\"" "$yardstick $list /dev/stdout 0.5" >/dev/null
     # command,mean,stddev,median,...: medians of the three, in seconds.
     awk -F, 'NR > 1 { printf "%s ", $4 } END { print "" }' "$work/round.csv" >>"$work/times"
@@ -82,8 +87,8 @@ row() {
   local peak
   peak=$( { /usr/bin/time -f %M "$converter" "$list /dev/null 0.5" >/dev/null; } 2>&1 | tail -n 1)
 
-  printf '| %s | %s | %s | %.1f | %.1f | %.2f | %.1f | %.1f | %s | %s |\n' \
-    "$kind" "$points" "$megabytes" "$cat_ms" "$ours_ms" "$ours_ratio" "$yard_ms" "$yard_ratio" \
+  printf '| %s | 10^%s | %s | %.1f | %.1f | %.2f | %.1f | %.1f | %s | %s |\n' \
+    "$kind" "$((${#points} - 1))" "$megabytes" "$cat_ms" "$ours_ms" "$ours_ratio" "$yard_ms" "$yard_ratio" \
     "$per_point" "$peak"
   rm -f "$list"
 }

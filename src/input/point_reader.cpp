@@ -292,6 +292,10 @@ bool read_plain_point(InputStream *in, bool with_third, PointRecord *record) {
       }
       p += first_flagged_byte(controls);
       if (*p == line_feed) break;
+      if (*p == carriage_return && p[1] == line_feed) {
+        ++p;
+        break;
+      }
       if (*p == 0 || *p == end_of_text) return false;
       ++p;
     }
