@@ -48,41 +48,46 @@ inline char *format_int32(char *out, std::int32_t value);
 
 namespace output_detail {
 
-inline std::uint64_t byte_reversed(std::uint64_t word) {
-  std::uint64_t reversed = 0;
-  for (int i = 0; i < 8; ++i, word >>= 8) reversed = (reversed << 8) | (word & 0xFF);
-  return reversed;
+// The four digits of every number below 10^4, leading zeros included, as
+// the bytes of a 32-bit word in memory order, and how many of them a
+// number shows without its leading zeros (0 shows one digit).
+struct FourDigits {
+  std::uint32_t text[10000];
+  std::uint8_t length[10000];
+};
+
+constexpr FourDigits make_four_digits() {
+  FourDigits table{};
+  for (std::uint32_t n = 0; n < 10000; ++n) {
+    const std::uint32_t digits[4] = {n / 1000, n / 100 % 10, n / 10 % 10, n % 10};
+    std::uint32_t text = 0;
+    for (int i = 0; i < 4; ++i) {
+      const std::uint32_t byte = '0' + digits[i];
+      if constexpr (std::endian::native == std::endian::little)
+        text |= byte << (8 * i);
+      else
+        text |= byte << (8 * (3 - i));
+    }
+    table.text[n] = text;
+    table.length[n] = static_cast<std::uint8_t>(n >= 1000 ? 4 : n >= 100 ? 3 : n >= 10 ? 2 : 1);
+  }
+  return table;
 }
 
-// Index in memory order of the first nonzero byte of `word` (not zero).
-inline int first_nonzero_byte(std::uint64_t word) {
-  if constexpr (std::endian::native == std::endian::little) return std::countr_zero(word) / 8;
-  else return std::countl_zero(word) / 8;
-}
+inline constexpr FourDigits four_digits = make_four_digits();
 
-// `word` as stored in memory, moved `bytes` bytes towards its start.
-inline std::uint64_t shifted_to_front(std::uint64_t word, int bytes) {
-  if constexpr (std::endian::native == std::endian::little) return word >> (8 * bytes);
-  else return word << (8 * bytes);
+// Writes the digits of `n` (below 10^4) without leading zeros; 8 bytes of
+// room. Returns the end.
+inline char *put_short(char *out, std::uint32_t n) {
+  const std::uint32_t length = four_digits.length[n];
+  std::uint32_t text = four_digits.text[n];
+  if constexpr (std::endian::native == std::endian::little)
+    text >>= 8 * (4 - length);
+  else
+    text <<= 8 * (4 - length);
+  std::memcpy(out, &text, 4);
+  return out + length;
 }
-
-// The eight decimal digits of `value` (below 10^8, leading zeros kept) as
-// digit values 0-9, one a byte, the first digit in the first byte in
-// memory. Splits 8 digits into 4+4, then 2+2, then 1+1 in every lane at
-// once; the multiply-and-shift steps divide exactly by 100 below 10^4 and
-// by 10 below 100.
-inline std::uint64_t eight_digit_values(std::uint32_t value) {
-  const std::uint64_t high4 = value / 10000, low4 = value % 10000;
-  std::uint64_t lanes = high4 | (low4 << 32);
-  const std::uint64_t hundreds = ((lanes * 10486) >> 20) & 0x0000007F0000007Fu;
-  lanes = hundreds | ((lanes - hundreds * 100) << 16);
-  const std::uint64_t tens = ((lanes * 103) >> 10) & 0x000F000F000F000Fu;
-  lanes = tens | ((lanes - tens * 10) << 8);
-  if constexpr (std::endian::native == std::endian::big) lanes = byte_reversed(lanes);
-  return lanes;
-}
-
-constexpr std::uint64_t ascii_zeros = 0x3030303030303030u;
 
 }  // namespace output_detail
 
@@ -93,19 +98,18 @@ inline char *format_int32(char *out, std::int32_t value) {
     *out++ = '-';
     magnitude = 0u - magnitude;
   }
-  if (magnitude >= 100000000u) {
-    // Nine or ten digits: the leading one or two, then eight in full.
-    const std::uint32_t leading = magnitude / 100000000u;
-    if (leading >= 10) *out++ = static_cast<char>('0' + leading / 10);
-    *out++ = static_cast<char>('0' + leading % 10);
-    const std::uint64_t digits = eight_digit_values(magnitude % 100000000u) + ascii_zeros;
-    std::memcpy(out, &digits, 8);
-    return out + 8;
+  if (magnitude < 10000) return put_short(out, magnitude);
+  // Four digits at a time from a table: the leading group without its
+  // leading zeros, the others in full.
+  std::uint32_t low = magnitude % 10000;
+  std::uint32_t high = magnitude / 10000;
+  if (high >= 10000) {
+    out = put_short(out, high / 10000);
+    std::memcpy(out, &four_digits.text[high % 10000], 4);
+    out += 4;
+  } else {
+    out = put_short(out, high);
   }
-  // Up to eight digits: store all eight, leading zeros shifted out.
-  const std::uint64_t digits = eight_digit_values(magnitude);
-  const int leading_zeros = digits == 0 ? 7 : first_nonzero_byte(digits);
-  const std::uint64_t text = shifted_to_front(digits + ascii_zeros, leading_zeros);
-  std::memcpy(out, &text, 8);
-  return out + (8 - leading_zeros);
+  std::memcpy(out, &four_digits.text[low], 4);
+  return out + 4;
 }
