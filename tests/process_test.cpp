@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "golden_cases.h"
 #include "test_support.h"
 
 namespace {
@@ -41,6 +42,20 @@ TEST(Program, ConvertsTheShippedSample) {
   EXPECT_EQ(read_file(to), read_file(std::string(XY2GERBER_EXAMPLES) + "/board.gbr"));
 }
 
+TEST(Program, ReproducesTheGoldenCorpus) {
+  const std::string folder = make_scratch_folder("golden");
+  for (const GoldenCase &c : golden_cases()) {
+    SCOPED_TRACE(c.name);
+    const std::string to = folder + "/" + c.name + ".gbr";
+    const ProgramRun run =
+        run_program(program, {"'" + golden_path(c.name + ".xy") + "' '" + to + "' " + c.aperture});
+    EXPECT_EQ(run.exit_status, 0) << run.errors;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(read_file(to), read_file(golden_path(c.name + ".gbr")));
+  }
+}
+
 TEST(Program, HelpAndVersionGoToStandardOutput) {
   const ProgramRun help = run_program(program, {"--help"});
   EXPECT_EQ(help.exit_status, 0);
@@ -49,6 +64,53 @@ TEST(Program, HelpAndVersionGoToStandardOutput) {
   const ProgramRun version = run_program(program, {"--version"});
   EXPECT_EQ(version.exit_status, 0);
   EXPECT_EQ(version.out.rfind("xy2gerber ", 0), 0u);
+  // Standard output is binary: every line ends in CR LF as written, never
+  // CR CR LF (the Windows C runtime's text mode adds a CR before each LF).
+  for (const std::string &out : {help.out, version.out}) {
+    EXPECT_EQ(out.find("\r\r"), std::string::npos);
+    std::size_t line_feeds = 0, line_ends = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      line_feeds += out[i] == '\n' ? 1 : 0;
+      line_ends += out.compare(i, 2, "\r\n") == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(line_feeds, line_ends);
+  }
+}
+
+TEST(Program, PathsWithSpacesAndNonAsciiCharacters) {
+  const std::string folder = make_scratch_folder("names") + "/B\xc3\xb6" "ard \xce\xa9";
+  fs::create_directory(fs::u8path(folder));
+  const std::string from = folder + "/punkte-\xe6\x97\xa5\xe6\x9c\xac.txt";
+  const std::string to = folder + "/Lage \xcf\x80 1.gbr";
+  write_file(from, "1.5 2.25\r\n-3 4\r\n");
+  const ProgramRun run = run_program(program, {"'" + from + "' \"" + to + "\" 0.5"});
+  EXPECT_EQ(run.exit_status, 0) << run.errors;
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(read_file(to), expected_photoplot("0.5", {"X15000Y22500D02*X15000Y22500D03*",
+                                                      "X-30000Y40000D02*X-30000Y40000D03*"}));
+  // A message names the file with the characters it was given.
+  const std::string missing = folder + "/fehlt-\xc3\xa4\xe2\x82\xac.txt";
+  expect_failure(run_program(program, {"'" + missing + "' '" + to + "' 0.5"}), 1,
+                 "cannot open point list \"" + missing + "\"");
+}
+
+// Backslashes before quotes, trailing backslashes and embedded quotes
+// reach the program unchanged; on Windows this checks the quoting of the
+// command line, which the C runtime splits again.
+TEST(Program, ArgumentReachesTheProgramUnchanged) {
+  const std::string folder = make_scratch_folder("quoting");
+  const std::string to = folder + "/o.gbr";
+  const std::vector<std::string> names = {
+      folder + "/no such\\",          // a field ending in a backslash, then its quote
+      folder + "/a\\\\\"b\" c.txt",   // backslashes before an embedded quote
+      folder + "/tab\there.txt",
+  };
+  for (const std::string &name : names) {
+    SCOPED_TRACE(name);
+    const std::string quote = name.find('"') == std::string::npos ? "\"" : "'";
+    expect_failure(run_program(program, {quote + name + quote + " '" + to + "' 0.5"}), 1,
+                   "cannot open point list \"" + name + "\"");
+  }
 }
 
 TEST(Program, RefusesAWrongCommandLineWithoutTouchingFiles) {
@@ -122,6 +184,14 @@ TEST(Program, RefusesToOverwriteThePointListByAnyName) {
   if (!error) other_names.push_back(folder + "/hard.txt");
   fs::create_symlink(from, folder + "/soft.txt", error);
   if (!error) other_names.push_back(folder + "/soft.txt");
+#ifdef _WIN32
+  // Windows names are case-blind, and take either slash and ".\\".
+  other_names.push_back(folder + "/P.TXT");
+  other_names.push_back(folder + "\\.\\p.txt");
+  std::string backslashed = from;
+  for (char &c : backslashed) c = c == '/' ? '\\' : c;
+  other_names.push_back(backslashed);
+#endif
   for (const std::string &to : other_names) {
     SCOPED_TRACE(to);
     expect_failure(run_program(program, {"'" + from + "' '" + to + "' 0.5"}), 1, "the same file");

@@ -7,7 +7,9 @@
 #include <fstream>
 #include <sstream>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -64,20 +66,120 @@ ProgramRun run_program(const std::string &program, const std::vector<std::string
   posix_spawn_file_actions_addopen(&actions, 2, errors_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
   std::vector<char *> argv;
+#ifdef XY2GERBER_RUNNER
+  // A cross build tested under an emulator: the program needs it, too.
+  for (const char *word : {XY2GERBER_RUNNER}) argv.push_back(const_cast<char *>(word));
+#endif
   argv.push_back(const_cast<char *>(program.c_str()));
   for (const std::string &argument : arguments) argv.push_back(const_cast<char *>(argument.c_str()));
   argv.push_back(nullptr);
   pid_t child = 0;
-  const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   ProgramRun run{-1, "", ""};
   if (spawned != 0) {
-    ADD_FAILURE() << "cannot start " << program;
+    ADD_FAILURE() << "cannot start " << argv[0];
     return run;
   }
   int status = 0;
   waitpid(child, &status, 0);
   run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.out = read_file(out_path);
+  run.errors = read_file(errors_path);
+  return run;
+}
+
+#else
+
+namespace {
+
+std::wstring widen(const std::string &text) {
+  if (text.empty()) return std::wstring();
+  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+  return wide;
+}
+
+// Quotes one argument so that the C runtime's splitting of the command line
+// gives it back unchanged. Backslashes are literal except before a double
+// quote: 2n of them and a quote give n and end or start quoting, 2n+1 and a
+// quote give n and a literal quote.
+std::wstring quote_argument(const std::wstring &argument) {
+  if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos)
+    return argument;
+  std::wstring quoted = L"\"";
+  for (std::size_t i = 0;; ++i) {
+    std::size_t backslashes = 0;
+    while (i < argument.size() && argument[i] == L'\\') {
+      ++backslashes;
+      ++i;
+    }
+    if (i == argument.size()) {
+      quoted.append(backslashes * 2, L'\\');  // the closing quote must stay a quote
+      break;
+    }
+    if (argument[i] == L'"') {
+      quoted.append(backslashes * 2 + 1, L'\\');
+    } else {
+      quoted.append(backslashes, L'\\');
+    }
+    quoted.push_back(argument[i]);
+  }
+  quoted.push_back(L'"');
+  return quoted;
+}
+
+HANDLE open_inheritable(const std::string &path, bool for_writing) {
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  return CreateFileW(widen(path).c_str(), for_writing ? GENERIC_WRITE : GENERIC_READ,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                     for_writing ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace
+
+ProgramRun run_program(const std::string &program, const std::vector<std::string> &arguments,
+                       const std::string &input_path) {
+  const std::string folder =
+      make_scratch_folder("run-" + std::to_string(GetCurrentProcessId()));
+  const std::string out_path = folder + "/out";
+  const std::string errors_path = folder + "/errors";
+  ProgramRun run{-1, "", ""};
+  const HANDLE input = open_inheritable(input_path.empty() ? "NUL" : input_path, false);
+  const HANDLE out = open_inheritable(out_path, true);
+  const HANDLE errors = open_inheritable(errors_path, true);
+  std::wstring command_line = quote_argument(widen(program));
+  for (const std::string &argument : arguments)
+    command_line += L" " + quote_argument(widen(argument));
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = input;
+  startup.hStdOutput = out;
+  startup.hStdError = errors;
+  PROCESS_INFORMATION process{};
+  const bool started =
+      input != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE &&
+      errors != INVALID_HANDLE_VALUE &&
+      CreateProcessW(widen(program).c_str(), command_line.data(), nullptr, nullptr, TRUE, 0,
+                     nullptr, nullptr, &startup, &process) != 0;
+  const DWORD start_error = started ? 0 : GetLastError();
+  if (started) {
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 0;
+    GetExitCodeProcess(process.hProcess, &status);
+    run.exit_status = static_cast<int>(status);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  for (const HANDLE handle : {input, out, errors})
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  if (!started) {
+    ADD_FAILURE() << "cannot start " << program << ": error " << start_error;
+    return run;
+  }
   run.out = read_file(out_path);
   run.errors = read_file(errors_path);
   return run;
