@@ -83,44 +83,6 @@ bool ends_field(unsigned char c) {
   return c <= ' ' && ((enders >> c) & 1) != 0;
 }
 
-// read_plain_number one byte at a time, for long numbers. Only the first
-// 19 significant digits are kept; later ones still move the point.
-const unsigned char *read_plain_number_bytewise(const unsigned char *p, bool negative,
-                                                PlainNumber *number) {
-  const unsigned char *const first = p;
-  while (*p == '0') ++p;  // leading zeros are not significant
-  std::uint64_t digits = 0;
-  int kept = 0;
-  std::int64_t exponent = 0;
-  unsigned d;
-  for (; (d = static_cast<unsigned>(*p) - '0') < 10; ++p) {
-    if (kept < 19) {
-      digits = digits * 10 + d;
-      ++kept;
-    } else {
-      ++exponent;
-    }
-  }
-  bool any_digit = p != first;
-  if (*p == '.') {
-    const unsigned char *const fraction = ++p;
-    if (kept == 0) {
-      for (; *p == '0'; ++p) --exponent;
-    }
-    for (; (d = static_cast<unsigned>(*p) - '0') < 10; ++p) {
-      if (kept < 19) {
-        digits = digits * 10 + d;
-        ++kept;
-        --exponent;
-      }
-    }
-    any_digit = any_digit || p != fraction;
-  }
-  if (!any_digit || !ends_field(*p)) return nullptr;
-  *number = {digits, digits == 0 ? 0 : exponent, negative};
-  return p;
-}
-
 // Eight bytes as a number whose lowest byte is the first in memory, on
 // every platform.
 std::uint64_t load_little_endian(const unsigned char *p) {
@@ -144,6 +106,66 @@ std::uint64_t digits_value(std::uint64_t values, unsigned count) {
   return (v * 10000 + (v >> 32)) & 0xFFFFFFFFu;
 }
 
+// Flags, in the high half of their byte, the bytes of `values` (a word
+// of bytes exclusive-ored with '0') that are not digits; no carry crosses
+// a byte.
+std::uint64_t non_digits(std::uint64_t values) {
+  return (((values & every_byte(0x7F)) + every_byte(0x06)) | values) & every_byte(0xF0);
+}
+
+// Adds the digits at p to `*digits` while fewer than 19 are kept, eight at
+// a time while a whole word of them fits; returns where it stopped.
+inline const unsigned char *keep_digits(const unsigned char *p, std::uint64_t *digits,
+                                        std::ptrdiff_t *kept) {
+  std::uint64_t value = *digits;
+  std::ptrdiff_t count = *kept;
+  while (count <= 19 - 8) {
+    const std::uint64_t values = load_little_endian(p) ^ every_byte('0');
+    if (non_digits(values) != 0) break;
+    value = value * 100000000 + digits_value(values, 8);
+    p += 8;
+    count += 8;
+  }
+  unsigned d;
+  while (count < 19 && (d = static_cast<unsigned>(*p) - '0') < 10) {
+    value = value * 10 + d;
+    ++p;
+    ++count;
+  }
+  *digits = value;
+  *kept = count;
+  return p;
+}
+
+// read_plain_number for numbers of a word or more. Only the first 19
+// significant digits are kept; later ones still move the point.
+const unsigned char *read_long_plain_number(const unsigned char *p, bool negative,
+                                            PlainNumber *number) {
+  const unsigned char *const first = p;
+  while (*p == '0') ++p;  // leading zeros are not significant
+  std::uint64_t digits = 0;
+  std::ptrdiff_t kept = 0;
+  p = keep_digits(p, &digits, &kept);
+  const unsigned char *const dropped = p;
+  while (static_cast<unsigned>(*p) - '0' < 10) ++p;
+  std::int64_t exponent = p - dropped;  // dropped whole digits move the point
+  bool any_digit = p != first;
+  if (*p == '.') {
+    const unsigned char *const fraction = ++p;
+    if (kept == 0) {
+      for (; *p == '0'; ++p) --exponent;
+    }
+    const std::ptrdiff_t kept_before = kept;
+    p = keep_digits(p, &digits, &kept);
+    exponent -= kept - kept_before;
+    while (static_cast<unsigned>(*p) - '0' < 10) ++p;
+    any_digit = any_digit || p != fraction;
+  }
+  if (!any_digit || !ends_field(*p)) return nullptr;
+  *number = {digits, digits == 0 ? 0 : exponent, negative};
+  return p;
+}
+
 // Reads a plain number at p; returns the byte after it, or null when the
 // text there is not one, or when what follows would make it something else.
 // A number that fits one word with its decimal point (the usual
@@ -159,7 +181,7 @@ inline const unsigned char *read_plain_number(const unsigned char *p, PlainNumbe
   // high half of their byte; no carry crosses a byte.
   const std::uint64_t flags =
       (((values & every_byte(0x7F)) + every_byte(0x06)) | values) & every_byte(0xF0);
-  if (flags == 0) return read_plain_number_bytewise(p, negative, number);
+  if (flags == 0) return read_long_plain_number(p, negative, number);
   const unsigned whole = static_cast<unsigned>(std::countr_zero(flags)) / 8;
   std::uint64_t digits = 0;
   std::int64_t exponent = 0;
@@ -175,7 +197,7 @@ inline const unsigned char *read_plain_number(const unsigned char *p, PlainNumbe
     if (after_point != 0) {
       decimals = static_cast<unsigned>(std::countr_zero(after_point)) / 8;
     } else if (static_cast<unsigned>(p[8]) - '0' < 10) {
-      return read_plain_number_bytewise(p, negative, number);
+      return read_long_plain_number(p, negative, number);
     }
     const unsigned count = whole + decimals;
     if (count == 0) return nullptr;
