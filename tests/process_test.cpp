@@ -243,7 +243,6 @@ TEST(Program, StreamsThroughPipesOnBothSides) {
 #else
   // Far more than one read block and one pipe buffer, so that reading and
   // writing both go round many times while the other side waits.
-  const std::string folder = make_scratch_folder("pipes");
   std::string list;
   std::vector<std::string> flashes;
   for (int i = 0; i < 30000; ++i) {
@@ -252,9 +251,7 @@ TEST(Program, StreamsThroughPipesOnBothSides) {
         "X" + std::to_string(i * 10000 + 5000) + "Y" + std::to_string(-i * 10000);
     flashes.push_back(position + "D02*" + position + "D03*");
   }
-  write_file(folder + "/p.txt", list);
-  const ProgramRun run = run_program(
-      "/bin/sh", {"-c", "cat '" + folder + "/p.txt' | '" + program + "' '/dev/stdin /dev/stdout 0.5' | cat"});
+  const ProgramRun run = run_program_on_pipes(program, {"/dev/stdin /dev/stdout 0.5"}, list);
   EXPECT_EQ(run.exit_status, 0) << run.errors;
   EXPECT_EQ(run.errors, "");
   EXPECT_TRUE(run.out == expected_photoplot("0.5", flashes)) << "output of " << run.out.size() << " bytes differs";
