@@ -225,7 +225,8 @@ bool plain_units(const PlainNumber &number, std::int32_t *units) {
 // N's digits are the whole digits and the decimals padded to four: they are
 // placed around the middle of one word, where the point would be, and
 // combined once. Returns the byte after the number, or null when the text
-// is not of that shape (read_plain_number then tries it).
+// is not of that shape (read_plain_number then tries it); the caller checks
+// that the number ends its field there.
 inline const unsigned char *read_short_coordinate(const unsigned char *p, std::int32_t *units) {
   const bool negative = *p == '-';
   if (*p == '-' || *p == '+') ++p;
@@ -254,7 +255,6 @@ inline const unsigned char *read_short_coordinate(const unsigned char *p, std::i
   } else if (whole == 0) {
     return nullptr;
   }
-  if (!ends_field(*p)) return nullptr;
   std::uint64_t v = placed;
   v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
   v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
@@ -264,7 +264,7 @@ inline const unsigned char *read_short_coordinate(const unsigned char *p, std::i
 }
 
 // A coordinate in plot units: the usual shape at once, other plain numbers
-// through the general arithmetic.
+// through the general arithmetic. The caller checks what follows it.
 inline const unsigned char *read_plain_coordinate(const unsigned char *p, std::int32_t *units) {
   const unsigned char *end = read_short_coordinate(p, units);
   if (end != nullptr) return end;
@@ -286,6 +286,7 @@ bool read_plain_point(InputStream *in, bool with_third, PointRecord *record) {
   if (p == nullptr || static_cast<std::size_t>(p - start) > line_capacity) return false;
   if (with_third) {
     PlainNumber third{0, 0, false};
+    if (!ends_field(*p)) return false;
     while (is_blank_or_tab(*p)) ++p;
     if (*p != '\r' && *p != '\n') {
       p = read_plain_number(p, &third);
