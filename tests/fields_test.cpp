@@ -75,4 +75,49 @@ TEST(Fields, NeverWritesPastTheBufferAndReportsTheFullLength) {
   EXPECT_STREQ(buffer, "x");
 }
 
+// Walks the fields of `line` in place, the way the point reader does, and
+// checks every field against CopyLineField: an unquoted field's characters
+// in place are its text, and a quoted one is flagged. Each field is also
+// re-entered from every position inside its leading run of ordinary
+// characters, where a reader that scanned a number from the field's start
+// would resume.
+void expect_walk_agrees_with_copy(const char *line) {
+  const auto ends_field = [](char c) {
+    return c == '\0' || c == ' ' || (c >= '\t' && c <= '\r') || c == ',' || c == ';';
+  };
+  char copied[64];
+  const char *start = FirstLineField(line);
+  for (std::int32_t n = 1; n <= CountFields(line) + 2; ++n) {
+    CopyLineField(line, n, copied, sizeof copied);
+    bool quoted = false;
+    const char *const next = NextLineField(start, &quoted);
+    std::size_t run = 0;  // ordinary characters at the start of the field
+    while (!ends_field(start[run]) && start[run] != '\'' && start[run] != '"') ++run;
+    if (quoted) {
+      EXPECT_TRUE(start[run] == '\'' || start[run] == '"') << "line: " << line << ", field " << n;
+    } else {
+      EXPECT_TRUE(ends_field(start[run])) << "line: " << line << ", field " << n;
+      EXPECT_EQ(std::string(start, run), copied) << "line: " << line << ", field " << n;
+    }
+    for (std::size_t k = 1; k <= run; ++k) {
+      bool quoted_inside = false;
+      EXPECT_EQ(NextLineField(start + k, &quoted_inside), next) << "line: " << line << ", field " << n;
+      EXPECT_EQ(quoted_inside, quoted) << "line: " << line << ", field " << n;
+    }
+    start = next;
+  }
+  EXPECT_EQ(*start, '\0') << "line: " << line;
+}
+
+TEST(Fields, WalkingInPlaceAgreesWithCopying) {
+  const char *const lines[] = {
+      "12.5 3.25 0",       "12.5\t3.25\t0",      "  12.5 ,\t3.25  ;0  ", "a,,b",
+      ",b",                "a,",                  ";;",                   "",
+      "   \t ",            "12.5mm 3x +INF",      "'12'.5 3 0",           "1 \"2\" 3",
+      "1 2'3 4' 5",        "'a, b;c' d",          "my' 'file.txt x",      "'' x ''",
+      "'unclosed quote 1", "\xff\xfe 1",          "-1.5e3,  -,  .",       "1 2 3 4 5 6",
+  };
+  for (const char *line : lines) expect_walk_agrees_with_copy(line);
+}
+
 }  // namespace

@@ -293,4 +293,38 @@ TEST(ScanNumber, RandomSpellings) {
   }
 }
 
+// scan_number_at, the reader's fast scanner, against scan_number on random
+// texts of number characters and the bytes that end fields: the same
+// number, and an end that lies within the number's own characters.
+TEST(ScanNumberAt, AgreesWithScanNumber) {
+  const std::string alphabet = "0123456789000..--++eEINFA ,;'x\t";
+  std::mt19937 random(20261212);
+  for (int round = 0; round < 200000; ++round) {
+    std::string text;
+    const int length = static_cast<int>(random() % 26);
+    for (int i = 0; i < length; ++i) {
+      // Now and then a run of digits around the 19 that are kept.
+      if (random() % 16 == 0) {
+        for (int run = 15 + static_cast<int>(random() % 10); run > 0; --run)
+          text += static_cast<char>('0' + random() % 10);
+      }
+      text += alphabet[random() % alphabet.size()];
+    }
+    const ScannedNumber expected = scan_number(text.c_str());
+    const char *end = nullptr;
+    const ScannedNumber found = scan_number_at(text.c_str(), &end);
+    ASSERT_EQ(found.kind, expected.kind) << text;
+    ASSERT_EQ(found.negative, expected.negative) << text;
+    if (expected.kind == NumberKind::finite) {
+      ASSERT_EQ(found.decimal.digits, expected.decimal.digits) << text;
+      ASSERT_EQ(found.decimal.exponent, expected.decimal.exponent) << text;
+      ASSERT_EQ(found.decimal.negative, expected.decimal.negative) << text;
+    }
+    ASSERT_TRUE(end >= text.c_str() && end <= text.c_str() + text.size()) << text;
+    const std::size_t first = text.find_first_not_of(" \t");
+    for (const char *p = text.c_str() + (first == std::string::npos ? text.size() : first); p < end; ++p)
+      ASSERT_EQ(std::string(" ,;'\t").find(*p), std::string::npos) << text;
+  }
+}
+
 }  // namespace

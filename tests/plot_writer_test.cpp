@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "output/plot_writer.h"
 #include "test_support.h"
@@ -69,6 +72,32 @@ TEST(PlotWriter, LargeOutputCrossesBufferBoundariesIntact) {
     }
   });
   EXPECT_EQ(file, expected);
+}
+
+TEST(PlotWriter, FormatsEverySizeOfIntegerInDecimal) {
+  // Every digit count and both signs: each power of ten, its neighbours,
+  // the ends of the range, and a spread of values in between.
+  std::vector<std::int64_t> values = {0, INT32_MIN, INT32_MIN + 1, INT32_MAX, INT32_MAX - 1};
+  for (std::int64_t power = 1; power <= 1000000000; power *= 10) {
+    for (const std::int64_t near : {power - 1, power, power + 1, 2 * power - 1, 9 * power + 1}) {
+      if (near > INT32_MAX) continue;
+      values.push_back(near);
+      values.push_back(-near);
+    }
+  }
+  for (std::int64_t v = 1; v < INT32_MAX; v = v * 3 + 7) {
+    values.push_back(v);
+    values.push_back(-v);
+  }
+  for (const std::int64_t value : values) {
+    char text[16];
+    std::memset(text, '#', sizeof text);
+    const std::int32_t narrow = static_cast<std::int32_t>(value);
+    char *const end = format_int32(text, narrow);
+    EXPECT_EQ(std::string(text, end), std::to_string(narrow));
+    EXPECT_LE(end - text, 11);
+    EXPECT_EQ(std::string(text + 11, 5), "#####") << "wrote past 11 bytes for " << narrow;
+  }
 }
 
 TEST(PlotWriter, KeepsTheFirstWriteError) {

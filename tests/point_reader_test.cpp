@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -71,6 +74,46 @@ TEST(PointLines, LinesCrossingBlockBoundariesStayWhole) {
   EXPECT_EQ(lines_of(bytes), expected);
 }
 
+// The byte rules applied one byte at a time: the model the block reader
+// must match whatever the position of a byte within its block.
+std::vector<std::string> lines_by_model(const std::string &bytes) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t i = 0;; ++i) {
+    const bool input_ends = i == bytes.size() || bytes[i] == '\x1a';
+    if (input_ends || bytes[i] == '\n') {
+      const std::string text = line.substr(0, line.find('\0'));
+      if (text.empty()) return lines;
+      lines.push_back(text);
+      line.clear();
+      if (input_ends) return lines;
+    } else if (bytes[i] != '\r' && line.size() < line_capacity) {
+      line += bytes[i];
+    }
+  }
+}
+
+TEST(PointLines, EveryByteCountsWhereverItStands) {
+  const char specials[] = {'\r', '\n', '\t', '\0', '\x1a', '\x1b', '\x7f', '\xff'};
+  std::vector<std::size_t> lengths;
+  for (std::size_t length = 0; length <= 24; ++length) lengths.push_back(length);
+  for (std::size_t length = line_capacity - 10; length <= line_capacity + 10; ++length)
+    lengths.push_back(length);
+  for (const std::size_t length : lengths) {
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text += static_cast<char>('0' + i % 10);
+    for (const char special : specials) {
+      for (std::size_t at = 0; at < length; at += length > 100 && at + 12 < length ? 97 : 1) {
+        std::string line = text;
+        line[at] = special;
+        const std::string bytes = "1 2\r\n" + line + "\r\n5 6\n";
+        EXPECT_EQ(lines_of(bytes), lines_by_model(bytes))
+            << "length " << length << ", byte " << static_cast<int>(special) << " at " << at;
+      }
+    }
+  }
+}
+
 TEST(PointLines, CountsLinesForMessages) {
   std::FILE *file = std::tmpfile();
   std::fputs("1 2\n3 4\n5 6", file);
@@ -134,6 +177,80 @@ TEST(PointRecords, ReportCoordinatesOutsideThePlotRange) {
     PointRecord record{};
     EXPECT_EQ(read_point_record(line, field, 1, 2, 3, &record), fault) << line;
   }
+}
+
+// Random point lists built from pieces of every shape: plain numbers and
+// others, every kind of separator and line end, stray bytes. next_point
+// must give, line after line, what next_point_line and read_point_record
+// give, wherever a line falls in the blocks.
+void expect_next_point_agrees(bool with_third) {
+  const char *const numbers[] = {
+      "12.5", "-3", "+0.0005", "123.4567", "-45.12", "0", "-0", "499.9999", "7.", ".5", "-.25",
+      "9999999999999999999", "12345678901234567890", "0000000000000000001.5", "0.00035",
+      "-0.00095", "214748.3647", "214748.36475", "-214748.3648", "-214748.36485", "1e3",
+      "2E-2", "+INF", "-NAN", "12.5mm", "x12", "-", "+", ".", "", "'1.5'", "1\"2\"", "3.14159",
+      "12.34565", "1.000000000000000000005", "12345.678901234567891",
+      "-0.000350000000000000000001", "123456789012345678901234.5", "259.13835000000000009395",
+      "0.0000000000000000000000012345", "-00000000000000000000007.25", "499.99995000000000000",
+      "1.5.3", "2-3", "4+5", "6.25e", "7.5'8'"};
+  const char *const separators[] = {" ", "\t", "  ", " \t ", ",", ";", " , ", "\r "};
+  const char *const ends[] = {"\n", "\r\n", " \r\n", "\t\n", "\r\r\n", "  \n"};
+  const char *const strays[] = {"\0", "\xff", "\v", " ", "\r", "\x01"};
+  std::uint64_t state = 12345;
+  const auto pick = [&state](std::size_t count) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return static_cast<std::size_t>((state >> 33) % count);
+  };
+  std::string bytes;
+  while (bytes.size() < 5 * input_buffer_size) {
+    std::string line;
+    const std::size_t fields = 1 + pick(4);
+    for (std::size_t f = 0; f < fields; ++f) {
+      // Now and then so many blanks that the line runs past its 1024
+      // characters and loses its last field.
+      if (f > 0) line += pick(200) == 0 ? std::string(1020, ' ') : separators[pick(std::size(separators))];
+      line += pick(3) == 0 ? numbers[pick(std::size(numbers))] : numbers[pick(6)];
+    }
+    if (pick(40) == 0) line.insert(pick(line.size() + 1), std::string(strays[pick(std::size(strays))], 1));
+    if (line.find_first_not_of('\r') == std::string::npos || line[0] == '\0') line = "1 2";
+    bytes += line + ends[pick(std::size(ends))];
+  }
+  std::FILE *files[2] = {std::tmpfile(), std::tmpfile()};
+  static InputStream in[2];
+  static char line[2][line_buffer_size], field[2][line_buffer_size];
+  for (int k = 0; k < 2; ++k) {
+    std::fwrite(bytes.data(), 1, bytes.size(), files[k]);
+    std::rewind(files[k]);
+    start_input(&in[k], files[k]);
+  }
+  std::size_t points = 0;
+  for (;;) {
+    PointRecord direct{}, general{};
+    PointFault direct_fault = PointFault::none;
+    const bool more =
+        next_point(&in[0], line[0], field[0], 1, 2, 3, with_third, &direct, &direct_fault);
+    next_point_line(&in[1], line[1]);
+    ASSERT_EQ(more, line[1][0] != '\0') << "after line " << in[1].line_number;
+    if (!more) break;
+    const PointFault general_fault = read_point_record(line[1], field[1], 1, 2, 3, &general);
+    ASSERT_EQ(direct_fault, general_fault) << "line " << in[1].line_number << ": " << line[1];
+    ASSERT_EQ(in[0].line_number, in[1].line_number);
+    if (general_fault != PointFault::none) continue;
+    ++points;
+    ASSERT_EQ(direct.x, general.x) << "line " << in[1].line_number << ": " << line[1];
+    ASSERT_EQ(direct.y, general.y) << "line " << in[1].line_number << ": " << line[1] << (with_third ? " (with the third value)" : "");
+    if (with_third) {
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(direct.third), std::bit_cast<std::uint64_t>(general.third))
+          << "line " << in[1].line_number << ": " << line[1];
+    }
+  }
+  EXPECT_GT(points, 10000u);
+  for (std::FILE *file : files) std::fclose(file);
+}
+
+TEST(PointRecords, NextPointAgreesWithTheLineByLineRoad) {
+  expect_next_point_agrees(true);
+  expect_next_point_agrees(false);
 }
 
 }  // namespace

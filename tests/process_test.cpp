@@ -237,4 +237,25 @@ TEST(Program, PointListAndPhotoplotMayBeStreams) {
 #endif
 }
 
+TEST(Program, StreamsThroughPipesOnBothSides) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no /dev/stdin on Windows";
+#else
+  // Far more than one read block and one pipe buffer, so that reading and
+  // writing both go round many times while the other side waits.
+  std::string list;
+  std::vector<std::string> flashes;
+  for (int i = 0; i < 30000; ++i) {
+    list += std::to_string(i) + ".5 -" + std::to_string(i) + "\r\n";
+    const std::string position =
+        "X" + std::to_string(i * 10000 + 5000) + "Y" + std::to_string(-i * 10000);
+    flashes.push_back(position + "D02*" + position + "D03*");
+  }
+  const ProgramRun run = run_program_on_pipes(program, {"/dev/stdin /dev/stdout 0.5"}, list);
+  EXPECT_EQ(run.exit_status, 0) << run.errors;
+  EXPECT_EQ(run.errors, "");
+  EXPECT_TRUE(run.out == expected_photoplot("0.5", flashes)) << "output of " << run.out.size() << " bytes differs";
+#endif
+}
+
 }  // namespace

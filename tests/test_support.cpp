@@ -14,6 +14,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <thread>
 #endif
 
 namespace fs = std::filesystem;
@@ -92,6 +95,64 @@ ProgramRun run_program(const std::string &program, const std::vector<std::string
   waitpid(child, &status, 0);
   run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   run.out = read_file(out_path);
+  run.errors = read_file(errors_path);
+  return run;
+}
+
+ProgramRun run_program_on_pipes(const std::string &program,
+                                const std::vector<std::string> &arguments,
+                                const std::string &input) {
+  const std::string errors_path =
+      make_scratch_folder("pipes-" + std::to_string(getpid())) + "/errors";
+  ProgramRun run{-1, "", ""};
+  int to_program[2], from_program[2];
+  if (pipe(to_program) != 0 || pipe(from_program) != 0) {
+    ADD_FAILURE() << "cannot make pipes";
+    return run;
+  }
+  std::signal(SIGPIPE, SIG_IGN);  // a program that stops reading must not end the test
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, to_program[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, from_program[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 2, errors_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  for (const int end : {to_program[0], to_program[1], from_program[0], from_program[1]})
+    posix_spawn_file_actions_addclose(&actions, end);
+  std::vector<char *> argv;
+#ifdef XY2GERBER_RUNNER
+  for (const char *word : {XY2GERBER_RUNNER}) argv.push_back(const_cast<char *>(word));
+#endif
+  argv.push_back(const_cast<char *>(program.c_str()));
+  for (const std::string &argument : arguments) argv.push_back(const_cast<char *>(argument.c_str()));
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(to_program[0]);
+  close(from_program[1]);
+  if (spawned != 0) {
+    close(to_program[1]);
+    close(from_program[0]);
+    ADD_FAILURE() << "cannot start " << argv[0];
+    return run;
+  }
+  std::thread feeder([&input, end = to_program[1]] {
+    for (std::size_t done = 0; done < input.size();) {
+      const ssize_t written = write(end, input.data() + done, input.size() - done);
+      if (written <= 0) break;
+      done += static_cast<std::size_t>(written);
+    }
+    close(end);
+  });
+  char block[1 << 16];
+  for (ssize_t got; (got = read(from_program[0], block, sizeof block)) > 0;)
+    run.out.append(block, static_cast<std::size_t>(got));
+  close(from_program[0]);
+  feeder.join();
+  int status = 0;
+  waitpid(child, &status, 0);
+  run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   run.errors = read_file(errors_path);
   return run;
 }

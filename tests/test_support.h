@@ -36,3 +36,11 @@ struct ProgramRun {
 // from `input_path` (or the null device when empty); captures both outputs.
 ProgramRun run_program(const std::string &program, const std::vector<std::string> &arguments,
                        const std::string &input_path = "");
+
+#ifndef _WIN32
+// Runs `program` with standard input and output on pipes: writes `input`
+// into one while reading the other, so neither side can wait for the whole.
+ProgramRun run_program_on_pipes(const std::string &program,
+                                const std::vector<std::string> &arguments,
+                                const std::string &input);
+#endif

@@ -155,13 +155,15 @@ int write_photoplot(Workspace *work, const RunSettings &settings, std::FILE *err
   write_aperture_select(out, aperture_number);
 
   const bool tracing = settings.trace_switch == 0;
+  // Copies the loop can keep in registers.
+  const std::int32_t x_column = settings.x_column, y_column = settings.y_column,
+                     third_column = settings.third_column;
   for (;;) {
-    next_point_line(&work->input, work->line);
-    if (work->line[0] == '\0') break;
     PointRecord record;
-    const PointFault fault =
-        read_point_record(work->line, work->field, settings.x_column, settings.y_column,
-                          settings.third_column, &record);
+    PointFault fault = PointFault::none;
+    if (!next_point(&work->input, work->line, work->field, x_column, y_column, third_column,
+                    tracing, &record, &fault))
+      break;
     if (fault != PointFault::none) {
       report(errors, "point list \"%s\", line %llu: %s", request.from,
              static_cast<unsigned long long>(work->input.line_number), describe(fault));

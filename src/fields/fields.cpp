@@ -90,3 +90,16 @@ std::size_t CopyField(const char *text, std::int32_t n, char *out, std::size_t s
 std::size_t CopyLineField(const char *line, std::int32_t n, char *out, std::size_t size) {
   return copy_numbered_field(line, n, out, size);
 }
+
+const char *FirstLineField(const char *line) { return skip_blanks(line); }
+
+const char *NextLineFieldFrom(const char *inside, bool *quoted) {
+  const char *p = inside;
+  // The common unquoted field: runs to the next blank, separator or NUL.
+  while (*p != '\0' && !is_blank(*p) && !is_separator(*p) && *p != '\'' && *p != '"') ++p;
+  *quoted = *p == '\'' || *p == '"';
+  std::size_t unused = 0;
+  if (*quoted) return scan_field(p, nullptr, 0, &unused).next;
+  p = skip_blanks(p);
+  return is_separator(*p) ? skip_blanks(p + 1) : p;
+}

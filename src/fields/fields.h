@@ -24,3 +24,29 @@ std::size_t CopyField(const char *text, std::int32_t n, char *out, std::size_t s
 
 // The same for one line of a point list.
 std::size_t CopyLineField(const char *line, std::int32_t n, char *out, std::size_t size);
+
+// Walking the fields of a line in place, for readers that take a field's
+// text where it stands instead of copying it. Same rules as CopyLineField.
+//
+// FirstLineField gives where field 1 starts. NextLineField takes a position
+// inside a field, at its start or after characters that are neither quotes
+// nor separators nor white space, and returns where the next field starts
+// (the terminating NUL once the line has no more fields: every later field
+// is empty, and so is the text found there). It sets `*quoted` when the
+// rest of the field holds a quote: the field's text then differs from the
+// characters in place and must be taken with CopyLineField.
+const char *FirstLineField(const char *line);
+const char *NextLineFieldFrom(const char *inside, bool *quoted);
+
+// Inline for the usual case, the field ending at one space before the next
+// field's first character; everything else takes the full rules.
+inline const char *NextLineField(const char *inside, bool *quoted) {
+  if (inside[0] == ' ') {
+    const auto next = static_cast<unsigned char>(inside[1]);
+    if (next > ' ' && next != ',' && next != ';' && next != '\'' && next != '"') {
+      *quoted = false;
+      return inside + 1;
+    }
+  }
+  return NextLineFieldFrom(inside, quoted);
+}

@@ -332,6 +332,19 @@ constexpr std::int64_t int32_max = std::numeric_limits<std::int32_t>::max();
 
 double decimal_to_double(DecimalNumber number) {
   if (number.digits == 0) return with_sign(0, number.negative);
+  // Values that are doubles as written need no rounding at all: whole
+  // numbers up to 2^53, and fractions whose digits are a multiple of 5^k
+  // (digits / 10^k = (digits / 5^k) * 2^-k) with a quotient up to 2^53.
+  if (number.exponent <= 0 && number.exponent >= -27) {
+    const u64 divisor = pow5[static_cast<std::size_t>(-number.exponent)];
+    const u64 whole = number.digits / divisor;
+    if (whole <= u64{1} << 53 && whole * divisor == number.digits) {
+      const double power_of_two =
+          std::bit_cast<double>(static_cast<u64>(1023 + number.exponent) << 52);
+      const double magnitude = static_cast<double>(whole) * power_of_two;
+      return number.negative ? -magnitude : magnitude;
+    }
+  }
   if (number.exponent >= infinite_from) return with_sign(infinity_bits, number.negative);
   if (number.exponent < zero_below) return with_sign(0, number.negative);
   return extended_to_double(decimal_to_extended(number.digits, number.exponent), number.negative);

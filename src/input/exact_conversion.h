@@ -44,3 +44,30 @@ struct RoundedDecimal {
   std::int64_t exponent2;
 };
 RoundedDecimal round_decimal_to_64_bits(DecimalNumber number, bool multi_limb);
+
+// The two commonest cases, inline for the point reader's loop; each gives
+// what the full function gives, or false when it does not apply.
+//
+// decimal_to_plot_units for a value with at most four decimals, a whole
+// number N of plot units: the result is N (see decimal_to_plot_units for
+// why the roundings cannot move it), when it fits the signed 32-bit range.
+inline bool whole_plot_units(std::uint64_t digits, std::int64_t exponent, bool negative,
+                             std::int32_t *units) {
+  static constexpr std::uint64_t scale[] = {10000, 1000, 100, 10, 1};
+  if (exponent > 0 || exponent < -4 || digits > 0xFFFFFFFFu) return false;
+  const std::uint64_t magnitude = digits * scale[-exponent];
+  if (magnitude > 0x7FFFFFFFu + std::uint64_t{negative}) return false;
+  *units = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude)
+                                              : static_cast<std::int64_t>(magnitude));
+  return true;
+}
+
+// decimal_to_double for a whole number up to 2^53, which a double holds
+// exactly: no rounding happens.
+inline bool whole_number_double(std::uint64_t digits, std::int64_t exponent, bool negative,
+                                double *value) {
+  if (exponent != 0 || digits > std::uint64_t{1} << 53) return false;
+  const double magnitude = static_cast<double>(digits);
+  *value = negative ? -magnitude : magnitude;
+  return true;
+}

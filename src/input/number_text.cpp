@@ -15,6 +15,7 @@
 #include "input/number_text.h"
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 
 namespace {
@@ -40,9 +41,8 @@ ScannedNumber finite(std::uint64_t digits, std::int64_t exponent, bool negative)
   return {NumberKind::finite, {digits, exponent, negative}, negative};
 }
 
-}  // namespace
-
-ScannedNumber scan_number(const char *text) {
+// The whole syntax, one byte at a time.
+ScannedNumber scan_general(const char *text, const char **end) {
   const char *p = text;
   while (is_space(*p)) ++p;
 
@@ -50,49 +50,50 @@ ScannedNumber scan_number(const char *text) {
   if (*p == '+' || *p == '-') {
     negative = *p == '-';
     ++p;
-    if (p[0] == 'I' && p[1] == 'N' && p[2] == 'F') return {NumberKind::infinity, {}, negative};
-    if (p[0] == 'N' && p[1] == 'A' && p[2] == 'N') return {NumberKind::not_a_number, {}, negative};
+    if (p[0] == 'I' && p[1] == 'N' && p[2] == 'F') {
+      *end = p + 3;
+      return {NumberKind::infinity, {}, negative};
+    }
+    if (p[0] == 'N' && p[1] == 'A' && p[2] == 'N') {
+      *end = p + 3;
+      return {NumberKind::not_a_number, {}, negative};
+    }
   }
 
-  // Mantissa. The loops take every digit without counting them: the counts
-  // come from the pointers afterwards. `point_shift` is the power of ten
-  // that puts the decimal point after the digits: minus the number of
-  // digits after the point, leading zeros there included.
+  // Mantissa. `point_shift` is the power of ten that puts the decimal point
+  // after the kept digits: +1 for every dropped digit before the point, -1
+  // for every kept digit (or leading zero) after it. Each step consumes a
+  // byte of the text, so the count cannot overflow.
+  std::uint64_t digits = 0;
+  int kept = 0;
+  std::int64_t point_shift = 0;
   const char *const mantissa = p;
   while (*p == '0') ++p;  // leading zeros are not significant
-  const char *significant = p;
-  std::uint64_t digits = 0;
-  for (unsigned d; (d = digit_of(*p)) < 10; ++p) digits = digits * 10 + d;
-  std::int64_t count = p - significant;
+  for (unsigned d; (d = digit_of(*p)) < 10; ++p) {
+    if (kept < max_digits) {
+      digits = digits * 10 + d;
+      ++kept;
+    } else {
+      ++point_shift;
+    }
+  }
   bool any_digit = p != mantissa;
-  std::int64_t point_shift = 0;
   if (*p == '.') {
     const char *const fraction = ++p;
-    if (count == 0) {
-      while (*p == '0') ++p;
-      significant = p;
+    if (kept == 0) {
+      for (; *p == '0'; ++p) --point_shift;
     }
-    const char *const fraction_digits = p;
-    for (unsigned d; (d = digit_of(*p)) < 10; ++p) digits = digits * 10 + d;
-    count += p - fraction_digits;
-    point_shift = fraction - p;
+    for (unsigned d; (d = digit_of(*p)) < 10; ++p) {
+      if (kept < max_digits) {
+        digits = digits * 10 + d;
+        ++kept;
+        --point_shift;
+      }
+    }
     any_digit = any_digit || p != fraction;
   }
+  *end = p;
   if (!any_digit) return finite(0, 0, negative);
-  if (count > max_digits) {
-    // Rare: more than 19 significant digits, and `digits` has wrapped. Walk
-    // them again keeping the first 19; every digit dropped moves the point
-    // one place to the right.
-    digits = 0;
-    int kept = 0;
-    for (const char *q = significant; q != p; ++q) {
-      if (*q == '.') continue;
-      if (kept == max_digits) break;
-      digits = digits * 10 + digit_of(*q);
-      ++kept;
-    }
-    point_shift += count - max_digits;
-  }
 
   // Exponent: taken only when at least one digit follows the letter and
   // its optional sign.
@@ -111,13 +112,57 @@ ScannedNumber scan_number(const char *text) {
       // |point_shift| is at most the length of the text and |written| stays
       // below 10 * exponent_ceiling: the sum cannot overflow.
       point_shift += exponent_negative ? -written : written;
+      *end = q;
     }
   }
   return finite(digits, point_shift, negative);
 }
 
-double read_number(const char *text) {
-  const ScannedNumber number = scan_number(text);
+}  // namespace
+
+ScannedNumber scan_number(const char *text) {
+  const char *end = nullptr;
+  return scan_general(text, &end);
+}
+
+// The usual field, an optional sign and up to 19 digits with or without a
+// point, in one tight pass; every other shape (white space first, no digit,
+// INF or NAN, an exponent letter, more digits) goes to scan_general.
+// Leading zeros count among the 19 here, so the digits always fit and are
+// all kept; their value and the point's place are what scan_general finds.
+ScannedNumber scan_number_at(const char *text, const char **end) {
+  const char *p = text;
+  bool negative = false;
+  if (*p == '-' || *p == '+') {
+    negative = *p == '-';
+    ++p;
+  }
+  const char *const first = p;
+  std::uint64_t digits = 0;
+  unsigned d;
+  while ((d = digit_of(*p)) < 10) {
+    digits = digits * 10 + d;
+    ++p;
+  }
+  std::ptrdiff_t written = p - first;
+  std::int64_t exponent = 0;
+  if (*p == '.') {
+    const char *const fraction = ++p;
+    while ((d = digit_of(*p)) < 10) {
+      digits = digits * 10 + d;
+      ++p;
+    }
+    exponent = fraction - p;
+    written += p - fraction;
+  }
+  if (written == 0 || written > max_digits || *p == 'e' || *p == 'E') return scan_general(text, end);
+  *end = p;
+  return finite(digits, exponent, negative);
+}
+
+double read_number(const char *text) { return number_value(scan_number(text)); }
+
+double number_value(const ScannedNumber &number) {
   const std::uint64_t sign = number.negative ? std::uint64_t{1} << 63 : 0;
   switch (number.kind) {
     case NumberKind::finite:

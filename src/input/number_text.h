@@ -18,5 +18,13 @@ struct ScannedNumber {
 // zero (a lone "-" as negative zero). Never fails.
 ScannedNumber scan_number(const char *text);
 
+// The same, and sets `*end` just past the characters that make up the
+// number (past any white space and sign when there is no number), so that
+// a reader taking fields in place can go on from there.
+ScannedNumber scan_number_at(const char *text, const char **end);
+
 // The value of the number at the start of `text`, as a double.
 double read_number(const char *text);
+
+// The value of a scanned number, as a double.
+double number_value(const ScannedNumber &number);

@@ -1,6 +1,8 @@
 #include "input/point_reader.h"
 
+#include <bit>
 #include <cerrno>
+#include <cstring>
 
 #include "fields/fields.h"
 #include "input/number_text.h"
@@ -18,6 +20,7 @@ bool refill(InputStream *in) {
   const std::size_t got = std::fread(in->buffer, 1, input_buffer_size, in->file);
   in->position = 0;
   in->length = got;
+  in->buffer[got] = 0;
   if (got == 0) {
     in->ended = true;
     if (std::ferror(in->file)) in->error = errno != 0 ? errno : EIO;
@@ -26,18 +29,315 @@ bool refill(InputStream *in) {
   return true;
 }
 
-PlotUnitsResult read_coordinate(const char *text, std::int32_t *units) {
-  const ScannedNumber number = scan_number(text);
+std::uint64_t load_word(const unsigned char *p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+constexpr std::uint64_t every_byte(unsigned char value) { return 0x0101010101010101u * value; }
+
+// Sets the high bit of every byte of `word` below 0x1B: each byte the reader
+// must look at one by one (line feed, carriage return, Ctrl-Z) and the other
+// control bytes, which it simply stores. None is missed; a borrow may also
+// flag a 0x1B byte next to one, which the byte-wise step then stores.
+std::uint64_t control_bytes(std::uint64_t word) {
+  return (word - every_byte(end_of_text + 1)) & ~word & every_byte(0x80);
+}
+
+// Position in memory order of the first flagged byte.
+std::size_t first_flagged_byte(std::uint64_t flags) {
+  if constexpr (std::endian::native == std::endian::little)
+    return static_cast<std::size_t>(std::countr_zero(flags)) / 8;
+  else
+    return static_cast<std::size_t>(std::countl_zero(flags)) / 8;
+}
+
+PlotUnitsResult coordinate_units(const ScannedNumber &number, std::int32_t *units) {
   if (number.kind != NumberKind::finite) return PlotUnitsResult::not_finite;
   return decimal_to_plot_units(number.decimal, units);
 }
 
+// The usual lines, read in one pass straight from the block: an optional
+// sign and at most 19 digits with or without a decimal point (a "plain
+// number"); X and Y, and optionally the third value, apart by runs of
+// spaces or tabs; optional blanks after the last one; a line end of LF or
+// CR LF. Such a line has exactly the fields and numbers that the general
+// road finds: no carriage return inside it, no NUL, Ctrl-Z, quotes,
+// commas or semicolons, no exponent, INF or NAN, no digits to drop, and it
+// is never longer than a line may be. Anything else, and a line that runs
+// past the block, is left to the general road.
+
+struct PlainNumber {
+  std::uint64_t digits;
+  std::int64_t exponent;
+  bool negative;
+};
+
+bool is_blank_or_tab(unsigned char c) { return c == ' ' || c == '\t'; }
+
+// Space, tab, CR or LF: what may follow a plain number.
+bool ends_field(unsigned char c) {
+  constexpr std::uint64_t enders = (std::uint64_t{1} << ' ') | (std::uint64_t{1} << '\t') |
+                                   (std::uint64_t{1} << '\r') | (std::uint64_t{1} << '\n');
+  return c <= ' ' && ((enders >> c) & 1) != 0;
+}
+
+// Eight bytes as a number whose lowest byte is the first in memory, on
+// every platform.
+std::uint64_t load_little_endian(const unsigned char *p) {
+  std::uint64_t word = load_word(p);
+  if constexpr (std::endian::native == std::endian::big) {
+    std::uint64_t reversed = 0;
+    for (int i = 0; i < 8; ++i, word >>= 8) reversed = (reversed << 8) | (word & 0xFF);
+    word = reversed;
+  }
+  return word;
+}
+
+// The value of the first `count` (1 to 7) bytes of `values`, each a digit
+// value 0-9, the first the most significant: they are moved to the top of
+// the word behind zero digits, then combined pairwise, by fours and by
+// eights, every lane at once.
+std::uint64_t digits_value(std::uint64_t values, unsigned count) {
+  std::uint64_t v = values << (8 * (8 - count));
+  v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
+  v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
+  return (v * 10000 + (v >> 32)) & 0xFFFFFFFFu;
+}
+
+// Flags, in the high half of their byte, the bytes of `values` (a word
+// of bytes exclusive-ored with '0') that are not digits; no carry crosses
+// a byte.
+std::uint64_t non_digits(std::uint64_t values) {
+  return (((values & every_byte(0x7F)) + every_byte(0x06)) | values) & every_byte(0xF0);
+}
+
+// Adds the digits at p to `*digits` while fewer than 19 are kept, eight at
+// a time while a whole word of them fits; returns where it stopped.
+inline const unsigned char *keep_digits(const unsigned char *p, std::uint64_t *digits,
+                                        std::ptrdiff_t *kept) {
+  std::uint64_t value = *digits;
+  std::ptrdiff_t count = *kept;
+  while (count <= 19 - 8) {
+    const std::uint64_t values = load_little_endian(p) ^ every_byte('0');
+    if (non_digits(values) != 0) break;
+    value = value * 100000000 + digits_value(values, 8);
+    p += 8;
+    count += 8;
+  }
+  unsigned d;
+  while (count < 19 && (d = static_cast<unsigned>(*p) - '0') < 10) {
+    value = value * 10 + d;
+    ++p;
+    ++count;
+  }
+  *digits = value;
+  *kept = count;
+  return p;
+}
+
+// read_plain_number for numbers of a word or more. Only the first 19
+// significant digits are kept; later ones still move the point.
+const unsigned char *read_long_plain_number(const unsigned char *p, bool negative,
+                                            PlainNumber *number) {
+  const unsigned char *const first = p;
+  while (*p == '0') ++p;  // leading zeros are not significant
+  std::uint64_t digits = 0;
+  std::ptrdiff_t kept = 0;
+  p = keep_digits(p, &digits, &kept);
+  const unsigned char *const dropped = p;
+  while (static_cast<unsigned>(*p) - '0' < 10) ++p;
+  std::int64_t exponent = p - dropped;  // dropped whole digits move the point
+  bool any_digit = p != first;
+  if (*p == '.') {
+    const unsigned char *const fraction = ++p;
+    if (kept == 0) {
+      for (; *p == '0'; ++p) --exponent;
+    }
+    const std::ptrdiff_t kept_before = kept;
+    p = keep_digits(p, &digits, &kept);
+    exponent -= kept - kept_before;
+    while (static_cast<unsigned>(*p) - '0' < 10) ++p;
+    any_digit = any_digit || p != fraction;
+  }
+  if (!any_digit || !ends_field(*p)) return nullptr;
+  *number = {digits, digits == 0 ? 0 : exponent, negative};
+  return p;
+}
+
+// Reads a plain number at p; returns the byte after it, or null when the
+// text there is not one, or when what follows would make it something else.
+// A number that fits one word with its decimal point (the usual
+// coordinate) is taken in one step: the digits become values 0-9 by an
+// exclusive or, every other byte is flagged, and the point is squeezed out
+// before the digits are combined.
+inline const unsigned char *read_plain_number(const unsigned char *p, PlainNumber *number) {
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  const std::uint64_t word = load_little_endian(p);
+  const std::uint64_t values = word ^ every_byte('0');
+  // A byte is a digit when its value is below 10: flag the rest in the
+  // high half of their byte; no carry crosses a byte.
+  const std::uint64_t flags =
+      (((values & every_byte(0x7F)) + every_byte(0x06)) | values) & every_byte(0xF0);
+  if (flags == 0) return read_long_plain_number(p, negative, number);
+  const unsigned whole = static_cast<unsigned>(std::countr_zero(flags)) / 8;
+  std::uint64_t digits = 0;
+  std::int64_t exponent = 0;
+  if (((word >> (8 * whole)) & 0xFF) != '.') {
+    if (whole == 0) return nullptr;
+    digits = digits_value(values, whole);
+    p += whole;
+  } else {
+    // The flags of the bytes after the point; none means the decimals run
+    // to the end of the word, and the byte after it must end them.
+    const std::uint64_t after_point = whole == 7 ? 0 : flags >> (8 * whole + 8);
+    unsigned decimals = 7 - whole;
+    if (after_point != 0) {
+      decimals = static_cast<unsigned>(std::countr_zero(after_point)) / 8;
+    } else if (static_cast<unsigned>(p[8]) - '0' < 10) {
+      return read_long_plain_number(p, negative, number);
+    }
+    const unsigned count = whole + decimals;
+    if (count == 0) return nullptr;
+    const std::uint64_t below_point = (std::uint64_t{1} << (8 * whole)) - 1;
+    const std::uint64_t squeezed = (values & below_point) | ((values >> 8) & ~below_point);
+    digits = digits_value(squeezed, count);
+    exponent = -static_cast<std::int64_t>(decimals);
+    p += count + 1;
+  }
+  // The number must end its field.
+  if (!ends_field(*p)) return nullptr;
+  *number = {digits, digits == 0 ? 0 : exponent, negative};
+  return p;
+}
+
+bool plain_units(const PlainNumber &number, std::int32_t *units) {
+  return whole_plot_units(number.digits, number.exponent, number.negative, units) ||
+         decimal_to_plot_units({number.digits, number.exponent, number.negative}, units) ==
+             PlotUnitsResult::ok;
+}
+
+// The usual coordinate, at most four whole digits and four decimals, read
+// straight as its number N of plot units: with at most four decimals the
+// value is N / 10^4, which converts to exactly N (see whole_plot_units).
+// N's digits are the whole digits and the decimals padded to four: they are
+// placed around the middle of one word, where the point would be, and
+// combined once. Returns the byte after the number, or null when the text
+// is not of that shape (read_plain_number then tries it); the caller checks
+// that the number ends its field there.
+inline const unsigned char *read_short_coordinate(const unsigned char *p, std::int32_t *units) {
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  const std::uint64_t word = load_little_endian(p);
+  const std::uint64_t values = word ^ every_byte('0');
+  const std::uint64_t flags =
+      (((values & every_byte(0x7F)) + every_byte(0x06)) | values) & every_byte(0xF0);
+  if (flags == 0) return nullptr;
+  const unsigned whole = static_cast<unsigned>(std::countr_zero(flags)) / 8;
+  if (whole > 4) return nullptr;
+  // The whole digits end at byte 3, the decimals start at byte 4.
+  std::uint64_t placed = (values << (8 * (4 - whole))) & 0xFFFFFFFFu;
+  p += whole;
+  if (*p == '.') {
+    const std::uint64_t after_point = flags >> (8 * whole + 8);
+    unsigned decimals = 7 - whole;
+    if (after_point != 0) {
+      decimals = static_cast<unsigned>(std::countr_zero(after_point)) / 8;
+    } else if (static_cast<unsigned>(p[8 - whole]) - '0' < 10) {
+      return nullptr;
+    }
+    if (decimals > 4 || whole + decimals == 0) return nullptr;
+    const std::uint64_t decimal_bytes = values >> (8 * whole) >> 8 << 32;
+    placed |= decimal_bytes & (((std::uint64_t{1} << (8 * decimals)) - 1) << 32);
+    p += decimals + 1;
+  } else if (whole == 0) {
+    return nullptr;
+  }
+  std::uint64_t v = placed;
+  v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
+  v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
+  const auto magnitude = static_cast<std::int32_t>((v * 10000 + (v >> 32)) & 0xFFFFFFFFu);
+  *units = negative ? -magnitude : magnitude;
+  return p;
+}
+
+// A coordinate in plot units: the usual shape at once, other plain numbers
+// through the general arithmetic. The caller checks what follows it.
+inline const unsigned char *read_plain_coordinate(const unsigned char *p, std::int32_t *units) {
+  const unsigned char *end = read_short_coordinate(p, units);
+  if (end != nullptr) return end;
+  PlainNumber number;
+  end = read_plain_number(p, &number);
+  return end != nullptr && plain_units(number, units) ? end : nullptr;
+}
+
 }  // namespace
+
+bool read_plain_point(InputStream *in, bool with_third, PointRecord *record) {
+  const unsigned char *const start = in->buffer + in->position;
+  std::int32_t x = 0, y = 0;
+  const unsigned char *p = read_plain_coordinate(start, &x);
+  if (p == nullptr || !is_blank_or_tab(*p)) return false;
+  do ++p;
+  while (is_blank_or_tab(*p));
+  p = read_plain_coordinate(p, &y);
+  if (p == nullptr || static_cast<std::size_t>(p - start) > line_capacity) return false;
+  if (with_third) {
+    PlainNumber third{0, 0, false};
+    if (!ends_field(*p)) return false;
+    while (is_blank_or_tab(*p)) ++p;
+    if (*p != '\r' && *p != '\n') {
+      p = read_plain_number(p, &third);
+      if (p == nullptr) return false;
+      while (is_blank_or_tab(*p)) ++p;
+    }
+    const unsigned char *const line_end = p;
+    if (*p == '\r') ++p;
+    if (*p != '\n' || static_cast<std::size_t>(line_end - start) > line_capacity) return false;
+    if (!whole_number_double(third.digits, third.exponent, third.negative, &record->third))
+      record->third = decimal_to_double({third.digits, third.exponent, third.negative});
+  } else {
+    // Nothing after Y changes X and Y once Y has ended: carriage returns
+    // are dropped, so Y ends only at a blank or the line feed after them.
+    while (*p == '\r') ++p;
+    if (*p != ' ' && *p != '\t' && *p != '\n') return false;
+    // Then skip to the line feed, a word at a time over ordinary bytes. A
+    // carriage return or another control byte is passed; a NUL (in the
+    // text, or the one after the block) and a Ctrl-Z are left to the
+    // general road.
+    for (;;) {
+      const std::uint64_t controls = control_bytes(load_word(p));
+      if (controls == 0) {
+        p += 8;
+        continue;
+      }
+      p += first_flagged_byte(controls);
+      if (*p == line_feed) break;
+      if (*p == carriage_return && p[1] == line_feed) {
+        ++p;
+        break;
+      }
+      if (*p == 0 || *p == end_of_text) return false;
+      ++p;
+    }
+    record->third = 0.0;
+  }
+  record->x = x;
+  record->y = y;
+  in->position = static_cast<std::size_t>(p + 1 - in->buffer);
+  ++in->line_number;
+  return true;
+}
 
 void start_input(InputStream *in, std::FILE *file) {
   in->file = file;
   in->position = 0;
   in->length = 0;
+  // Words are read up to 7 bytes past the end of a block: all of them must
+  // hold some value.
+  std::memset(in->buffer, 0, sizeof in->buffer);
   in->ended = false;
   in->error = 0;
   in->line_number = 0;
@@ -45,7 +345,8 @@ void start_input(InputStream *in, std::FILE *file) {
 }
 
 InputStream *next_point_line(InputStream *in, char *line) {
-  std::size_t n = 0;
+  char *q = line;  // where the next character of the line goes
+  char *const line_end = line + line_capacity;
   bool any_byte = false;
   for (;;) {
     if (in->position == in->length && !refill(in)) break;
@@ -53,29 +354,48 @@ InputStream *next_point_line(InputStream *in, char *line) {
     const unsigned char *const end = in->buffer + in->length;
     any_byte = true;
     while (p != end) {
+      // Eight bytes at a time while they hold no control byte and both the
+      // block and the line have room: copied whole, then cut back to the
+      // first control byte, which the byte-wise step below takes.
+      const std::size_t room = static_cast<std::size_t>(line_end - q);
+      const std::size_t left = static_cast<std::size_t>(end - p);
+      const unsigned char *const words_end = p + (left < room ? left : room);
+      while (words_end - p >= 8) {
+        const std::uint64_t word = load_word(p);
+        std::memcpy(q, p, 8);
+        const std::uint64_t controls = control_bytes(word);
+        if (controls != 0) {
+          const std::size_t ordinary = first_flagged_byte(controls);
+          p += ordinary;
+          q += ordinary;
+          break;
+        }
+        p += 8;
+        q += 8;
+      }
+      if (p == end) break;
       const unsigned char c = *p++;
-      // One comparison settles every printable byte.
       if (c > end_of_text || (c != line_feed && c != carriage_return && c != end_of_text)) {
-        if (n < line_capacity) line[n++] = static_cast<char>(c);
+        if (q != line_end) *q++ = static_cast<char>(c);
         continue;
       }
-      if (c == carriage_return) continue;
-      if (c == line_feed) {
-        in->position = static_cast<std::size_t>(p - in->buffer);
-        line[n] = '\0';
-        ++in->line_number;
-        return in;
+      if (c == carriage_return) {
+        // Most lines end in CR LF: take the line feed at once.
+        if (p == end || *p != line_feed) continue;
+        ++p;
+      } else if (c != line_feed) {
+        // Ctrl-Z: the input ends here, the text before it is the last line.
+        in->ended = true;
+        p = end;
       }
-      // Ctrl-Z: the input ends here, the text before it is the last line.
-      in->ended = true;
-      in->position = in->length;
-      line[n] = '\0';
+      in->position = static_cast<std::size_t>(p - in->buffer);
+      *q = '\0';
       ++in->line_number;
       return in;
     }
     in->position = in->length;
   }
-  line[n] = '\0';
+  *q = '\0';
   if (any_byte) ++in->line_number;
   return in;
 }
@@ -83,15 +403,47 @@ InputStream *next_point_line(InputStream *in, char *line) {
 PointFault read_point_record(const char *line, char *field, std::int32_t x_column,
                              std::int32_t y_column, std::int32_t third_column,
                              PointRecord *record) {
-  CopyLineField(line, x_column, field, line_buffer_size);
-  const PlotUnitsResult x = read_coordinate(field, &record->x);
-  CopyLineField(line, y_column, field, line_buffer_size);
-  const PlotUnitsResult y = read_coordinate(field, &record->y);
-  CopyLineField(line, third_column, field, line_buffer_size);
-  record->third = read_number(field);
+  // One walk over the line. A field is read where it stands: a number never
+  // holds white space, separators or quotes, so the number at the start of
+  // the field in the line is the number at the start of its copy. Only a
+  // field with quotes in it, whose text is not what stands in the line, is
+  // copied. Fields the line does not have are empty and read as 0.
+  record->x = 0;
+  record->y = 0;
+  record->third = 0.0;
+  PlotUnitsResult x = PlotUnitsResult::ok, y = PlotUnitsResult::ok;
+  std::int32_t last = x_column > y_column ? x_column : y_column;
+  if (third_column > last) last = third_column;
+  const char *p = FirstLineField(line);
+  for (std::int32_t n = 1; n <= last && *p != '\0'; ++n) {
+    bool quoted = false;
+    if (n != x_column && n != y_column && n != third_column) {
+      p = NextLineField(p, &quoted);
+      continue;
+    }
+    const char *number_end = p;
+    ScannedNumber number = scan_number_at(p, &number_end);
+    p = NextLineField(number_end, &quoted);
+    if (quoted) {
+      CopyLineField(line, n, field, line_buffer_size);
+      number = scan_number(field);
+    }
+    if (n == x_column) x = coordinate_units(number, &record->x);
+    if (n == y_column) y = coordinate_units(number, &record->y);
+    if (n == third_column) record->third = number_value(number);
+  }
   if (x != PlotUnitsResult::ok)
     return x == PlotUnitsResult::out_of_range ? PointFault::x_out_of_range : PointFault::x_not_finite;
   if (y != PlotUnitsResult::ok)
     return y == PlotUnitsResult::out_of_range ? PointFault::y_out_of_range : PointFault::y_not_finite;
   return PointFault::none;
+}
+
+bool next_point_by_line(InputStream *in, char *line, char *field, std::int32_t x_column,
+                        std::int32_t y_column, std::int32_t third_column, PointRecord *record,
+                        PointFault *fault) {
+  next_point_line(in, line);
+  if (line[0] == '\0') return false;
+  *fault = read_point_record(line, field, x_column, y_column, third_column, record);
+  return true;
 }

@@ -1,7 +1,6 @@
 #include "output/output_stream.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 
 namespace {
@@ -36,12 +35,15 @@ void put_bytes(OutputStream *out, const char *bytes, std::size_t count) {
   out->used += count;
 }
 
+void make_room(OutputStream *out, std::size_t count) {
+  if (count <= output_buffer_size - out->used) return;
+  write_block(out, out->buffer, out->used);
+  out->used = 0;
+}
+
 void flush_output(OutputStream *out) {
   write_block(out, out->buffer, out->used);
   out->used = 0;
   if (out->error == 0 && std::fflush(out->file) != 0) out->error = errno != 0 ? errno : EIO;
 }
 
-char *format_int32(char *out, std::int32_t value) {
-  return std::to_chars(out, out + 11, value).ptr;
-}

@@ -40,25 +40,6 @@ void write_aperture_select(OutputStream *out, std::int32_t number) {
   put_line(out, "D", digits, "*");
 }
 
-void write_flash(OutputStream *out, std::int32_t x, std::int32_t y) {
-  // The move and the flash carry the same coordinates: format "X<x>Y<y>"
-  // once and copy it into both halves.
-  char line[64];
-  char *p = line;
-  *p++ = 'X';
-  p = format_int32(p, x);
-  *p++ = 'Y';
-  p = format_int32(p, y);
-  const std::size_t position_length = static_cast<std::size_t>(p - line);
-  std::memcpy(p, "D02*", 4);
-  p += 4;
-  std::memcpy(p, line, position_length);
-  p += position_length;
-  std::memcpy(p, "D03*\r\n", 6);
-  p += 6;
-  put_bytes(out, line, static_cast<std::size_t>(p - line));
-}
-
 void write_plot_end(OutputStream *out, std::int32_t code) {
   char digits[16];
   char *p = digits;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "output/output_stream.h"
 
@@ -23,7 +24,31 @@ void write_aperture_select(OutputStream *out, std::int32_t number);
 // X<x>Y<y>D02*X<x>Y<y>D03*: move to the point with the exposure off, then
 // flash the selected aperture there. Coordinates are in 0.0001 mm and are
 // written in full, never clipped to the eight digits the format announces.
-void write_flash(OutputStream *out, std::int32_t x, std::int32_t y);
+// Inline: it runs once for every point.
+inline void write_flash(OutputStream *out, std::int32_t x, std::int32_t y) {
+  // "X<x>Y<y>" is at most 24 characters, the whole record at most 58.
+  constexpr std::size_t position_room = 24;
+  char *const line = reserve_output(out, 2 * position_room + 16);
+  // The move and the flash carry the same coordinates: format "X<x>Y<y>"
+  // once and copy it into the second half. The copy always moves 24 bytes
+  // (through a local, the halves may overlap); what follows the position
+  // then overwrites the surplus.
+  char *p = line;
+  *p++ = 'X';
+  p = format_int32(p, x);
+  *p++ = 'Y';
+  p = format_int32(p, y);
+  const std::size_t position_length = static_cast<std::size_t>(p - line);
+  std::memcpy(p, "D02*", 4);
+  p += 4;
+  char position[position_room];
+  std::memcpy(position, line, position_room);
+  std::memcpy(p, position, position_room);
+  p += position_length;
+  std::memcpy(p, "D03*\r\n", 6);
+  commit_output(out, p + 6);
+}
+
 
 // %M<code>*%, the code with at least two digits: %M02*%.
 void write_plot_end(OutputStream *out, std::int32_t code);
