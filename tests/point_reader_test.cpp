@@ -169,7 +169,7 @@ TEST(PointRecords, ReportCoordinatesOutsideThePlotRange) {
       {"1e300 0", PointFault::x_out_of_range},
       {"+INF 0", PointFault::x_not_finite},
       {"0 -NAN", PointFault::y_not_finite},
-      {"0 1e99999", PointFault::y_not_finite},
+      {"0 1e99999", PointFault::y_out_of_range},
       {"1 2 +NAN", PointFault::none},
   };
   static char field[line_buffer_size];

@@ -55,7 +55,10 @@ std::size_t first_flagged_byte(std::uint64_t flags) {
 
 PlotUnitsResult coordinate_units(const ScannedNumber &number, std::int32_t *units) {
   if (number.kind != NumberKind::finite) return PlotUnitsResult::not_finite;
-  return decimal_to_plot_units(number.decimal, units);
+  // A written number too large even for a double (1e400) is a coordinate
+  // out of range, not something that is no number.
+  const PlotUnitsResult result = decimal_to_plot_units(number.decimal, units);
+  return result == PlotUnitsResult::not_finite ? PlotUnitsResult::out_of_range : result;
 }
 
 // The usual lines, read in one pass straight from the block: an optional
