@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "input/point_reader.h"
+#include "test_support.h"
 
 namespace {
 
 // The lines a point list yields, up to (not including) the empty line that
 // ends it.
 std::vector<std::string> lines_of(const std::string &bytes) {
-  std::FILE *file = std::tmpfile();
-  std::fwrite(bytes.data(), 1, bytes.size(), file);
-  std::rewind(file);
+  std::FILE *file = open_bytes(bytes);
+  if (file == nullptr) return {};
   static InputStream in;
   static char line[line_buffer_size];
   start_input(&in, file);
@@ -115,9 +115,8 @@ TEST(PointLines, EveryByteCountsWhereverItStands) {
 }
 
 TEST(PointLines, CountsLinesForMessages) {
-  std::FILE *file = std::tmpfile();
-  std::fputs("1 2\n3 4\n5 6", file);
-  std::rewind(file);
+  std::FILE *file = open_bytes("1 2\n3 4\n5 6");
+  ASSERT_NE(file, nullptr);
   static InputStream in;
   static char line[line_buffer_size];
   start_input(&in, file);

@@ -44,6 +44,18 @@ std::string read_file(const std::string &path) {
 
 bool file_exists(const std::string &path) { return fs::exists(fs::u8path(path)); }
 
+std::FILE *open_bytes(const std::string &bytes) {
+  // Named after the test: ctest runs tests side by side, one process each.
+  const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+  static const std::string path =
+      make_scratch_folder(std::string("bytes-") + test->test_suite_name() + "-" + test->name()) +
+      "/stream";
+  write_file(path, bytes);
+  std::FILE *file = std::fopen(path.c_str(), "rb");
+  EXPECT_NE(file, nullptr) << "cannot open " << path;
+  return file;
+}
+
 std::string rewound_contents(std::FILE *file) {
   std::string bytes;
   std::rewind(file);

@@ -15,6 +15,11 @@ void write_file(const std::string &path, const std::string &bytes);
 std::string read_file(const std::string &path);  // empty when it cannot be read
 bool file_exists(const std::string &path);
 
+// A stream reading `bytes` from a file in the scratch folder, which the
+// caller closes. (The C runtime's tmpfile runs out of names after a few
+// thousand files on Windows.)
+std::FILE *open_bytes(const std::string &bytes);
+
 // Everything written so far to an open temporary file.
 std::string rewound_contents(std::FILE *file);
 
