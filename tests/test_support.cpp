@@ -75,6 +75,22 @@ std::string expected_photoplot(const std::string &aperture, const std::vector<st
 }
 
 #ifndef _WIN32
+// The argument vector that starts `program`: under the emulator of a cross
+// build when there is one, since the program needs it too.
+static std::vector<char *> program_argv(const std::string &program,
+                                        const std::vector<std::string> &arguments) {
+  std::vector<char *> argv;
+#ifdef XY2GERBER_RUNNER
+  for (const char *word : {XY2GERBER_RUNNER}) argv.push_back(const_cast<char *>(word));
+#endif
+  argv.push_back(const_cast<char *>(program.c_str()));
+  for (const std::string &argument : arguments) argv.push_back(const_cast<char *>(argument.c_str()));
+  argv.push_back(nullptr);
+  return argv;
+}
+#endif
+
+#ifndef _WIN32
 ProgramRun run_program(const std::string &program, const std::vector<std::string> &arguments,
                        const std::string &input_path) {
   const std::string folder = make_scratch_folder("run-" + std::to_string(getpid()));
@@ -87,14 +103,7 @@ ProgramRun run_program(const std::string &program, const std::vector<std::string
   posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, errors_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
-  std::vector<char *> argv;
-#ifdef XY2GERBER_RUNNER
-  // A cross build tested under an emulator: the program needs it, too.
-  for (const char *word : {XY2GERBER_RUNNER}) argv.push_back(const_cast<char *>(word));
-#endif
-  argv.push_back(const_cast<char *>(program.c_str()));
-  for (const std::string &argument : arguments) argv.push_back(const_cast<char *>(argument.c_str()));
-  argv.push_back(nullptr);
+  std::vector<char *> argv = program_argv(program, arguments);
   pid_t child = 0;
   const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -131,13 +140,7 @@ ProgramRun run_program_on_pipes(const std::string &program,
                                    0644);
   for (const int end : {to_program[0], to_program[1], from_program[0], from_program[1]})
     posix_spawn_file_actions_addclose(&actions, end);
-  std::vector<char *> argv;
-#ifdef XY2GERBER_RUNNER
-  for (const char *word : {XY2GERBER_RUNNER}) argv.push_back(const_cast<char *>(word));
-#endif
-  argv.push_back(const_cast<char *>(program.c_str()));
-  for (const std::string &argument : arguments) argv.push_back(const_cast<char *>(argument.c_str()));
-  argv.push_back(nullptr);
+  std::vector<char *> argv = program_argv(program, arguments);
   pid_t child = 0;
   const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);

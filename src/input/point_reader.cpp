@@ -180,10 +180,7 @@ inline const unsigned char *read_plain_number(const unsigned char *p, PlainNumbe
   if (*p == '-' || *p == '+') ++p;
   const std::uint64_t word = load_little_endian(p);
   const std::uint64_t values = word ^ every_byte('0');
-  // A byte is a digit when its value is below 10: flag the rest in the
-  // high half of their byte; no carry crosses a byte.
-  const std::uint64_t flags =
-      (((values & every_byte(0x7F)) + every_byte(0x06)) | values) & every_byte(0xF0);
+  const std::uint64_t flags = non_digits(values);
   if (flags == 0) return read_long_plain_number(p, negative, number);
   const unsigned whole = static_cast<unsigned>(std::countr_zero(flags)) / 8;
   std::uint64_t digits = 0;
@@ -235,8 +232,7 @@ inline const unsigned char *read_short_coordinate(const unsigned char *p, std::i
   if (*p == '-' || *p == '+') ++p;
   const std::uint64_t word = load_little_endian(p);
   const std::uint64_t values = word ^ every_byte('0');
-  const std::uint64_t flags =
-      (((values & every_byte(0x7F)) + every_byte(0x06)) | values) & every_byte(0xF0);
+  const std::uint64_t flags = non_digits(values);
   if (flags == 0) return nullptr;
   const unsigned whole = static_cast<unsigned>(std::countr_zero(flags)) / 8;
   if (whole > 4) return nullptr;
