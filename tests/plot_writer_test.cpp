@@ -100,6 +100,41 @@ TEST(PlotWriter, FormatsEverySizeOfIntegerInDecimal) {
   }
 }
 
+// Eight digits as characters, the most significant in the lowest byte.
+std::uint64_t digits_of(std::uint32_t magnitude) {
+  std::uint64_t digits = 0;
+  for (int i = 7; i >= 0; --i, magnitude /= 10)
+    digits |= static_cast<std::uint64_t>('0' + magnitude % 10) << (8 * i);
+  return digits;
+}
+
+TEST(PlotWriter, WritesGivenDigitsAsItFormatsTheCoordinates) {
+  std::vector<std::int32_t> values = {0, 1, -1, 99999999, -99999999, 10000000, -10000000};
+  for (std::int32_t power = 1; power <= 10000000; power *= 10) {
+    for (const std::int32_t near : {power - 1, power, power + 1, 9 * power + 1}) {
+      values.push_back(near);
+      values.push_back(-near);
+    }
+  }
+  for (std::int32_t v = 1; v < 100000000; v = v * 3 + 7) values.push_back(-v);
+  const auto magnitude = [](std::int32_t v) {
+    return v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
+  };
+  // Every value as X and as Y, both ways, each way into one file.
+  const std::size_t n = values.size();
+  const std::string formatted = written_by([&](OutputStream *out) {
+    for (std::size_t i = 0; i < n; ++i) write_flash(out, values[i], values[n - 1 - i]);
+  });
+  const std::string copied = written_by([&](OutputStream *out) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::int32_t x = values[i], y = values[n - 1 - i];
+      write_flash_digits(out, x < 0, digits_of(magnitude(x)), y < 0, digits_of(magnitude(y)));
+    }
+  });
+  EXPECT_GT(formatted.size(), 30 * n);
+  EXPECT_EQ(copied, formatted);
+}
+
 TEST(PlotWriter, KeepsTheFirstWriteError) {
 #ifdef _WIN32
   GTEST_SKIP() << "no full device on Windows";

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "input/point_reader.h"
@@ -178,11 +179,9 @@ TEST(PointRecords, ReportCoordinatesOutsideThePlotRange) {
   }
 }
 
-// Random point lists built from pieces of every shape: plain numbers and
-// others, every kind of separator and line end, stray bytes. next_point
-// must give, line after line, what next_point_line and read_point_record
-// give, wherever a line falls in the blocks.
-void expect_next_point_agrees(bool with_third) {
+// A random point list built from pieces of every shape: plain numbers and
+// others, every kind of separator and line end, stray bytes.
+std::string mixed_point_list() {
   const char *const numbers[] = {
       "12.5", "-3", "+0.0005", "123.4567", "-45.12", "0", "-0", "499.9999", "7.", ".5", "-.25",
       "9999999999999999999", "12345678901234567890", "0000000000000000001.5", "0.00035",
@@ -214,6 +213,13 @@ void expect_next_point_agrees(bool with_third) {
     if (line.find_first_not_of('\r') == std::string::npos || line[0] == '\0') line = "1 2";
     bytes += line + ends[pick(std::size(ends))];
   }
+  return bytes;
+}
+
+// next_point must give, line after line, what next_point_line and
+// read_point_record give, wherever a line falls in the blocks.
+void expect_next_point_agrees(bool with_third) {
+  const std::string bytes = mixed_point_list();
   std::FILE *files[2] = {std::tmpfile(), std::tmpfile()};
   static InputStream in[2];
   static char line[2][line_buffer_size], field[2][line_buffer_size];
@@ -250,6 +256,73 @@ void expect_next_point_agrees(bool with_third) {
 TEST(PointRecords, NextPointAgreesWithTheLineByLineRoad) {
   expect_next_point_agrees(true);
   expect_next_point_agrees(false);
+}
+
+// The digits of a magnitude below 10^8 as read_plain_point hands them over.
+std::uint64_t digits_of(std::uint32_t magnitude) {
+  std::uint64_t digits = 0;
+  for (int i = 7; i >= 0; --i, magnitude /= 10)
+    digits |= static_cast<std::uint64_t>('0' + magnitude % 10) << (8 * i);
+  return digits;
+}
+
+// Batches of usual lines, with the general road for every other line, as
+// the converter reads a list: the same records as the general road, and
+// digits that are those of the coordinates whenever they are handed over.
+void expect_batches_agree(bool with_third) {
+  const std::string bytes = mixed_point_list();
+  static InputStream in[2];
+  static char line[2][line_buffer_size], field[2][line_buffer_size];
+  std::FILE *files[2] = {open_bytes(bytes), open_bytes(bytes)};
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_NE(files[k], nullptr);
+    start_input(&in[k], files[k]);
+  }
+  PointRecord batch[7];
+  std::size_t count = 0, next = 0, points = 0, with_digits = 0;
+  for (;;) {
+    if (next == count) {
+      next = 0;
+      count = read_plain_points(&in[0], with_third, batch, std::size(batch));
+    }
+    PointRecord direct{}, general{};
+    PointFault direct_fault = PointFault::none;
+    bool more = true;
+    if (next < count)
+      direct = batch[next++];
+    else
+      more = next_point_by_line(&in[0], line[0], field[0], 1, 2, 3, &direct, &direct_fault);
+    next_point_line(&in[1], line[1]);
+    ASSERT_EQ(more, line[1][0] != '\0') << "after line " << in[1].line_number;
+    if (!more) break;
+    const PointFault general_fault = read_point_record(line[1], field[1], 1, 2, 3, &general);
+    ASSERT_EQ(direct_fault, general_fault) << "line " << in[1].line_number << ": " << line[1];
+    if (general_fault != PointFault::none) continue;
+    ++points;
+    ASSERT_EQ(direct.x, general.x) << "line " << in[1].line_number << ": " << line[1];
+    ASSERT_EQ(direct.y, general.y) << "line " << in[1].line_number << ": " << line[1];
+    if (with_third) {
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(direct.third), std::bit_cast<std::uint64_t>(general.third))
+          << "line " << in[1].line_number << ": " << line[1];
+    }
+    EXPECT_EQ(general.x_digits, 0u);
+    EXPECT_EQ(general.y_digits, 0u);
+    for (const auto &[value, digits] : {std::pair{direct.x, direct.x_digits}, std::pair{direct.y, direct.y_digits}}) {
+      if (digits == 0) continue;
+      ++with_digits;
+      const std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+      ASSERT_LT(magnitude, 100000000u) << "line " << in[1].line_number << ": " << line[1];
+      ASSERT_EQ(digits, digits_of(magnitude)) << "line " << in[1].line_number << ": " << line[1];
+    }
+  }
+  EXPECT_GT(points, 10000u);
+  EXPECT_GT(with_digits, 1000u);
+  for (std::FILE *file : files) std::fclose(file);
+}
+
+TEST(PointRecords, BatchesOfUsualLinesAgreeWithTheLineByLineRoad) {
+  expect_batches_agree(true);
+  expect_batches_agree(false);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ constexpr std::size_t aperture_text_limit = 250;    // "D10C," and the text fit 
 constexpr char layer_name[] = "CENTER";
 constexpr std::int32_t aperture_number = 10;
 constexpr std::int32_t end_code = 2;
+constexpr std::size_t point_batch_size = 64;
 
 struct ConversionRequest {
   char from[path_buffer_size];
@@ -37,6 +38,7 @@ struct Workspace {
   InputStream input;
   OutputStream output;
   OutputStream trace;
+  PointRecord records[point_batch_size];
 };
 
 void report(std::FILE *errors, const char *format, ...)
@@ -143,6 +145,17 @@ const char *describe(PointFault fault) {
   return "no fault";
 }
 
+// The flash of one point, and its trace line when tracing.
+inline void write_point(Workspace *work, const PointRecord &record, bool tracing) {
+  // The direct road hands over the digits of the usual coordinates.
+  if (record.x_digits != 0 && record.y_digits != 0)
+    write_flash_digits(&work->output, record.x < 0, record.x_digits, record.y < 0,
+                       record.y_digits);
+  else
+    write_flash(&work->output, record.x, record.y);
+  if (tracing) trace_point(&work->trace, record);
+}
+
 // Writes the photoplot file from the open point list. Returns the exit status.
 int write_photoplot(Workspace *work, const RunSettings &settings, std::FILE *errors) {
   const ConversionRequest &request = work->request;
@@ -158,19 +171,29 @@ int write_photoplot(Workspace *work, const RunSettings &settings, std::FILE *err
   // Copies the loop can keep in registers.
   const std::int32_t x_column = settings.x_column, y_column = settings.y_column,
                      third_column = settings.third_column;
+  // Runs of lines of the usual shape are read straight from the input
+  // block, a batch at a time; any other line takes the general road.
+  const bool plain_columns = x_column == 1 && y_column == 2 && third_column == 3;
   for (;;) {
+    const std::size_t count =
+        plain_columns ? read_plain_points(&work->input, tracing, work->records, point_batch_size)
+                      : 0;
+    if (count != 0) {
+      for (std::size_t i = 0; i < count; ++i) write_point(work, work->records[i], tracing);
+      if (out->error != 0) break;
+      continue;
+    }
     PointRecord record;
     PointFault fault = PointFault::none;
-    if (!next_point(&work->input, work->line, work->field, x_column, y_column, third_column,
-                    tracing, &record, &fault))
+    if (!next_point_by_line(&work->input, work->line, work->field, x_column, y_column,
+                            third_column, &record, &fault))
       break;
     if (fault != PointFault::none) {
       report(errors, "point list \"%s\", line %llu: %s", request.from,
              static_cast<unsigned long long>(work->input.line_number), describe(fault));
       return exit_conversion_failed;
     }
-    write_flash(out, record.x, record.y);
-    if (tracing) trace_point(&work->trace, record);
+    write_point(work, record, tracing);
     if (out->error != 0) break;
   }
   if (work->input.error != 0) {

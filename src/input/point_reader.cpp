@@ -226,10 +226,12 @@ bool plain_units(const PlainNumber &number, std::int32_t *units) {
 // placed around the middle of one word, where the point would be, and
 // combined once. Returns the byte after the number, or null when the text
 // is not of that shape (read_plain_number then tries it); the caller checks
-// that the number ends its field there.
-inline const unsigned char *read_short_coordinate(const unsigned char *p, std::int32_t *units) {
+// that the number ends its field there. `*digits` gets N's eight digits as
+// characters (see PointRecord).
+inline const unsigned char *read_short_coordinate(const unsigned char *p, std::int32_t *units,
+                                                  std::uint64_t *digits) {
   const bool negative = *p == '-';
-  if (*p == '-' || *p == '+') ++p;
+  p += negative || *p == '+';
   const std::uint64_t word = load_little_endian(p);
   const std::uint64_t values = word ^ every_byte('0');
   const std::uint64_t flags = non_digits(values);
@@ -254,54 +256,65 @@ inline const unsigned char *read_short_coordinate(const unsigned char *p, std::i
   } else if (whole == 0) {
     return nullptr;
   }
+  *digits = placed | every_byte('0');
   std::uint64_t v = placed;
   v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
   v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
   const auto magnitude = static_cast<std::int32_t>((v * 10000 + (v >> 32)) & 0xFFFFFFFFu);
-  *units = negative ? -magnitude : magnitude;
+  const std::int32_t minus = -static_cast<std::int32_t>(negative);  // all ones or 0
+  *units = (magnitude ^ minus) - minus;
   return p;
+}
+
+// Other plain numbers, kept out of line so that the usual shape stays short.
+[[gnu::noinline]] const unsigned char *read_other_coordinate(const unsigned char *p,
+                                                             std::int32_t *units) {
+  PlainNumber number;
+  const unsigned char *const end = read_plain_number(p, &number);
+  return end != nullptr && plain_units(number, units) ? end : nullptr;
 }
 
 // A coordinate in plot units: the usual shape at once, other plain numbers
 // through the general arithmetic. The caller checks what follows it.
-inline const unsigned char *read_plain_coordinate(const unsigned char *p, std::int32_t *units) {
-  const unsigned char *end = read_short_coordinate(p, units);
+inline const unsigned char *read_plain_coordinate(const unsigned char *p, std::int32_t *units,
+                                                  std::uint64_t *digits) {
+  const unsigned char *end = read_short_coordinate(p, units, digits);
   if (end != nullptr) return end;
-  PlainNumber number;
-  end = read_plain_number(p, &number);
-  return end != nullptr && plain_units(number, units) ? end : nullptr;
+  *digits = 0;
+  return read_other_coordinate(p, units);
 }
 
-}  // namespace
-
-bool read_plain_point(InputStream *in, bool with_third, PointRecord *record) {
-  const unsigned char *const start = in->buffer + in->position;
+// The usual line at `start`, read in one pass: returns the byte after its
+// line feed, or null when the line is not of the usual shape.
+[[gnu::always_inline]] inline const unsigned char *read_plain_line(
+    const unsigned char *const start, bool with_third, PointRecord *record) {
   std::int32_t x = 0, y = 0;
-  const unsigned char *p = read_plain_coordinate(start, &x);
-  if (p == nullptr || !is_blank_or_tab(*p)) return false;
+  std::uint64_t x_digits = 0, y_digits = 0;
+  const unsigned char *p = read_plain_coordinate(start, &x, &x_digits);
+  if (p == nullptr || !is_blank_or_tab(*p)) return nullptr;
   do ++p;
   while (is_blank_or_tab(*p));
-  p = read_plain_coordinate(p, &y);
-  if (p == nullptr || static_cast<std::size_t>(p - start) > line_capacity) return false;
+  p = read_plain_coordinate(p, &y, &y_digits);
+  if (p == nullptr || static_cast<std::size_t>(p - start) > line_capacity) return nullptr;
   if (with_third) {
     PlainNumber third{0, 0, false};
-    if (!ends_field(*p)) return false;
+    if (!ends_field(*p)) return nullptr;
     while (is_blank_or_tab(*p)) ++p;
     if (*p != '\r' && *p != '\n') {
       p = read_plain_number(p, &third);
-      if (p == nullptr) return false;
+      if (p == nullptr) return nullptr;
       while (is_blank_or_tab(*p)) ++p;
     }
     const unsigned char *const line_end = p;
     if (*p == '\r') ++p;
-    if (*p != '\n' || static_cast<std::size_t>(line_end - start) > line_capacity) return false;
+    if (*p != '\n' || static_cast<std::size_t>(line_end - start) > line_capacity) return nullptr;
     if (!whole_number_double(third.digits, third.exponent, third.negative, &record->third))
       record->third = decimal_to_double({third.digits, third.exponent, third.negative});
   } else {
     // Nothing after Y changes X and Y once Y has ended: carriage returns
     // are dropped, so Y ends only at a blank or the line feed after them.
     while (*p == '\r') ++p;
-    if (*p != ' ' && *p != '\t' && *p != '\n') return false;
+    if (*p != ' ' && *p != '\t' && *p != '\n') return nullptr;
     // Then skip to the line feed, a word at a time over ordinary bytes. A
     // carriage return or another control byte is passed; a NUL (in the
     // text, or the one after the block) and a Ctrl-Z are left to the
@@ -318,16 +331,48 @@ bool read_plain_point(InputStream *in, bool with_third, PointRecord *record) {
         ++p;
         break;
       }
-      if (*p == 0 || *p == end_of_text) return false;
+      if (*p == 0 || *p == end_of_text) return nullptr;
       ++p;
     }
     record->third = 0.0;
   }
   record->x = x;
   record->y = y;
-  in->position = static_cast<std::size_t>(p + 1 - in->buffer);
+  record->x_digits = x_digits;
+  record->y_digits = y_digits;
+  return p + 1;
+}
+
+}  // namespace
+
+bool read_plain_point(InputStream *in, bool with_third, PointRecord *record) {
+  const unsigned char *const end = read_plain_line(in->buffer + in->position, with_third, record);
+  if (end == nullptr) return false;
+  in->position = static_cast<std::size_t>(end - in->buffer);
   ++in->line_number;
   return true;
+}
+
+std::size_t read_plain_points(InputStream *in, bool with_third, PointRecord *records,
+                              std::size_t capacity) {
+  const unsigned char *p = in->buffer + in->position;
+  std::size_t count = 0;
+  // One loop for each value of with_third, each with the line read inline.
+  const unsigned char *end;
+  if (with_third) {
+    while (count < capacity && (end = read_plain_line(p, true, &records[count])) != nullptr) {
+      p = end;
+      ++count;
+    }
+  } else {
+    while (count < capacity && (end = read_plain_line(p, false, &records[count])) != nullptr) {
+      p = end;
+      ++count;
+    }
+  }
+  in->position = static_cast<std::size_t>(p - in->buffer);
+  in->line_number += count;
+  return count;
 }
 
 void start_input(InputStream *in, std::FILE *file) {
@@ -410,6 +455,8 @@ PointFault read_point_record(const char *line, char *field, std::int32_t x_colum
   record->x = 0;
   record->y = 0;
   record->third = 0.0;
+  record->x_digits = 0;
+  record->y_digits = 0;
   PlotUnitsResult x = PlotUnitsResult::ok, y = PlotUnitsResult::ok;
   std::int32_t last = x_column > y_column ? x_column : y_column;
   if (third_column > last) last = third_column;

@@ -35,6 +35,13 @@ struct PointRecord {
   std::int32_t x;
   std::int32_t y;
   double third;
+  // Set by the direct road for the usual coordinates (below 10^8 plot
+  // units in magnitude): the eight decimal digits of |x| and |y|, leading
+  // zeros included, as characters, the most significant in the lowest byte.
+  // The writer copies them instead of formatting x and y again. 0 when not
+  // set (a digit text is never 0).
+  std::uint64_t x_digits = 0;
+  std::uint64_t y_digits = 0;
 };
 
 enum class PointFault { none, x_out_of_range, x_not_finite, y_out_of_range, y_not_finite };
@@ -63,6 +70,12 @@ inline bool next_point(InputStream *in, char *line, char *field, std::int32_t x_
 // otherwise consumes nothing and returns false; next_point_by_line is
 // next_point_line followed by read_point_record.
 bool read_plain_point(InputStream *in, bool with_third, PointRecord *record);
+
+// read_plain_point for up to `capacity` lines at once, into `records`:
+// returns how many it read, 0 when the next line is not of the usual shape
+// (or the list or the block ends).
+std::size_t read_plain_points(InputStream *in, bool with_third, PointRecord *records,
+                              std::size_t capacity);
 bool next_point_by_line(InputStream *in, char *line, char *field, std::int32_t x_column,
                         std::int32_t y_column, std::int32_t third_column, PointRecord *record,
                         PointFault *fault);

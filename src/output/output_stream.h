@@ -91,6 +91,26 @@ inline char *put_short(char *out, std::uint32_t n) {
 
 }  // namespace output_detail
 
+// Writes "-" when `negative`, then the digits of `digits` (eight decimal
+// digits as characters, the most significant in the lowest byte) without
+// their leading zeros, one digit at least; 9 bytes of room. Returns the end.
+inline char *put_digit_text(char *out, bool negative, std::uint64_t digits) {
+  *out = '-';
+  out += negative;
+  // Digits 1-9 are the bytes with bits beyond '0'; the last digit is always
+  // shown, so its byte counts as one.
+  const std::uint64_t shown = (digits & 0x0F0F0F0F0F0F0F0Fu) | (std::uint64_t{1} << 56);
+  const unsigned leading_zeros = static_cast<unsigned>(std::countr_zero(shown)) / 8;
+  std::uint64_t text = digits >> (8 * leading_zeros);
+  if constexpr (std::endian::native == std::endian::big) {
+    std::uint64_t reversed = 0;
+    for (int i = 0; i < 8; ++i, text >>= 8) reversed = (reversed << 8) | (text & 0xFF);
+    text = reversed;
+  }
+  std::memcpy(out, &text, 8);
+  return out + (8 - leading_zeros);
+}
+
 inline char *format_int32(char *out, std::int32_t value) {
   using namespace output_detail;
   std::uint32_t magnitude = static_cast<std::uint32_t>(value);

@@ -49,6 +49,30 @@ inline void write_flash(OutputStream *out, std::int32_t x, std::int32_t y) {
   commit_output(out, p + 6);
 }
 
+// The same record from coordinates given as their eight digits, leading
+// zeros included, as characters with the most significant in the lowest
+// byte (the magnitude is below 10^8), and their signs.
+inline void write_flash_digits(OutputStream *out, bool x_negative, std::uint64_t x_digits,
+                               bool y_negative, std::uint64_t y_digits) {
+  // "X-<8 digits>Y-<8 digits>" is 20 characters; 8-byte stores may run 8
+  // bytes on: room for 24.
+  constexpr std::size_t position_room = 24;
+  char *const line = reserve_output(out, 2 * position_room + 16);
+  char *p = line;
+  *p++ = 'X';
+  p = put_digit_text(p, x_negative, x_digits);
+  *p++ = 'Y';
+  p = put_digit_text(p, y_negative, y_digits);
+  const std::size_t position_length = static_cast<std::size_t>(p - line);
+  std::memcpy(p, "D02*", 4);
+  p += 4;
+  char position[position_room];
+  std::memcpy(position, line, position_room);
+  std::memcpy(p, position, position_room);
+  p += position_length;
+  std::memcpy(p, "D03*\r\n", 6);
+  commit_output(out, p + 6);
+}
 
 // %M<code>*%, the code with at least two digits: %M02*%.
 void write_plot_end(OutputStream *out, std::int32_t code);
