@@ -148,7 +148,8 @@ const char *describe(PointFault fault) {
 // The flash of one point, and its trace line when tracing.
 inline void write_point(Workspace *work, const PointRecord &record, bool tracing) {
   // The direct road hands over the digits of the usual coordinates.
-  if (record.x_digits != 0 && record.y_digits != 0)
+  // Digits are never 0: both are given exactly when they share a bit.
+  if ((record.x_digits & record.y_digits) != 0)
     write_flash_digits(&work->output, record.x < 0, record.x_digits, record.y < 0,
                        record.y_digits);
   else
@@ -179,7 +180,12 @@ int write_photoplot(Workspace *work, const RunSettings &settings, std::FILE *err
         plain_columns ? read_plain_points(&work->input, tracing, work->records, point_batch_size)
                       : 0;
     if (count != 0) {
-      for (std::size_t i = 0; i < count; ++i) write_point(work, work->records[i], tracing);
+      // One loop for each value of tracing, each with write_point inline.
+      if (tracing) {
+        for (std::size_t i = 0; i < count; ++i) write_point(work, work->records[i], true);
+      } else {
+        for (std::size_t i = 0; i < count; ++i) write_point(work, work->records[i], false);
+      }
       if (out->error != 0) break;
       continue;
     }

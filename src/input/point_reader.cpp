@@ -230,8 +230,9 @@ bool plain_units(const PlainNumber &number, std::int32_t *units) {
 // characters (see PointRecord).
 inline const unsigned char *read_short_coordinate(const unsigned char *p, std::int32_t *units,
                                                   std::uint64_t *digits) {
-  const bool negative = *p == '-';
-  p += negative || *p == '+';
+  const unsigned sign = *p;
+  const bool negative = sign == '-';
+  p += ((sign - '+') & ~2u) == 0;  // '+' or '-', two apart
   const std::uint64_t word = load_little_endian(p);
   const std::uint64_t values = word ^ every_byte('0');
   const std::uint64_t flags = non_digits(values);
