@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 #include <ostream>
 #include <random>
 #include <string>
@@ -351,6 +352,42 @@ TEST(PlotUnits, DecimalShortCutsAgreeWithDoublePath) {
         break;
     }
     ASSERT_EQ(units_of_decimal(n), units_of_double(decimal_to_double(n))) << describe(n);
+  }
+}
+
+// Exact half-unit ties, (2q + 1) / 20000 mm written with 5 to 19 decimals
+// (trailing zeros after the 5), take their own way to the double: it must
+// give the double path's units. Among them the ties that are doubles as
+// written (2q + 1 a multiple of 625), those whose 2q + 1 lies next to
+// 625 times a power of two (where the quotient's length changes), and the
+// ends of the range.
+TEST(PlotUnits, ExactTiesAgreeWithDoublePath) {
+  std::vector<u64> halves = {0, 1, 2, 312, 937, 2147483646, 2147483647, 2147483648, 4294967295};
+  for (u64 k = 1; k < 20000; k += 2) halves.push_back((625 * k - 1) / 2);
+  for (int power = 0; power <= 32; ++power) {
+    const u64 middle = 625 * (u64{1} << power);
+    for (u64 n = middle > 8 ? middle - 8 : 1; n <= middle + 8; ++n)
+      if (n % 2 == 1) halves.push_back((n - 1) / 2);
+  }
+  Random random{std::mt19937_64(4)};
+  for (int i = 0; i < 20000; ++i) halves.push_back(random.below(pow10(static_cast<int>(1 + random.below(10)))));
+  // Every tie up to 100 mm as well, with its five decimals: the first
+  // rounding (to 64 bits) changes the double only for about one value in
+  // two thousand, and then moves the units only now and then.
+  for (u64 q = 0; q < 1000000; ++q) {
+    for (const bool negative : {false, true}) {
+      const DecimalNumber n{10 * q + 5, -5, negative};
+      ASSERT_EQ(units_of_decimal(n), units_of_double(decimal_to_double(n))) << describe(n);
+    }
+  }
+  for (const u64 q : halves) {
+    const u64 tie = 10 * q + 5;  // 5 decimals: (q + 0.5) / 10^4
+    for (int j = 0; digit_count(tie) + j <= 19; ++j) {
+      for (const bool negative : {false, true}) {
+        const DecimalNumber n{tie * pow10(j), -5 - j, negative};
+        ASSERT_EQ(units_of_decimal(n), units_of_double(decimal_to_double(n))) << describe(n);
+      }
+    }
   }
 }
 

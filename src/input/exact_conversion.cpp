@@ -328,6 +328,36 @@ constexpr int half_unit_exp2 = -67;
 
 constexpr std::int64_t int32_max = std::numeric_limits<std::int32_t>::max();
 
+// decimal_to_double of a value that is exactly a half-unit tie,
+// (2q + 1) / 20000 mm, for q < 2^32. Both roundings are those of
+// decimal_to_double: the exact value to 64 bits, to nearest with ties to
+// even, then extended_to_double. Only the first step is done differently,
+// and exactly: with n = 2q + 1 shifted up to its top bit (a = n * 2^z in
+// [2^63, 2^64)), n / 20000 = (a * 2^t / 625) * 2^-(z + t + 5). For t = 9
+// when a / 625 >= 2^54 and t = 10 otherwise, the quotient Q of a * 2^t by
+// 625 lies in [2^63, 2^64): it is the 64-bit significand, cut. It comes
+// from two word divisions by the constant: a = 625 q1 + r1, then
+// r1 * 2^t = 625 q2 + r2 (below 2^20), Q = q1 * 2^t + q2, with r2 the
+// remainder of the whole quotient. 625 is odd, so 2 r2 is never 625: no
+// tie, Q rounds up exactly when 2 r2 > 625. (Values that are doubles as
+// written, n a multiple of 625, come out exact on both roads.)
+double tie_to_double(u64 q, bool negative) {
+  const u64 n = 2 * q + 1;
+  const int z = std::countl_zero(n);
+  const u64 a = n << z;
+  const int t = a >= (u64{625} << 54) ? 9 : 10;
+  const u64 q1 = a / 625;
+  const u64 r1 = a % 625;
+  const u64 q2 = (r1 << t) / 625;
+  const u64 r2 = (r1 << t) % 625;
+  Extended x{(q1 << t) + q2, -static_cast<i64>(z) - t - 5};
+  if (2 * r2 > 625 && ++x.sig == 0) {  // carried out of the significand: 2^64
+    x.sig = top_bit;
+    ++x.exp2;
+  }
+  return extended_to_double(x, negative);
+}
+
 }  // namespace
 
 double decimal_to_double(DecimalNumber number) {
@@ -484,7 +514,9 @@ PlotUnitsResult decimal_to_plot_units(DecimalNumber number, std::int32_t *units)
       const i64 signed_magnitude = static_cast<i64>(magnitude);
       *units = static_cast<std::int32_t>(number.negative ? -signed_magnitude : signed_magnitude);
       return PlotUnitsResult::ok;
-    }
+    }    // An exact tie, V = q + 1/2: the value is (2q + 1) / 20000, and its
+    // double comes cheaper from q (q <= limit < 2^32).
+    if (distance == 0) return to_plot_units(tie_to_double(q, number.negative), units);
   }
   return to_plot_units(decimal_to_double(number), units);
 }
