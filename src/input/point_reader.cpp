@@ -140,6 +140,15 @@ inline const unsigned char *keep_digits(const unsigned char *p, std::uint64_t *d
   return p;
 }
 
+// The byte after the digits at p, a word at a time.
+inline const unsigned char *skip_digits(const unsigned char *p) {
+  for (;;) {
+    const std::uint64_t flags = non_digits(load_little_endian(p) ^ every_byte('0'));
+    if (flags != 0) return p + std::countr_zero(flags) / 8;
+    p += 8;
+  }
+}
+
 // read_plain_number for numbers of a word or more. Only the first 19
 // significant digits are kept; later ones still move the point.
 const unsigned char *read_long_plain_number(const unsigned char *p, bool negative,
@@ -161,7 +170,7 @@ const unsigned char *read_long_plain_number(const unsigned char *p, bool negativ
     const std::ptrdiff_t kept_before = kept;
     p = keep_digits(p, &digits, &kept);
     exponent -= kept - kept_before;
-    while (static_cast<unsigned>(*p) - '0' < 10) ++p;
+    p = skip_digits(p);
     any_digit = any_digit || p != fraction;
   }
   if (!any_digit || !ends_field(*p)) return nullptr;
