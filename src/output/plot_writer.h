@@ -21,32 +21,42 @@ void write_aperture_definition(OutputStream *out, const char *text);
 // D<number>*
 void write_aperture_select(OutputStream *out, std::int32_t number);
 
+// Room for "X<x>Y<y>" (at most 24 characters; the digit copies may store
+// whole words past it) and for a whole flash record.
+constexpr std::size_t flash_position_room = 24;
+constexpr std::size_t flash_record_room = 2 * flash_position_room + 16;
+
+// "X<x>Y<y>" is written at `line` and ends at `end`, in room reserved for
+// a whole record: completes it as X<x>Y<y>D02*X<x>Y<y>D03* and CR LF. The
+// copy of the position always moves 24 bytes (through a local, the halves
+// may overlap); what follows it then overwrites the surplus.
+inline void finish_flash(OutputStream *out, char *line, char *end) {
+  const std::size_t position_length = static_cast<std::size_t>(end - line);
+  char *p = end;
+  std::memcpy(p, "D02*", 4);
+  p += 4;
+  char position[flash_position_room];
+  std::memcpy(position, line, flash_position_room);
+  std::memcpy(p, position, flash_position_room);
+  p += position_length;
+  std::memcpy(p, "D03*\r\n", 6);
+  commit_output(out, p + 6);
+}
+
 // X<x>Y<y>D02*X<x>Y<y>D03*: move to the point with the exposure off, then
 // flash the selected aperture there. Coordinates are in 0.0001 mm and are
 // written in full, never clipped to the eight digits the format announces.
 // Inline: it runs once for every point.
 inline void write_flash(OutputStream *out, std::int32_t x, std::int32_t y) {
-  // "X<x>Y<y>" is at most 24 characters, the whole record at most 58.
-  constexpr std::size_t position_room = 24;
-  char *const line = reserve_output(out, 2 * position_room + 16);
+  char *const line = reserve_output(out, flash_record_room);
   // The move and the flash carry the same coordinates: format "X<x>Y<y>"
-  // once and copy it into the second half. The copy always moves 24 bytes
-  // (through a local, the halves may overlap); what follows the position
-  // then overwrites the surplus.
+  // once and copy it into the second half.
   char *p = line;
   *p++ = 'X';
   p = format_int32(p, x);
   *p++ = 'Y';
   p = format_int32(p, y);
-  const std::size_t position_length = static_cast<std::size_t>(p - line);
-  std::memcpy(p, "D02*", 4);
-  p += 4;
-  char position[position_room];
-  std::memcpy(position, line, position_room);
-  std::memcpy(p, position, position_room);
-  p += position_length;
-  std::memcpy(p, "D03*\r\n", 6);
-  commit_output(out, p + 6);
+  finish_flash(out, line, p);
 }
 
 // The same record from coordinates given as their eight digits, leading
@@ -54,24 +64,13 @@ inline void write_flash(OutputStream *out, std::int32_t x, std::int32_t y) {
 // byte (the magnitude is below 10^8), and their signs.
 inline void write_flash_digits(OutputStream *out, bool x_negative, std::uint64_t x_digits,
                                bool y_negative, std::uint64_t y_digits) {
-  // "X-<8 digits>Y-<8 digits>" is 20 characters; 8-byte stores may run 8
-  // bytes on: room for 24.
-  constexpr std::size_t position_room = 24;
-  char *const line = reserve_output(out, 2 * position_room + 16);
+  char *const line = reserve_output(out, flash_record_room);
   char *p = line;
   *p++ = 'X';
   p = put_digit_text(p, x_negative, x_digits);
   *p++ = 'Y';
   p = put_digit_text(p, y_negative, y_digits);
-  const std::size_t position_length = static_cast<std::size_t>(p - line);
-  std::memcpy(p, "D02*", 4);
-  p += 4;
-  char position[position_room];
-  std::memcpy(position, line, position_room);
-  std::memcpy(p, position, position_room);
-  p += position_length;
-  std::memcpy(p, "D03*\r\n", 6);
-  commit_output(out, p + 6);
+  finish_flash(out, line, p);
 }
 
 // %M<code>*%, the code with at least two digits: %M02*%.
