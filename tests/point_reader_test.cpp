@@ -218,7 +218,7 @@ std::string mixed_point_list() {
 
 // next_point must give, line after line, what next_point_line and
 // read_point_record give, wherever a line falls in the blocks.
-void expect_next_point_agrees(bool with_third) {
+void expect_point_at_a_time_agrees(bool with_third) {
   const std::string bytes = mixed_point_list();
   std::FILE *files[2] = {std::tmpfile(), std::tmpfile()};
   static InputStream in[2];
@@ -232,8 +232,11 @@ void expect_next_point_agrees(bool with_third) {
   for (;;) {
     PointRecord direct{}, general{};
     PointFault direct_fault = PointFault::none;
+    // One line at a time by the converter's roads: straight from the block
+    // when the line allows it, else line by line.
     const bool more =
-        next_point(&in[0], line[0], field[0], 1, 2, 3, with_third, &direct, &direct_fault);
+        read_plain_points(&in[0], with_third, &direct, 1) == 1 ||
+        next_point_by_line(&in[0], line[0], field[0], 1, 2, 3, &direct, &direct_fault);
     next_point_line(&in[1], line[1]);
     ASSERT_EQ(more, line[1][0] != '\0') << "after line " << in[1].line_number;
     if (!more) break;
@@ -253,12 +256,12 @@ void expect_next_point_agrees(bool with_third) {
   for (std::FILE *file : files) std::fclose(file);
 }
 
-TEST(PointRecords, NextPointAgreesWithTheLineByLineRoad) {
-  expect_next_point_agrees(true);
-  expect_next_point_agrees(false);
+TEST(PointRecords, PointAtATimeAgreesWithTheLineByLineRoad) {
+  expect_point_at_a_time_agrees(true);
+  expect_point_at_a_time_agrees(false);
 }
 
-// The digits of a magnitude below 10^8 as read_plain_point hands them over.
+// The digits of a magnitude below 10^8 as read_plain_points hands them over.
 std::uint64_t digits_of(std::uint32_t magnitude) {
   std::uint64_t digits = 0;
   for (int i = 7; i >= 0; --i, magnitude /= 10)

@@ -355,14 +355,6 @@ inline const unsigned char *read_plain_coordinate(const unsigned char *p, std::i
 
 }  // namespace
 
-bool read_plain_point(InputStream *in, bool with_third, PointRecord *record) {
-  const unsigned char *const end = read_plain_line(in->buffer + in->position, with_third, record);
-  if (end == nullptr) return false;
-  in->position = static_cast<std::size_t>(end - in->buffer);
-  ++in->line_number;
-  return true;
-}
-
 std::size_t read_plain_points(InputStream *in, bool with_third, PointRecord *records,
                               std::size_t capacity) {
   const unsigned char *p = in->buffer + in->position;

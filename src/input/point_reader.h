@@ -54,42 +54,21 @@ void start_input(InputStream *in, std::FILE *file);
 // input. Returns `in`.
 InputStream *next_point_line(InputStream *in, char *line);
 
-// Reads the next point of the list: true with `*record` and `*fault` set as
-// read_point_record sets them for the line next_point_line delivers, false
-// at the end of the list. `line` and `field` are the buffers those two
-// work in. Lines of the usual shape (plain numbers apart by spaces or tabs,
-// within the current block) are read straight from the block, without the
-// copies; every other line takes the general road. The third value is only
-// ever traced: without `with_third`, a line read straight may leave it 0.
-inline bool next_point(InputStream *in, char *line, char *field, std::int32_t x_column,
-                       std::int32_t y_column, std::int32_t third_column, bool with_third,
-                       PointRecord *record, PointFault *fault);
-
-// The two roads of next_point. read_plain_point reads the next line when
-// it is of the usual shape and its point converts without a fault, and
-// otherwise consumes nothing and returns false; next_point_by_line is
-// next_point_line followed by read_point_record.
-bool read_plain_point(InputStream *in, bool with_third, PointRecord *record);
-
-// read_plain_point for up to `capacity` lines at once, into `records`:
-// returns how many it read, 0 when the next line is not of the usual shape
-// (or the list or the block ends).
+// Two roads to the next point. read_plain_points reads up to `capacity`
+// lines of the usual shape (plain numbers apart by spaces or tabs, within
+// the current block) straight from the block into `records`, without the
+// copies, as long as each point converts without a fault; it returns how
+// many it read, 0 when the next line is not of that shape (or the list or
+// the block ends). The third value is only ever traced: without
+// `with_third`, a line read straight may leave it 0. next_point_by_line
+// takes any line: next_point_line followed by read_point_record, true with
+// `*record` and `*fault` set, false at the end of the list; `line` and
+// `field` are the buffers those two work in.
 std::size_t read_plain_points(InputStream *in, bool with_third, PointRecord *records,
                               std::size_t capacity);
 bool next_point_by_line(InputStream *in, char *line, char *field, std::int32_t x_column,
                         std::int32_t y_column, std::int32_t third_column, PointRecord *record,
                         PointFault *fault);
-
-inline bool next_point(InputStream *in, char *line, char *field, std::int32_t x_column,
-                       std::int32_t y_column, std::int32_t third_column, bool with_third,
-                       PointRecord *record, PointFault *fault) {
-  if (x_column == 1 && y_column == 2 && third_column == 3 &&
-      read_plain_point(in, with_third, record)) {
-    *fault = PointFault::none;
-    return true;
-  }
-  return next_point_by_line(in, line, field, x_column, y_column, third_column, record, fault);
-}
 
 // Builds the record of one line. `field` is a scratch buffer of
 // line_buffer_size bytes; the columns are field numbers counted from 1.
