@@ -21,6 +21,7 @@ bool refill(InputStream *in) {
   in->position = 0;
   in->length = got;
   in->buffer[got] = 0;
+  ++in->blocks_read;
   if (got == 0) {
     in->ended = true;
     if (std::ferror(in->file)) in->error = errno != 0 ? errno : EIO;
@@ -355,26 +356,43 @@ inline const unsigned char *read_plain_coordinate(const unsigned char *p, std::i
 
 }  // namespace
 
-std::size_t read_plain_points(InputStream *in, bool with_third, PointRecord *records,
-                              std::size_t capacity) {
-  const unsigned char *p = in->buffer + in->position;
+std::size_t read_plain_points_at(const InputStream *in, std::size_t *position, std::size_t stop,
+                                 bool with_third, PointRecord *records, std::size_t capacity) {
+  const unsigned char *p = in->buffer + *position;
+  const unsigned char *const stop_at = in->buffer + stop;
   std::size_t count = 0;
   // One loop for each value of with_third, each with the line read inline.
   const unsigned char *end;
   if (with_third) {
-    while (count < capacity && (end = read_plain_line(p, true, &records[count])) != nullptr) {
+    while (count < capacity && p < stop_at &&
+           (end = read_plain_line(p, true, &records[count])) != nullptr) {
       p = end;
       ++count;
     }
   } else {
-    while (count < capacity && (end = read_plain_line(p, false, &records[count])) != nullptr) {
+    while (count < capacity && p < stop_at &&
+           (end = read_plain_line(p, false, &records[count])) != nullptr) {
       p = end;
       ++count;
     }
   }
-  in->position = static_cast<std::size_t>(p - in->buffer);
+  *position = static_cast<std::size_t>(p - in->buffer);
+  return count;
+}
+
+std::size_t read_plain_points(InputStream *in, bool with_third, PointRecord *records,
+                              std::size_t capacity) {
+  const std::size_t count =
+      read_plain_points_at(in, &in->position, in->length, with_third, records, capacity);
   in->line_number += count;
   return count;
+}
+
+std::size_t next_line_start(const InputStream *in, std::size_t offset) {
+  if (offset >= in->length) return in->length;
+  const void *const feed = std::memchr(in->buffer + offset, line_feed, in->length - offset);
+  if (feed == nullptr) return in->length;
+  return static_cast<std::size_t>(static_cast<const unsigned char *>(feed) - in->buffer) + 1;
 }
 
 void start_input(InputStream *in, std::FILE *file) {
@@ -387,6 +405,7 @@ void start_input(InputStream *in, std::FILE *file) {
   in->ended = false;
   in->error = 0;
   in->line_number = 0;
+  in->blocks_read = 0;
   std::setvbuf(file, nullptr, _IONBF, 0);
 }
 
