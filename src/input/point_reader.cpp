@@ -98,15 +98,19 @@ std::uint64_t load_little_endian(const unsigned char *p) {
   return word;
 }
 
-// The value of the first `count` (1 to 7) bytes of `values`, each a digit
-// value 0-9, the first the most significant: they are moved to the top of
-// the word behind zero digits, then combined pairwise, by fours and by
-// eights, every lane at once.
+// The value of the eight bytes of `values`, each a digit value 0-9, the
+// first (lowest) the most significant: pairs, fours and the eight are
+// combined by one multiplication each, every lane at once.
+std::uint64_t eight_digits_value(std::uint64_t values) {
+  std::uint64_t v = ((values * (1 + (10 << 8))) >> 8) & 0x00FF00FF00FF00FFu;
+  v = ((v * (1 + (100 << 16))) >> 16) & 0x0000FFFF0000FFFFu;
+  return (v * (1 + (std::uint64_t{10000} << 32))) >> 32;
+}
+
+// The value of the first `count` (1 to 8) bytes of `values`, moved to the
+// top of the word behind zero digits.
 std::uint64_t digits_value(std::uint64_t values, unsigned count) {
-  std::uint64_t v = values << (8 * (8 - count));
-  v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
-  v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
-  return (v * 10000 + (v >> 32)) & 0xFFFFFFFFu;
+  return eight_digits_value(values << (8 * (8 - count)));
 }
 
 // Flags, in the high half of their byte, the bytes of `values` (a word
@@ -114,6 +118,14 @@ std::uint64_t digits_value(std::uint64_t values, unsigned count) {
 // a byte.
 std::uint64_t non_digits(std::uint64_t values) {
   return (((values & every_byte(0x7F)) + every_byte(0x06)) | values) & every_byte(0xF0);
+}
+
+// Flags, in the high bit of its byte, the first byte of `values` (a word
+// of bytes exclusive-ored with '0') that is not a digit, and maybe bytes
+// after it (a byte from 0x8A up carries into the next), never a digit
+// before it: a cheaper non_digits for finding the first.
+std::uint64_t first_non_digits(std::uint64_t values) {
+  return ((values + every_byte(0x76)) | values) & every_byte(0x80);
 }
 
 // Adds the digits at p to `*digits` while fewer than 19 are kept, eight at
@@ -125,7 +137,7 @@ inline const unsigned char *keep_digits(const unsigned char *p, std::uint64_t *d
   while (count <= 19 - 8) {
     const std::uint64_t values = load_little_endian(p) ^ every_byte('0');
     if (non_digits(values) != 0) break;
-    value = value * 100000000 + digits_value(values, 8);
+    value = value * 100000000 + eight_digits_value(values);
     p += 8;
     count += 8;
   }
@@ -178,6 +190,52 @@ const unsigned char *read_long_plain_number(const unsigned char *p, bool negativ
   return p;
 }
 
+// A plain number that runs past its first word with the decimal point in
+// it, in its usual shape: a coordinate written with all the digits of a
+// double, "259.13835000000000009395", at least 19 digits, the first not 0,
+// all 19 kept ones within four words of the number's start. `p` is its
+// first byte after the sign, `values` the word there exclusive-ored with
+// '0', `whole` the place of the point; the bytes after the point up to p[8]
+// are known digits. Returns the byte after the number with `*number` set,
+// as read_long_plain_number would; null when the number is not of that
+// shape or does not end its field, and read_long_plain_number must decide.
+//
+// It is read in a fixed number of steps. With the point squeezed out, the
+// text becomes S (S[i] = p[i] before the point, p[i + 1] after it):
+// S[0..18] are the kept digits, combined eight, eight and three at a time,
+// and the first non-digit from S[19] on ends the number.
+inline const unsigned char *read_usual_long_number(const unsigned char *p, unsigned whole,
+                                                   std::uint64_t values, bool negative,
+                                                   PlainNumber *number) {
+  // The first byte a digit 1-9: whole digits and no leading zero.
+  if ((values & 0xFF) - 1 >= 9) return nullptr;
+  // Each word is read only once those before it are known digits, which
+  // keeps every read within a word of the text.
+  const std::uint64_t second = load_little_endian(p + 9) ^ every_byte('0');  // S[8..15]
+  if (first_non_digits(second) != 0) return nullptr;
+  const std::uint64_t third = load_little_endian(p + 17) ^ every_byte('0');  // S[16..23]
+  const std::uint64_t third_flags = first_non_digits(third);
+  if ((third_flags & 0xFFFFFF) != 0) return nullptr;
+  // The first non-digit from S[19] on ends the number; one in S[24..31]
+  // takes another word, a number of 32 digits or more the general way.
+  const unsigned char *end = p + 17;
+  std::uint64_t end_flags = third_flags;
+  if (third_flags == 0) {
+    end = p + 25;
+    end_flags = first_non_digits(load_little_endian(end) ^ every_byte('0'));
+    if (end_flags == 0) return nullptr;
+  }
+  end += std::countr_zero(end_flags) / 8;
+  if (!ends_field(*end)) return nullptr;
+  const std::uint64_t before_point = (std::uint64_t{1} << (8 * whole)) - 1;
+  const std::uint64_t first =  // S[0..7]
+      (values & before_point) | ((load_little_endian(p + 1) ^ every_byte('0')) & ~before_point);
+  const std::uint64_t digits = eight_digits_value(first) * 100000000000u +
+                               eight_digits_value(second) * 1000 + digits_value(third, 3);
+  *number = {digits, static_cast<std::int64_t>(whole) - 19, negative};
+  return end;
+}
+
 // Reads a plain number at p; returns the byte after it, or null when the
 // text there is not one, or when what follows would make it something else.
 // A number that fits one word with its decimal point (the usual
@@ -206,7 +264,8 @@ inline const unsigned char *read_plain_number(const unsigned char *p, PlainNumbe
     if (after_point != 0) {
       decimals = static_cast<unsigned>(std::countr_zero(after_point)) / 8;
     } else if (static_cast<unsigned>(p[8]) - '0' < 10) {
-      return read_long_plain_number(p, negative, number);
+      const unsigned char *const end = read_usual_long_number(p, whole, values, negative, number);
+      return end != nullptr ? end : read_long_plain_number(p, negative, number);
     }
     const unsigned count = whole + decimals;
     if (count == 0) return nullptr;
@@ -228,54 +287,6 @@ bool plain_units(const PlainNumber &number, std::int32_t *units) {
              PlotUnitsResult::ok;
 }
 
-// The usual coordinate, at most four whole digits and four decimals, read
-// straight as its number N of plot units: with at most four decimals the
-// value is N / 10^4, which converts to exactly N (see whole_plot_units).
-// N's digits are the whole digits and the decimals padded to four: they are
-// placed around the middle of one word, where the point would be, and
-// combined once. Returns the byte after the number, or null when the text
-// is not of that shape (read_plain_number then tries it); the caller checks
-// that the number ends its field there. `*digits` gets N's eight digits as
-// characters (see PointRecord).
-inline const unsigned char *read_short_coordinate(const unsigned char *p, std::int32_t *units,
-                                                  std::uint64_t *digits) {
-  const unsigned sign = *p;
-  const bool negative = sign == '-';
-  p += ((sign - '+') & ~2u) == 0;  // '+' or '-', two apart
-  const std::uint64_t word = load_little_endian(p);
-  const std::uint64_t values = word ^ every_byte('0');
-  const std::uint64_t flags = non_digits(values);
-  if (flags == 0) return nullptr;
-  const unsigned whole = static_cast<unsigned>(std::countr_zero(flags)) / 8;
-  if (whole > 4) return nullptr;
-  // The whole digits end at byte 3, the decimals start at byte 4.
-  std::uint64_t placed = (values << (8 * (4 - whole))) & 0xFFFFFFFFu;
-  p += whole;
-  if (*p == '.') {
-    const std::uint64_t after_point = flags >> (8 * whole + 8);
-    unsigned decimals = 7 - whole;
-    if (after_point != 0) {
-      decimals = static_cast<unsigned>(std::countr_zero(after_point)) / 8;
-    } else if (static_cast<unsigned>(p[8 - whole]) - '0' < 10) {
-      return nullptr;
-    }
-    if (decimals > 4 || whole + decimals == 0) return nullptr;
-    const std::uint64_t decimal_bytes = values >> (8 * whole) >> 8 << 32;
-    placed |= decimal_bytes & (((std::uint64_t{1} << (8 * decimals)) - 1) << 32);
-    p += decimals + 1;
-  } else if (whole == 0) {
-    return nullptr;
-  }
-  *digits = placed | every_byte('0');
-  std::uint64_t v = placed;
-  v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
-  v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
-  const auto magnitude = static_cast<std::int32_t>((v * 10000 + (v >> 32)) & 0xFFFFFFFFu);
-  const std::int32_t minus = -static_cast<std::int32_t>(negative);  // all ones or 0
-  *units = (magnitude ^ minus) - minus;
-  return p;
-}
-
 // Other plain numbers, kept out of line so that the usual shape stays short.
 [[gnu::noinline]] const unsigned char *read_other_coordinate(const unsigned char *p,
                                                              std::int32_t *units) {
@@ -284,14 +295,62 @@ inline const unsigned char *read_short_coordinate(const unsigned char *p, std::i
   return end != nullptr && plain_units(number, units) ? end : nullptr;
 }
 
-// A coordinate in plot units: the usual shape at once, other plain numbers
-// through the general arithmetic. The caller checks what follows it.
-inline const unsigned char *read_plain_coordinate(const unsigned char *p, std::int32_t *units,
-                                                  std::uint64_t *digits) {
-  const unsigned char *end = read_short_coordinate(p, units, digits);
-  if (end != nullptr) return end;
-  *digits = 0;
-  return read_other_coordinate(p, units);
+// A number whose decimals run past its first word, handed over with what
+// that word told (see read_usual_long_number); `start` is its sign.
+[[gnu::noinline]] const unsigned char *read_long_coordinate(const unsigned char *start,
+                                                            const unsigned char *p, unsigned whole,
+                                                            std::uint64_t values, bool negative,
+                                                            std::int32_t *units) {
+  PlainNumber number;
+  const unsigned char *const end = read_usual_long_number(p, whole, values, negative, &number);
+  if (end == nullptr) return read_other_coordinate(start, units);
+  return plain_units(number, units) ? end : nullptr;
+}
+
+// A coordinate in plot units; the caller checks what follows it. The usual
+// shape, at most four whole digits and four decimals, is read straight as
+// its number N of plot units: with at most four decimals the value is
+// N / 10^4, which converts to exactly N (see whole_plot_units). N's digits
+// are the whole digits and the decimals padded to four: they are placed
+// around the middle of one word, where the point would be, and combined
+// once; `*digits` gets them as characters (see PointRecord). A number whose
+// decimals run past the first word is handed to read_long_coordinate with
+// that word; other plain numbers go through read_other_coordinate.
+inline const unsigned char *read_plain_coordinate(const unsigned char *const start,
+                                                  std::int32_t *units, std::uint64_t *digits) {
+  const unsigned sign = *start;
+  const bool negative = sign == '-';
+  const unsigned char *p = start + (((sign - '+') & ~2u) == 0);  // '+' or '-', two apart
+  const std::uint64_t word = load_little_endian(p);
+  const std::uint64_t values = word ^ every_byte('0');
+  const std::uint64_t flags = non_digits(values);
+  if (flags == 0) return read_other_coordinate(start, units);
+  const unsigned whole = static_cast<unsigned>(std::countr_zero(flags)) / 8;
+  if (whole > 4) return read_other_coordinate(start, units);
+  // The whole digits end at byte 3, the decimals start at byte 4.
+  std::uint64_t placed = (values << (8 * (4 - whole))) & 0xFFFFFFFFu;
+  if (p[whole] == '.') {
+    const std::uint64_t after_point = flags >> (8 * whole + 8);
+    unsigned decimals = 7 - whole;
+    if (after_point != 0) {
+      decimals = static_cast<unsigned>(std::countr_zero(after_point)) / 8;
+    } else if (static_cast<unsigned>(p[8]) - '0' < 10) {
+      return read_long_coordinate(start, p, whole, values, negative, units);
+    }
+    if (decimals > 4 || whole + decimals == 0) return read_other_coordinate(start, units);
+    const std::uint64_t decimal_bytes = values >> (8 * whole) >> 8 << 32;
+    placed |= decimal_bytes & (((std::uint64_t{1} << (8 * decimals)) - 1) << 32);
+    p += whole + decimals + 1;
+  } else if (whole == 0) {
+    return read_other_coordinate(start, units);
+  } else {
+    p += whole;
+  }
+  *digits = placed | every_byte('0');
+  const auto magnitude = static_cast<std::int32_t>(eight_digits_value(placed));
+  const std::int32_t minus = -static_cast<std::int32_t>(negative);  // all ones or 0
+  *units = (magnitude ^ minus) - minus;
+  return p;
 }
 
 // The usual line at `start`, read in one pass: returns the byte after its
@@ -375,6 +434,15 @@ std::size_t read_plain_points(InputStream *in, bool with_third, PointRecord *rec
   in->position = static_cast<std::size_t>(p - in->buffer);
   in->line_number += count;
   return count;
+}
+
+const char *scan_plain_number(const char *text, DecimalNumber *number) {
+  PlainNumber plain;
+  const unsigned char *const end =
+      read_plain_number(reinterpret_cast<const unsigned char *>(text), &plain);
+  if (end == nullptr) return nullptr;
+  *number = {plain.digits, plain.exponent, plain.negative};
+  return text + (end - reinterpret_cast<const unsigned char *>(text));
 }
 
 void start_input(InputStream *in, std::FILE *file) {
