@@ -62,14 +62,15 @@ PlotUnitsResult coordinate_units(const ScannedNumber &number, std::int32_t *unit
 }
 
 // The usual lines, read in one pass straight from the block: an optional
-// sign and at most 19 digits with or without a decimal point (a "plain
-// number"); X and Y, and optionally the third value, apart by runs of
-// spaces or tabs; optional blanks after the last one; a line end of LF or
-// CR LF. Such a line has exactly the fields and numbers that the general
-// road finds: no carriage return inside it, no NUL, Ctrl-Z, quotes,
-// commas or semicolons, no exponent, INF or NAN, no digits to drop, and it
-// is never longer than a line may be. Anything else, and a line that runs
-// past the block, is left to the general road.
+// sign and digits with or without a decimal point (a "plain number", of
+// which the first 19 significant digits are kept, as the general road keeps
+// them); X and Y, and optionally the third value, apart by runs of spaces
+// or tabs; optional blanks after the last one; a line end of LF or CR LF.
+// Such a line has exactly the fields and numbers that the general road
+// finds: no carriage return inside it, no NUL, Ctrl-Z, quotes, commas or
+// semicolons, no exponent, INF or NAN, and it is never longer than a line
+// may be. Anything else, and a line that runs past the block, is left to
+// the general road.
 
 struct PlainNumber {
   std::uint64_t digits;
