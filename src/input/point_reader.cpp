@@ -228,11 +228,12 @@ inline const unsigned char *read_usual_long_number(const unsigned char *p, unsig
   }
   end += std::countr_zero(end_flags) / 8;
   if (!ends_field(*end)) return nullptr;
-  const std::uint64_t before_point = (std::uint64_t{1} << (8 * whole)) - 1;
-  const std::uint64_t first =  // S[0..7]
-      (values & before_point) | ((load_little_endian(p + 1) ^ every_byte('0')) & ~before_point);
-  const std::uint64_t digits = eight_digits_value(first) * 100000000000u +
-                               eight_digits_value(second) * 1000 + digits_value(third, 3);
+  const std::uint64_t from_point = ~std::uint64_t{0} << (8 * whole);
+  const std::uint64_t shifted = load_little_endian(p + 1) ^ every_byte('0');
+  const std::uint64_t first = values ^ ((values ^ shifted) & from_point);  // S[0..7]
+  const std::uint64_t digits =
+      (eight_digits_value(first) * 100000000 + eight_digits_value(second)) * 1000 +
+      digits_value(third, 3);
   *number = {digits, static_cast<std::int64_t>(whole) - 19, negative};
   return end;
 }
