@@ -355,17 +355,59 @@ inline const unsigned char *read_plain_coordinate(const unsigned char *const sta
   return p;
 }
 
+// Whether the number at `start` runs past its first word with the decimal
+// point in it, the shape read_usual_long_number takes; sets `*p` to its
+// first byte after the sign, `*values` to the word there exclusive-ored
+// with '0' and `*whole` to the place of the point.
+[[gnu::always_inline]] inline bool runs_past_first_word(const unsigned char *start,
+                                                        const unsigned char **p,
+                                                        std::uint64_t *values, unsigned *whole) {
+  const unsigned sign = *start;
+  *p = start + (((sign - '+') & ~2u) == 0);
+  *values = load_little_endian(*p) ^ every_byte('0');
+  const std::uint64_t flags = non_digits(*values);
+  if (flags == 0) return false;
+  *whole = static_cast<unsigned>(std::countr_zero(flags)) / 8;
+  return (*p)[*whole] == '.' && (flags >> (8 * *whole) >> 8) == 0 &&
+         static_cast<unsigned>((*p)[8]) - '0' < 10;
+}
+
+[[gnu::noinline]] const unsigned char *read_plain_coordinate_out_of_line(
+    const unsigned char *start, std::int32_t *units, std::uint64_t *digits) {
+  return read_plain_coordinate(start, units, digits);
+}
+
+// read_plain_coordinate for a run of long coordinates: their shape is read
+// first and inline, any other coordinate out of line. (A long number that
+// read_usual_long_number does not take is one read_plain_coordinate would
+// hand to read_other_coordinate.)
+[[gnu::always_inline]] inline const unsigned char *read_long_first_coordinate(
+    const unsigned char *start, std::int32_t *units, std::uint64_t *digits) {
+  const unsigned char *p;
+  std::uint64_t values;
+  unsigned whole;
+  if (!runs_past_first_word(start, &p, &values, &whole))
+    return read_plain_coordinate_out_of_line(start, units, digits);
+  PlainNumber number;
+  const unsigned char *const end = read_usual_long_number(p, whole, values, *start == '-', &number);
+  if (end == nullptr) return read_other_coordinate(start, units);
+  return plain_units(number, units) ? end : nullptr;
+}
+
 // The usual line at `start`, read in one pass: returns the byte after its
 // line feed, or null when the line is not of the usual shape.
+// With `long_first`, the coordinates are read by read_long_first_coordinate.
+template <bool long_first>
 [[gnu::always_inline]] inline const unsigned char *read_plain_line(
     const unsigned char *const start, bool with_third, PointRecord *record) {
   std::int32_t x = 0, y = 0;
   std::uint64_t x_digits = 0, y_digits = 0;
-  const unsigned char *p = read_plain_coordinate(start, &x, &x_digits);
+  const auto read_coordinate = long_first ? read_long_first_coordinate : read_plain_coordinate;
+  const unsigned char *p = read_coordinate(start, &x, &x_digits);
   if (p == nullptr || !is_blank_or_tab(*p)) return nullptr;
   do ++p;
   while (is_blank_or_tab(*p));
-  p = read_plain_coordinate(p, &y, &y_digits);
+  p = read_coordinate(p, &y, &y_digits);
   if (p == nullptr || static_cast<std::size_t>(p - start) > line_capacity) return nullptr;
   if (with_third) {
     PlainNumber third{0, 0, false};
@@ -414,6 +456,21 @@ inline const unsigned char *read_plain_coordinate(const unsigned char *const sta
   return p + 1;
 }
 
+// Reads up to `capacity` usual lines from p into `records`; returns the
+// byte after the last one read.
+template <bool with_third, bool long_first>
+const unsigned char *read_plain_run(const unsigned char *p, PointRecord *records,
+                                    std::size_t capacity, std::size_t *count) {
+  std::size_t n = 0;
+  const unsigned char *end;
+  while (n < capacity && (end = read_plain_line<long_first>(p, with_third, &records[n])) != nullptr) {
+    p = end;
+    ++n;
+  }
+  *count = n;
+  return p;
+}
+
 }  // namespace
 
 std::size_t read_plain_points(InputStream *in, bool with_third, PointRecord *records,
@@ -421,17 +478,18 @@ std::size_t read_plain_points(InputStream *in, bool with_third, PointRecord *rec
   const unsigned char *p = in->buffer + in->position;
   std::size_t count = 0;
   // One loop for each value of with_third, each with the line read inline.
-  const unsigned char *end;
+  // A batch whose first coordinate is long tries that shape first; either
+  // way reads every line alike.
+  const unsigned char *number;
+  std::uint64_t values;
+  unsigned whole;
+  const bool long_first = runs_past_first_word(p, &number, &values, &whole);
   if (with_third) {
-    while (count < capacity && (end = read_plain_line(p, true, &records[count])) != nullptr) {
-      p = end;
-      ++count;
-    }
+    p = long_first ? read_plain_run<true, true>(p, records, capacity, &count)
+                   : read_plain_run<true, false>(p, records, capacity, &count);
   } else {
-    while (count < capacity && (end = read_plain_line(p, false, &records[count])) != nullptr) {
-      p = end;
-      ++count;
-    }
+    p = long_first ? read_plain_run<false, true>(p, records, capacity, &count)
+                   : read_plain_run<false, false>(p, records, capacity, &count);
   }
   in->position = static_cast<std::size_t>(p - in->buffer);
   in->line_number += count;
