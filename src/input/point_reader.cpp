@@ -365,7 +365,8 @@ inline const unsigned char *read_plain_coordinate(const unsigned char *const sta
   const unsigned sign = *start;
   *p = start + (((sign - '+') & ~2u) == 0);
   *values = load_little_endian(*p) ^ every_byte('0');
-  const std::uint64_t flags = non_digits(*values);
+  // A flag after the point is a non-digit there: the point carries nothing.
+  const std::uint64_t flags = first_non_digits(*values);
   if (flags == 0) return false;
   *whole = static_cast<unsigned>(std::countr_zero(flags)) / 8;
   return (*p)[*whole] == '.' && (flags >> (8 * *whole) >> 8) == 0 &&
