@@ -7,14 +7,16 @@
 #
 # Builds the "bench" preset first. Needs hyperfine, valgrind and GNU time
 # (tools/setup-debian bench-run). Every timed command reads the list and
-# writes a file beside it (`cat LIST > FILE`, xy2gerber and the yardstick
-# writing their photoplot through standard output): the cost of copying the
-# files is the yardstick for the conversion. Wall times are paired: each
-# round runs the three commands in one hyperfine call, each round gives a
-# ratio, and the table shows medians over the rounds. Run it on a quiet
-# machine; the instruction counts (callgrind, an empty list's count
-# subtracted) do not depend on load. Peak memory is measured writing to
-# /dev/null.
+# writes its own file (`cat LIST > FILE`, xy2gerber and the yardstick
+# writing their photoplot): the cost of copying the files is the yardstick
+# for the conversion. The files live in /dev/shm when there is one, so that
+# the times are those of the programs and the page cache, not of the disk's
+# writeback. Wall times are paired: each round runs the three commands in
+# one hyperfine call (through the shell, whose start hyperfine subtracts),
+# each round gives a ratio, and the table shows medians over the rounds.
+# Run it on a quiet machine; the instruction counts (callgrind, an empty
+# list's count subtracted) do not depend on load. Peak memory is measured
+# writing to /dev/null.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,7 +32,9 @@ converter=$build/xy2gerber
 yardstick=$build/bench/yardstick
 generate=$build/bench/make_point_list
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/xy2gerber-bench.XXXXXX")
+work_root=${TMPDIR:-/tmp}
+[[ -d /dev/shm && -w /dev/shm ]] && work_root=/dev/shm
+work=$(mktemp -d "$work_root/xy2gerber-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -66,9 +70,9 @@ row() {
 
   : >"$work/times"
   for ((round = 1; round <= rounds; round++)); do
-    hyperfine -N --style none --warmup 1 --runs "$runs" --output "$work/out" \
-      --export-csv "$work/round.csv" \
-      "cat $list" "$converter \"$list /dev/stdout 0.5\"" "$yardstick $list /dev/stdout 0.5" >/dev/null
+    hyperfine --style none --warmup 1 --runs "$runs" --export-csv "$work/round.csv" \
+      "cat $list > $work/cat.out" "$converter '$list $work/out.gbr 0.5'" \
+      "$yardstick $list $work/yardstick.gbr 0.5" >/dev/null
     # command,mean,stddev,median,...: medians of the three, in seconds.
     awk -F, 'NR > 1 { printf "%s ", $4 } END { print "" }' "$work/round.csv" >>"$work/times"
   done
@@ -90,7 +94,7 @@ row() {
   printf '| %s | 10^%s | %s | %.1f | %.1f | %.2f | %.1f | %.1f | %s | %s |\n' \
     "$kind" "$((${#points} - 1))" "$megabytes" "$cat_ms" "$ours_ms" "$ours_ratio" "$yard_ms" "$yard_ratio" \
     "$per_point" "$peak"
-  rm -f "$list"
+  rm -f "$list" "$work"/*.out "$work"/*.gbr
 }
 
 row realistic 100000 20 yes

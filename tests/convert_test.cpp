@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <random>
 #include <string>
 
 #include "app/convert.h"
@@ -106,6 +108,68 @@ TEST(Conversion, PointOutOfRangeStopsWithoutTheEndLine) {
                                               false));
   EXPECT_NE(run.errors.find("line 3: the X coordinate is out of range"), std::string::npos)
       << run.errors;
+}
+
+// Long lists have their blocks shared with a second thread when nothing is
+// traced. The file, the status and the messages must be those of the one
+// thread that reads while tracing, whatever stands where the blocks are
+// split: lines of other shapes, a bad point, the end of the list, a Ctrl-Z
+// or a NUL, early or late in a block. The lists span several blocks.
+std::string usual_lines(std::mt19937_64 *random, std::size_t bytes, const char *line_end) {
+  std::uniform_int_distribution<int> coordinate(-5000000, 5000000);
+  std::string list;
+  char text[64];
+  while (list.size() < bytes) {
+    const int x = coordinate(*random), y = coordinate(*random);
+    std::snprintf(text, sizeof text, "%s%d.%04d %s%d.%04d 90%s", x < 0 ? "-" : "",
+                  std::abs(x) / 10000, std::abs(x) % 10000, y < 0 ? "-" : "", std::abs(y) / 10000,
+                  std::abs(y) % 10000, line_end);
+    list += text;
+  }
+  return list;
+}
+
+// `list` with `line` put in at the first line start at or after `offset`.
+std::string with_line_at(std::string list, std::size_t offset, const std::string &line) {
+  const std::size_t start = list.find('\n', offset) + 1;
+  return list.insert(start, line);
+}
+
+TEST(Conversion, SharedBlocksGiveTheFileOfOneThread) {
+  const std::string folder = make_scratch_folder("shared-blocks");
+  constexpr std::size_t block = 1 << 17;
+  std::mt19937_64 random(11);
+  const std::string lf = usual_lines(&random, 5 * block + 3000, "\n");
+  const std::string crlf = usual_lines(&random, 5 * block + 3000, "\r\n");
+  std::string odd_shapes = lf;
+  const char *const odd[] = {"1,5 2\n", "'1' 2\n", "1e2 3\n", "12.3456789012345678901234 1\n",
+                             " 7 8\n", "1 2 x,y\n", "5\t\t6\r\r\n", "0.000123456789 4\n"};
+  for (std::size_t i = 0, at = 1000; at < odd_shapes.size(); ++i, at += 9973)
+    odd_shapes = with_line_at(odd_shapes, at, odd[i % std::size(odd)]);
+  const struct {
+    const char *name;
+    std::string list;
+  } cases[] = {
+      {"usual lines, LF", lf},
+      {"usual lines, CR LF", crlf},
+      {"other shapes here and there", odd_shapes},
+      {"bad point late in a block", with_line_at(lf, 3 * block + 100000, "300000 1\n")},
+      {"bad point early in a block", with_line_at(crlf, 3 * block + 20000, "1 -300000\r\n")},
+      {"end of the list late in a block", with_line_at(lf, 2 * block + 110000, "\n")},
+      {"end of the list early in a block", with_line_at(crlf, 2 * block + 10000, "\r\n")},
+      {"Ctrl-Z late in a block", with_line_at(lf, block + 90000, "\x1a")},
+      {"Ctrl-Z after a point early in a block", with_line_at(lf, block + 9000, "1 2\x1a")},
+      {"NUL in a line", with_line_at(crlf, 4 * block + 70000, "3 4\0 5\r\n")},
+      {"a line across the split", with_line_at(lf, 2 * block + 65000, std::string(3000, '7') + " 1\n")},
+  };
+  for (const auto &c : cases) {
+    const Conversion shared = convert(folder, c.list, "0.5");
+    const Conversion alone = convert(folder, c.list, "0.5", tracing_settings);
+    EXPECT_EQ(shared.status, alone.status) << c.name;
+    EXPECT_EQ(shared.errors, alone.errors) << c.name;
+    EXPECT_TRUE(shared.photoplot == alone.photoplot) << c.name;
+    EXPECT_GT(shared.photoplot.size(), 100000u) << c.name << ": " << shared.errors;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <new>
 
 #include "app/file_access.h"
+#include "app/point_flash.h"
+#include "app/second_reader.h"
 #include "fields/fields.h"
 #include "input/point_reader.h"
 #include "output/plot_writer.h"
@@ -21,6 +23,9 @@ constexpr char layer_name[] = "CENTER";
 constexpr std::int32_t aperture_number = 10;
 constexpr std::int32_t end_code = 2;
 constexpr std::size_t point_batch_size = 64;
+// A block's rest is shared with the second thread when it is at least this
+// long; shorter lists are read by one thread alone.
+constexpr std::size_t shared_block_minimum = 1 << 15;
 
 struct ConversionRequest {
   char from[path_buffer_size];
@@ -39,6 +44,7 @@ struct Workspace {
   OutputStream output;
   OutputStream trace;
   PointRecord records[point_batch_size];
+  SecondReader second;
 };
 
 void report(std::FILE *errors, const char *format, ...)
@@ -147,14 +153,58 @@ const char *describe(PointFault fault) {
 
 // The flash of one point, and its trace line when tracing.
 inline void write_point(Workspace *work, const PointRecord &record, bool tracing) {
-  // The direct road hands over the digits of the usual coordinates.
-  // Digits are never 0: both are given exactly when they share a bit.
-  if ((record.x_digits & record.y_digits) != 0)
-    write_flash_digits(&work->output, record.x < 0, record.x_digits, record.y < 0,
-                       record.y_digits);
-  else
-    write_flash(&work->output, record.x, record.y);
+  write_point_flash(&work->output, record);
   if (tracing) trace_point(&work->trace, record);
+}
+
+// The sharing of the current block with the second thread: the thread
+// reads from `split` on while the driver reads up to it. `share` is the
+// thread's part of a block's rest, in 64ths; it moves towards the side
+// that finishes first, since the driver also does the reading and writing.
+struct BlockSharing {
+  bool enabled;
+  bool pending;
+  std::size_t split;
+  std::uint64_t block;  // the block last shared
+  std::size_t share;
+};
+
+// Shares the rest of the current block when it is long enough and was not
+// shared yet (a block is shared once: when the thread stops early, the
+// driver reads the rest alone).
+void share_block(Workspace *work, BlockSharing *sharing) {
+  const InputStream *in = &work->input;
+  if (!sharing->enabled || sharing->pending || in->blocks_read == sharing->block) return;
+  const std::size_t rest = in->length - in->position;
+  if (rest < shared_block_minimum) return;
+  sharing->block = in->blocks_read;
+  const std::size_t split = next_line_start(in, in->length - rest * sharing->share / 64);
+  if (split >= in->length) return;
+  if (!start_second_part(&work->second, in, split)) {
+    sharing->enabled = false;
+    return;
+  }
+  sharing->pending = true;
+  sharing->split = split;
+}
+
+// Once the driver has read up to the split: takes over the thread's lines
+// and goes on after them. Should the input have ended before (a Ctrl-Z),
+// they are dropped.
+void take_shared_part(Workspace *work, BlockSharing *sharing) {
+  sharing->pending = false;
+  const bool thread_was_first = wait_second_part(&work->second);
+  if (thread_was_first) {
+    if (sharing->share < 56) ++sharing->share;
+  } else if (sharing->share > 8) {
+    --sharing->share;
+  }
+  InputStream *in = &work->input;
+  if (in->position != sharing->split) return;
+  const SecondReader &second = work->second;
+  put_block(&work->output, second.output.buffer, second.output.used);
+  in->position = second.end;
+  in->line_number += second.lines;
 }
 
 // Writes the photoplot file from the open point list. Returns the exit status.
@@ -175,11 +225,22 @@ int write_photoplot(Workspace *work, const RunSettings &settings, std::FILE *err
   // Runs of lines of the usual shape are read straight from the input
   // block, a batch at a time; any other line takes the general road.
   const bool plain_columns = x_column == 1 && y_column == 2 && third_column == 3;
+  // While not tracing, long runs of them are shared with a second thread.
+  BlockSharing sharing{plain_columns && !tracing, false, 0, 0, 32};
+  InputStream *in = &work->input;
   for (;;) {
+    if (sharing.pending && in->position >= sharing.split) {
+      take_shared_part(work, &sharing);
+      if (out->error != 0) break;
+    }
+    share_block(work, &sharing);
+    const std::size_t stop = sharing.pending ? sharing.split : in->length;
     const std::size_t count =
-        plain_columns ? read_plain_points(&work->input, tracing, work->records, point_batch_size)
-                      : 0;
+        plain_columns
+            ? read_plain_points_at(in, &in->position, stop, tracing, work->records, point_batch_size)
+            : 0;
     if (count != 0) {
+      in->line_number += count;
       // One loop for each value of tracing, each with write_point inline.
       if (tracing) {
         for (std::size_t i = 0; i < count; ++i) write_point(work, work->records[i], true);
@@ -189,14 +250,15 @@ int write_photoplot(Workspace *work, const RunSettings &settings, std::FILE *err
       if (out->error != 0) break;
       continue;
     }
+    if (sharing.pending && in->position == sharing.split) continue;
     PointRecord record;
     PointFault fault = PointFault::none;
-    if (!next_point_by_line(&work->input, work->line, work->field, x_column, y_column,
-                            third_column, &record, &fault))
+    if (!next_point_by_line(in, work->line, work->field, x_column, y_column, third_column,
+                            &record, &fault))
       break;
     if (fault != PointFault::none) {
       report(errors, "point list \"%s\", line %llu: %s", request.from,
-             static_cast<unsigned long long>(work->input.line_number), describe(fault));
+             static_cast<unsigned long long>(in->line_number), describe(fault));
       return exit_conversion_failed;
     }
     write_point(work, record, tracing);
@@ -255,7 +317,9 @@ int convert_point_list(const char *argument, const RunSettings &settings, std::F
   start_input(&work->input, input);
   start_output(&work->output, output);
 
+  init_second_reader(&work->second);
   int status = write_photoplot(work.get(), settings, errors);
+  stop_second_reader(&work->second);
   flush_output(&work->output);
   if (settings.trace_switch == 0) flush_output(&work->trace);
   int write_error = work->output.error;

@@ -328,34 +328,53 @@ constexpr int half_unit_exp2 = -67;
 
 constexpr std::int64_t int32_max = std::numeric_limits<std::int32_t>::max();
 
-// decimal_to_double of a value that is exactly a half-unit tie,
-// (2q + 1) / 20000 mm, for q < 2^32. Both roundings are those of
-// decimal_to_double: the exact value to 64 bits, to nearest with ties to
-// even, then extended_to_double. Only the first step is done differently,
-// and exactly: with n = 2q + 1 shifted up to its top bit (a = n * 2^z in
-// [2^63, 2^64)), n / 20000 = (a * 2^t / 625) * 2^-(z + t + 5). For t = 9
-// when a / 625 >= 2^54 and t = 10 otherwise, the quotient Q of a * 2^t by
-// 625 lies in [2^63, 2^64): it is the 64-bit significand, cut. It comes
-// from two word divisions by the constant: a = 625 q1 + r1, then
-// r1 * 2^t = 625 q2 + r2 (below 2^20), Q = q1 * 2^t + q2, with r2 the
-// remainder of the whole quotient. 625 is odd, so 2 r2 is never 625: no
-// tie, Q rounds up exactly when 2 r2 > 625. (Values that are doubles as
-// written, n a multiple of 625, come out exact on both roads.)
-double tie_to_double(u64 q, bool negative) {
+// The units of an exact half-unit tie, +-(q + 1/2) units or
+// +-(2q + 1) / 20000 mm, for 0 < q <= limit (the largest magnitude in range
+// for the sign): the result of to_plot_units(decimal_to_double(...)) found
+// without the double, or false when the value lies too close to its double
+// for this to decide.
+//
+// The double. With n = 2q + 1 and w = n * 2^s in [625 * 2^52, 625 * 2^53),
+// the value is (w / 625) * 2^(-s - 5), and its double is M * 2^(-s - 5)
+// with M = w / 625 rounded to a whole number (M = 2^53 holds the same
+// number as 2^52 one binade up). The decimal is first rounded to 64 bits
+// and then to 53, but that can only differ from one rounding to nearest
+// when w / 625 lies within 2^-12 of a half, |2r - 625| <= 625 / 2^11 for
+// the remainder r, and 625 is odd: it never does, and there is no tie.
+// So M is the quotient, plus one when r > 312.
+//
+// The units. Let D be the double's error in plot units, 10000 times
+// (double - value) in magnitude: D = E * 2^(-s - 1) with E = 625 M - w, a
+// whole number, -r or 625 - r. The constant is 0.00005 + gamma with
+// 0 < 10000 gamma < 2^-55. The exact product is q + 1 + D + 10000 gamma
+// for a positive value; the magnitude of the negative product is
+// q + D - 10000 gamma, and the result is minus its ceiling. The two
+// roundings to 64 bits move the product by less than (q + 2) * 2^-62. So
+// when |D| > (q + 2) * 2^-62 + 2^-55, that is |E| * 2^(62 - s) >
+// 2 (q + 2) + 2^8 (below 2^42 here), the magnitude is q + 1 for D > 0 and
+// q for D < 0, whatever the roundings: the double's rounding decides the
+// tie. Values that are doubles as written (E = 0, n a multiple of 625) and
+// the few others that close are left to the full arithmetic.
+bool tie_units(u64 q, bool negative, u64 limit, PlotUnitsResult *result, std::int32_t *units) {
   const u64 n = 2 * q + 1;
-  const int z = std::countl_zero(n);
-  const u64 a = n << z;
-  const int t = a >= (u64{625} << 54) ? 9 : 10;
-  const u64 q1 = a / 625;
-  const u64 r1 = a % 625;
-  const u64 q2 = (r1 << t) / 625;
-  const u64 r2 = (r1 << t) % 625;
-  Extended x{(q1 << t) + q2, -static_cast<i64>(z) - t - 5};
-  if (2 * r2 > 625 && ++x.sig == 0) {  // carried out of the significand: 2^64
-    x.sig = top_bit;
-    ++x.exp2;
+  int s = std::countl_zero(n) - 2;  // n * 2^s has 62 bits
+  u64 w = n << s;
+  if (w < u64{625} << 52) {
+    w <<= 1;
+    ++s;
   }
-  return extended_to_double(x, negative);
+  const u64 r = w % 625;
+  const u64 error = (r > 312 ? 625 - r : r) << (62 - s);
+  if (error <= 2 * (q + 2) + 256) return false;
+  const u64 magnitude = q + (r > 312 ? 1 : 0);
+  if (magnitude > limit) {
+    *result = PlotUnitsResult::out_of_range;
+    return true;
+  }
+  const auto signed_magnitude = static_cast<i64>(magnitude);
+  *units = static_cast<std::int32_t>(negative ? -signed_magnitude : signed_magnitude);
+  *result = PlotUnitsResult::ok;
+  return true;
 }
 
 }  // namespace
@@ -514,9 +533,12 @@ PlotUnitsResult decimal_to_plot_units(DecimalNumber number, std::int32_t *units)
       const i64 signed_magnitude = static_cast<i64>(magnitude);
       *units = static_cast<std::int32_t>(number.negative ? -signed_magnitude : signed_magnitude);
       return PlotUnitsResult::ok;
-    }    // An exact tie, V = q + 1/2: the value is (2q + 1) / 20000, and its
-    // double comes cheaper from q (q <= limit < 2^32).
-    if (distance == 0) return to_plot_units(tie_to_double(q, number.negative), units);
+    }
+    // An exact tie, V = q + 1/2, is most often settled by its double's
+    // rounding alone.
+    PlotUnitsResult result;
+    if (distance == 0 && q != 0 && tie_units(q, number.negative, limit, &result, units))
+      return result;
   }
   return to_plot_units(decimal_to_double(number), units);
 }

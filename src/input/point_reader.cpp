@@ -21,6 +21,7 @@ bool refill(InputStream *in) {
   in->position = 0;
   in->length = got;
   in->buffer[got] = 0;
+  ++in->blocks_read;
   if (got == 0) {
     in->ended = true;
     if (std::ferror(in->file)) in->error = errno != 0 ? errno : EIO;
@@ -457,14 +458,16 @@ template <bool long_first>
   return p + 1;
 }
 
-// Reads up to `capacity` usual lines from p into `records`; returns the
-// byte after the last one read.
+// Reads up to `capacity` usual lines that start at p and before `stop_at`
+// into `records`; returns the byte after the last one read.
 template <bool with_third, bool long_first>
-const unsigned char *read_plain_run(const unsigned char *p, PointRecord *records,
-                                    std::size_t capacity, std::size_t *count) {
+const unsigned char *read_plain_run(const unsigned char *p, const unsigned char *stop_at,
+                                    PointRecord *records, std::size_t capacity,
+                                    std::size_t *count) {
   std::size_t n = 0;
   const unsigned char *end;
-  while (n < capacity && (end = read_plain_line<long_first>(p, with_third, &records[n])) != nullptr) {
+  while (n < capacity && p < stop_at &&
+         (end = read_plain_line<long_first>(p, with_third, &records[n])) != nullptr) {
     p = end;
     ++n;
   }
@@ -474,9 +477,10 @@ const unsigned char *read_plain_run(const unsigned char *p, PointRecord *records
 
 }  // namespace
 
-std::size_t read_plain_points(InputStream *in, bool with_third, PointRecord *records,
-                              std::size_t capacity) {
-  const unsigned char *p = in->buffer + in->position;
+std::size_t read_plain_points_at(const InputStream *in, std::size_t *position, std::size_t stop,
+                                 bool with_third, PointRecord *records, std::size_t capacity) {
+  const unsigned char *p = in->buffer + *position;
+  const unsigned char *const stop_at = in->buffer + stop;
   std::size_t count = 0;
   // One loop for each value of with_third, each with the line read inline.
   // A batch whose first coordinate is long tries that shape first; either
@@ -486,15 +490,29 @@ std::size_t read_plain_points(InputStream *in, bool with_third, PointRecord *rec
   unsigned whole;
   const bool long_first = runs_past_first_word(p, &number, &values, &whole);
   if (with_third) {
-    p = long_first ? read_plain_run<true, true>(p, records, capacity, &count)
-                   : read_plain_run<true, false>(p, records, capacity, &count);
+    p = long_first ? read_plain_run<true, true>(p, stop_at, records, capacity, &count)
+                   : read_plain_run<true, false>(p, stop_at, records, capacity, &count);
   } else {
-    p = long_first ? read_plain_run<false, true>(p, records, capacity, &count)
-                   : read_plain_run<false, false>(p, records, capacity, &count);
+    p = long_first ? read_plain_run<false, true>(p, stop_at, records, capacity, &count)
+                   : read_plain_run<false, false>(p, stop_at, records, capacity, &count);
   }
-  in->position = static_cast<std::size_t>(p - in->buffer);
+  *position = static_cast<std::size_t>(p - in->buffer);
+  return count;
+}
+
+std::size_t read_plain_points(InputStream *in, bool with_third, PointRecord *records,
+                              std::size_t capacity) {
+  const std::size_t count =
+      read_plain_points_at(in, &in->position, in->length, with_third, records, capacity);
   in->line_number += count;
   return count;
+}
+
+std::size_t next_line_start(const InputStream *in, std::size_t offset) {
+  if (offset >= in->length) return in->length;
+  const void *const feed = std::memchr(in->buffer + offset, line_feed, in->length - offset);
+  if (feed == nullptr) return in->length;
+  return static_cast<std::size_t>(static_cast<const unsigned char *>(feed) - in->buffer) + 1;
 }
 
 const char *scan_plain_number(const char *text, DecimalNumber *number) {
@@ -516,6 +534,7 @@ void start_input(InputStream *in, std::FILE *file) {
   in->ended = false;
   in->error = 0;
   in->line_number = 0;
+  in->blocks_read = 0;
   std::setvbuf(file, nullptr, _IONBF, 0);
 }
 

@@ -15,7 +15,7 @@
 
 constexpr std::size_t line_capacity = 1024;             // characters of one line
 constexpr std::size_t line_buffer_size = line_capacity + 1;  // with the terminator
-constexpr std::size_t input_buffer_size = 1 << 16;
+constexpr std::size_t input_buffer_size = 1 << 17;
 
 struct InputStream {
   std::FILE *file;
@@ -24,6 +24,7 @@ struct InputStream {
   bool ended;            // end of file, Ctrl-Z or a read error: nothing more is read
   int error;             // errno of a failed read; 0 while all is well
   std::uint64_t line_number;  // lines handed out so far
+  std::uint64_t blocks_read;  // tells one block from the next
   // The block read, then a NUL that stops the scan of a line at the
   // block's end, and room for reading a whole word at any place before it.
   unsigned char buffer[input_buffer_size + 8];
@@ -66,6 +67,19 @@ InputStream *next_point_line(InputStream *in, char *line);
 // `field` are the buffers those two work in.
 std::size_t read_plain_points(InputStream *in, bool with_third, PointRecord *records,
                               std::size_t capacity);
+
+// read_plain_points without touching the stream, so that a second thread
+// may read a later part of the current block while the first reads on:
+// reads the usual lines that start at `*position` and before `stop` (a
+// line start, at most the block's length), advancing `*position` past
+// them. The caller counts the lines.
+std::size_t read_plain_points_at(const InputStream *in, std::size_t *position, std::size_t stop,
+                                 bool with_third, PointRecord *records, std::size_t capacity);
+
+// Where the first line starting at or after `offset` in the current block
+// begins: just past the next line feed, or the block's length when none.
+std::size_t next_line_start(const InputStream *in, std::size_t offset);
+
 bool next_point_by_line(InputStream *in, char *line, char *field, std::int32_t x_column,
                         std::int32_t y_column, std::int32_t third_column, PointRecord *record,
                         PointFault *fault);

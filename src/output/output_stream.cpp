@@ -35,6 +35,16 @@ void put_bytes(OutputStream *out, const char *bytes, std::size_t count) {
   out->used += count;
 }
 
+void put_block(OutputStream *out, const char *bytes, std::size_t count) {
+  if (count <= put_block_copy_limit) {
+    put_bytes(out, bytes, count);
+    return;
+  }
+  write_block(out, out->buffer, out->used);
+  out->used = 0;
+  write_block(out, bytes, count);
+}
+
 void make_room(OutputStream *out, std::size_t count) {
   if (count <= output_buffer_size - out->used) return;
   write_block(out, out->buffer, out->used);

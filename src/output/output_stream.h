@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-constexpr std::size_t output_buffer_size = 1 << 16;
+constexpr std::size_t output_buffer_size = 1 << 18;
 
 struct OutputStream {
   std::FILE *file;
@@ -22,6 +22,12 @@ void start_output(OutputStream *out, std::FILE *file);
 
 // Appends bytes; after a failed write nothing more is written.
 void put_bytes(OutputStream *out, const char *bytes, std::size_t count);
+
+// Appends a block the caller has already gathered: a long one goes to the
+// file straight from the caller's memory, after what is buffered, rather
+// than through the buffer.
+constexpr std::size_t put_block_copy_limit = 1 << 12;
+void put_block(OutputStream *out, const char *bytes, std::size_t count);
 
 // Room for up to `count` bytes (at most output_buffer_size) to be formatted
 // in place: returns where they go, after handing the buffer to the file when
