@@ -199,8 +199,9 @@ const unsigned char *read_long_plain_number(const unsigned char *p, bool negativ
 // first byte after the sign, `values` the word there exclusive-ored with
 // '0', `whole` the place of the point; the bytes after the point up to p[8]
 // are known digits. Returns the byte after the number with `*number` set,
-// as read_long_plain_number would; null when the number is not of that
-// shape or does not end its field, and read_long_plain_number must decide.
+// as read_long_plain_number would, but leaves it to the caller to check
+// that the number ends its field; null when the number is not of that
+// shape, and read_long_plain_number must decide.
 //
 // It is read in a fixed number of steps. With the point squeezed out, the
 // text becomes S (S[i] = p[i] before the point, p[i + 1] after it):
@@ -228,7 +229,6 @@ inline const unsigned char *read_usual_long_number(const unsigned char *p, unsig
     if (end_flags == 0) return nullptr;
   }
   end += std::countr_zero(end_flags) / 8;
-  if (!ends_field(*end)) return nullptr;
   const std::uint64_t from_point = ~std::uint64_t{0} << (8 * whole);
   const std::uint64_t shifted = load_little_endian(p + 1) ^ every_byte('0');
   const std::uint64_t first = values ^ ((values ^ shifted) & from_point);  // S[0..7]
@@ -268,7 +268,8 @@ inline const unsigned char *read_plain_number(const unsigned char *p, PlainNumbe
       decimals = static_cast<unsigned>(std::countr_zero(after_point)) / 8;
     } else if (static_cast<unsigned>(p[8]) - '0' < 10) {
       const unsigned char *const end = read_usual_long_number(p, whole, values, negative, number);
-      return end != nullptr ? end : read_long_plain_number(p, negative, number);
+      if (end == nullptr) return read_long_plain_number(p, negative, number);
+      return ends_field(*end) ? end : nullptr;
     }
     const unsigned count = whole + decimals;
     if (count == 0) return nullptr;
