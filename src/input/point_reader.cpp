@@ -317,9 +317,10 @@ bool plain_units(const PlainNumber &number, std::int32_t *units) {
 // N / 10^4, which converts to exactly N (see whole_plot_units). N's digits
 // are the whole digits and the decimals padded to four: they are placed
 // around the middle of one word, where the point would be, and combined
-// once; `*digits` gets them as characters (see PointRecord). A number whose
-// decimals run past the first word is handed to read_long_coordinate with
-// that word; other plain numbers go through read_other_coordinate.
+// once; `*digits` gets them as characters (see PointRecord), the other
+// roads leave it. A number whose decimals run past the first word is
+// handed to read_long_coordinate with that word; other plain numbers go
+// through read_other_coordinate.
 inline const unsigned char *read_plain_coordinate(const unsigned char *const start,
                                                   std::int32_t *units, std::uint64_t *digits) {
   const unsigned sign = *start;
@@ -375,6 +376,7 @@ inline const unsigned char *read_plain_coordinate(const unsigned char *const sta
          static_cast<unsigned>((*p)[8]) - '0' < 10;
 }
 
+// For the coordinates of other shapes in a run of long ones.
 [[gnu::noinline]] const unsigned char *read_plain_coordinate_out_of_line(
     const unsigned char *start, std::int32_t *units, std::uint64_t *digits) {
   return read_plain_coordinate(start, units, digits);
