@@ -462,9 +462,10 @@ template <bool long_first>
 }
 
 // Reads up to `capacity` usual lines that start at p and before `stop_at`
-// into `records`; returns the byte after the last one read.
+// into `records`; returns the byte after the last one read. Each loop is a
+// function of its own, so that none weighs on the others' registers.
 template <bool with_third, bool long_first>
-const unsigned char *read_plain_run(const unsigned char *p, const unsigned char *stop_at,
+[[gnu::noinline]] const unsigned char *read_plain_run(const unsigned char *p, const unsigned char *stop_at,
                                     PointRecord *records, std::size_t capacity,
                                     std::size_t *count) {
   std::size_t n = 0;
