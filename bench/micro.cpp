@@ -57,6 +57,22 @@ void BM_scan_number_hard(benchmark::State &state) {
 }
 BENCHMARK(BM_scan_number_hard);
 
+// The direct road's reading of the same fields, each as it stands in a
+// line: followed by a blank, with bytes after it that may be read.
+void BM_scan_plain_number_hard(benchmark::State &state) {
+  static char texts[count_of(hard_fields)][64];
+  for (std::size_t k = 0; k < count_of(hard_fields); ++k)
+    std::snprintf(texts[k], sizeof texts[k] - 16, "%s ", hard_fields[k]);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    DecimalNumber number{};
+    benchmark::DoNotOptimize(scan_plain_number(texts[i], &number));
+    benchmark::DoNotOptimize(number);
+    i = (i + 1) % count_of(hard_fields);
+  }
+}
+BENCHMARK(BM_scan_plain_number_hard);
+
 void BM_scan_number_at_realistic(benchmark::State &state) {
   std::size_t i = 0;
   for (auto _ : state) {

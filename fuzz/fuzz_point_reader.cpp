@@ -3,15 +3,21 @@
 // the byte rules (carriage returns dropped, Ctrl-Z ends the input, a NUL
 // ends a line's text, 1024 characters kept, the first empty line ends the
 // list), that the same list with CR LF line ends reads the same, and that
-// neither the line nor the field buffer is written past its size.
+// neither the line nor the field buffer is written past its size. Also
+// reads the list as the converter does, lines of the usual shape straight
+// from the block, and checks that it gives the same records and faults; and
+// that the direct road reads the plain number at the start of every line
+// and after its first blank as the general scanner does.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "input/number_text.h"
 #include "input/point_reader.h"
 
 namespace {
@@ -90,6 +96,63 @@ bool same_records(const Reading &a, const Reading &b) {
   return true;
 }
 
+// The list as the converter reads it: runs of usual lines straight from the
+// block, a few at a time, any other line by the general road.
+Reading read_all_directly(const std::string &bytes) {
+  Reading reading;
+  std::FILE *file = bytes.empty() ? std::tmpfile()
+                                  : fmemopen(const_cast<char *>(bytes.data()), bytes.size(), "rb");
+  require(file != nullptr);
+  static InputStream in;
+  static char line[line_buffer_size], field[line_buffer_size];
+  start_input(&in, file);
+  PointRecord batch[3];
+  for (;;) {
+    const std::size_t count = read_plain_points(&in, true, batch, std::size(batch));
+    for (std::size_t i = 0; i < count; ++i) {
+      reading.records.push_back(batch[i]);
+      reading.faults.push_back(PointFault::none);
+    }
+    if (count != 0) continue;
+    PointRecord record{};
+    PointFault fault = PointFault::none;
+    if (!next_point_by_line(&in, line, field, 1, 2, 3, &record, &fault)) break;
+    reading.records.push_back(record);
+    reading.faults.push_back(fault);
+  }
+  std::fclose(file);
+  return reading;
+}
+
+// The direct road's plain number at the start of `text` against the
+// general scanner (see is_plain_number in the tests).
+void check_plain_number(const std::string &text) {
+  std::size_t i = text.empty() || (text[0] != '+' && text[0] != '-') ? 0 : 1;
+  bool any_digit = false, point = false;
+  for (; i < text.size(); ++i) {
+    if (text[i] >= '0' && text[i] <= '9')
+      any_digit = true;
+    else if (text[i] == '.' && !point)
+      point = true;
+    else
+      break;
+  }
+  const bool plain = any_digit && i < text.size() &&
+                     (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n');
+  std::string padded = text;
+  padded.append(16, '\0');
+  DecimalNumber direct{};
+  const char *const end = scan_plain_number(padded.c_str(), &direct);
+  require((end != nullptr) == plain);
+  if (!plain) return;
+  require(end == padded.c_str() + i);
+  const char *general_end = nullptr;
+  const ScannedNumber general = scan_number_at(padded.c_str(), &general_end);
+  require(general.kind == NumberKind::finite && general_end == end);
+  require(direct.digits == general.decimal.digits && direct.exponent == general.decimal.exponent &&
+          direct.negative == general.decimal.negative);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -105,5 +168,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   const Reading cr_lf = read_all(with_cr_lf);
   require(cr_lf.lines == reading.lines);
   require(same_records(cr_lf, reading));
+
+  require(same_records(read_all_directly(bytes), reading));
+  // Each line with its line feed, as the direct road sees it in the block.
+  for (const std::string &line : reading.lines) {
+    check_plain_number(line + '\n');
+    const std::size_t blank = line.find_first_of(" \t");
+    if (blank != std::string::npos) check_plain_number(line.substr(blank + 1) + '\n');
+  }
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "input/number_text.h"
 #include "input/point_reader.h"
 #include "test_support.h"
 
@@ -326,6 +327,223 @@ void expect_batches_agree(bool with_third) {
 TEST(PointRecords, BatchesOfUsualLinesAgreeWithTheLineByLineRoad) {
   expect_batches_agree(true);
   expect_batches_agree(false);
+}
+
+// The plain number at the start of `text`, as the direct road defines it:
+// an optional sign, digits with at most one point, at least one digit, then
+// a space, tab, CR or LF. Sets `*length` to the length of the number.
+bool is_plain_number(const std::string &text, std::size_t *length) {
+  std::size_t i = text.empty() || (text[0] != '+' && text[0] != '-') ? 0 : 1;
+  bool any_digit = false, point = false;
+  for (; i < text.size(); ++i) {
+    if (text[i] >= '0' && text[i] <= '9')
+      any_digit = true;
+    else if (text[i] == '.' && !point)
+      point = true;
+    else
+      break;
+  }
+  *length = i;
+  return any_digit && i < text.size() &&
+         (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n');
+}
+
+// The direct road's reading of the number at the start of `text` against
+// the general scanner's: no number exactly when the text is not plain,
+// else the same end and the same digits, exponent and sign.
+void expect_plain_number_agrees(const std::string &text) {
+  std::string padded = text;
+  padded.append(16, '\0');  // the terminator and the bytes that may be read past it
+  DecimalNumber direct{};
+  const char *const end = scan_plain_number(padded.c_str(), &direct);
+  std::size_t length = 0;
+  if (!is_plain_number(text, &length)) {
+    EXPECT_EQ(end, nullptr) << '"' << text << '"';
+    return;
+  }
+  ASSERT_NE(end, nullptr) << '"' << text << '"';
+  EXPECT_EQ(static_cast<std::size_t>(end - padded.c_str()), length) << '"' << text << '"';
+  const char *general_end = nullptr;
+  const ScannedNumber general = scan_number_at(padded.c_str(), &general_end);
+  ASSERT_EQ(general.kind, NumberKind::finite) << '"' << text << '"';
+  EXPECT_EQ(general_end, end) << '"' << text << '"';
+  EXPECT_EQ(direct.digits, general.decimal.digits) << '"' << text << '"';
+  EXPECT_EQ(direct.exponent, general.decimal.exponent) << '"' << text << '"';
+  EXPECT_EQ(direct.negative, general.decimal.negative) << '"' << text << '"';
+}
+
+// What may follow a number: the four bytes that end a field, and others
+// that make it no plain number (a NUL stands for the end of the block).
+const char *const number_followers[] = {" ", "\t", "\r", "\n", "x", "e3 ", ",", ".", "-", "5."};
+
+TEST(PlainNumbers, LongShapesAtTheEdges) {
+  const std::string shapes[] = {
+      "1234567890123456789",                       // 19 significant digits, no point
+      "12345678901234567890",                      // 20
+      "1234567890123456789012345",                 // 25
+      "1234567890123456789012345678901234567890",  // 40
+      "123.4567890123456789",                      // the 19th digit in the fraction
+      "123.45678901234567890",                     // 20
+      "123.4567890123456789012345",                // 25
+      "123.4567890123456789012345678901234567",    // 40
+      "123456789012345678.9",                      // the 19th digit just after the point
+      "1234567890123456789.5",                     // the 19th digit just before it
+      "12345678901234567890.5",                    // the 19th digit in the whole part
+      "123456789012345678901.",                    // no fraction digits
+      "1234.5678901234567890123", "1234567.890123456789012", "12345678.90123456789012",
+      "000123.45678901234567890123",               // leading zeros before the point
+      "0.00000012345678901234567890123",           // and after it
+      "0.1234567890123456789012", ".1234567890123456789012345", ".0000000000000000000000012",
+      "0000000000000000000000000000", "0.000000000000000000000000", "-0.0000000000000000000000",
+      "00000000000000000000001.5", "259.13835000000000009395", "-134.754150000000000021",
+      "499.99995000000000000", "9999999999999999999.999999999", "1.0000000000000000000000001",
+      "1.2345678901234567890.5", "123.4567890123456789.0", "12..345678901234567890",
+      "+.", "-", "", "12345678901234567890123456789012.5", "1.23456789012345678901234567890123",
+  };
+  for (const std::string &shape : shapes) {
+    for (const char *sign : {"", "-", "+"}) {
+      for (const char *follower : number_followers) {
+        expect_plain_number_agrees(sign + shape + follower);
+      }
+      expect_plain_number_agrees(sign + shape);  // the block ends after it
+    }
+  }
+}
+
+// Every split of up to 40 digits by a point, so that the point, the 19th
+// digit and the end fall at every place within the words read.
+TEST(PlainNumbers, EveryPlaceOfThePointAndTheEnd) {
+  const std::string digits = "9876543210123456789098765432101234567890";
+  for (std::size_t whole = 0; whole <= 24; ++whole) {
+    for (std::size_t fraction = 0; whole + fraction <= digits.size(); ++fraction) {
+      for (const bool zero_first : {false, true}) {
+        std::string text = digits.substr(0, whole) + "." + digits.substr(whole, fraction);
+        if (zero_first) text[0] = '0';
+        for (const char *follower : {" ", "\r\n", "x"}) {
+          expect_plain_number_agrees(text + follower);
+          expect_plain_number_agrees("-" + text + follower);
+        }
+        if (fraction == 0) expect_plain_number_agrees(digits.substr(0, whole) + "\t");
+      }
+    }
+  }
+}
+
+// Random long numbers, mostly of the shape a double written with all its
+// digits has, some with leading zeros, other lengths or a stray byte.
+TEST(PlainNumbers, RandomLongNumbersAgreeWithTheGeneralScanner) {
+  std::uint64_t state = 0x5eed;
+  const auto pick = [&state](std::size_t count) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return static_cast<std::size_t>((state >> 33) % count);
+  };
+  const auto digits = [&pick](std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) text += static_cast<char>('0' + pick(10));
+    return text;
+  };
+  const char *const strays[] = {"x", ".", "-", "+", "e", "\xff", "\x01", "/", ":"};
+  for (int i = 0; i < 200000; ++i) {
+    std::string text = pick(4) == 0 ? "-" : pick(8) == 0 ? "+" : "";
+    if (pick(8) == 0) text += std::string(1 + pick(25), '0');
+    const std::size_t whole = pick(6) == 0 ? pick(26) : pick(5);
+    text += digits(whole);
+    if (pick(8) != 0) text += '.';
+    text += digits(pick(4) == 0 ? pick(40) : 15 + pick(12));
+    if (pick(16) == 0) text.insert(pick(text.size() + 1), strays[pick(std::size(strays))]);
+    text += number_followers[pick(std::size(number_followers))];
+    expect_plain_number_agrees(text);
+    if (::testing::Test::HasFailure()) break;
+  }
+}
+
+// Reads `bytes` by both roads, as the converter and as the line-by-line
+// reader do, and compares the records; returns how many lines the direct
+// road took.
+std::size_t expect_roads_agree(const std::string &bytes, bool with_third) {
+  static InputStream in[2];
+  static char line[2][line_buffer_size], field[2][line_buffer_size];
+  std::FILE *files[2] = {open_bytes(bytes), open_bytes(bytes)};
+  for (int k = 0; k < 2; ++k) {
+    if (files[k] == nullptr) {
+      ADD_FAILURE() << "cannot open the point list";
+      return 0;
+    }
+    start_input(&in[k], files[k]);
+  }
+  PointRecord batch[5];
+  std::size_t count = 0, next = 0, direct_lines = 0;
+  for (;;) {
+    if (next == count) {
+      next = 0;
+      count = read_plain_points(&in[0], with_third, batch, std::size(batch));
+      direct_lines += count;
+    }
+    PointRecord direct{}, general{};
+    PointFault direct_fault = PointFault::none;
+    bool more = true;
+    if (next < count)
+      direct = batch[next++];
+    else
+      more = next_point_by_line(&in[0], line[0], field[0], 1, 2, 3, &direct, &direct_fault);
+    next_point_line(&in[1], line[1]);
+    EXPECT_EQ(more, line[1][0] != '\0') << "after line " << in[1].line_number;
+    if (!more || line[1][0] == '\0') break;
+    const PointFault general_fault = read_point_record(line[1], field[1], 1, 2, 3, &general);
+    EXPECT_EQ(direct_fault, general_fault) << "line " << in[1].line_number << ": " << line[1];
+    if (general_fault != PointFault::none || direct_fault != PointFault::none) continue;
+    EXPECT_EQ(direct.x, general.x) << "line " << in[1].line_number << ": " << line[1];
+    EXPECT_EQ(direct.y, general.y) << "line " << in[1].line_number << ": " << line[1];
+    if (with_third) {
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(direct.third), std::bit_cast<std::uint64_t>(general.third))
+          << "line " << in[1].line_number << ": " << line[1];
+    }
+    if (::testing::Test::HasFailure()) break;
+  }
+  for (std::FILE *file : files) std::fclose(file);
+  return direct_lines;
+}
+
+TEST(PointRecords, LongNumbersReadStraightAgreeWithTheLineByLineRoad) {
+  const char *const numbers[] = {
+      "259.13835000000000009395", "-134.754150000000000021", "-201.4807500000000000106",
+      "498.23445000000000003", "0.12345000000000000000017", "7.5000000000000000000",
+      "-0.00005000000000000000000", "499.99995000000000000000", "1234.5678000000000000001",
+      "214748.36475000000000000", "-214748.36485000000000000", "12345678901234567890123.5",
+      "0000000000000000000000000001.5", "1.00000000000000000000000000000000000000001",
+      "123.4567890123456789e2", "123.4567890123456789x", "3.14159265358979323846264"};
+  const char *const separators[] = {" ", "\t", "  \t"};
+  const char *const ends[] = {"\n", "\r\n", " 90\r\n", "\t12.5\n", " 270 \r\n"};
+  std::uint64_t state = 99;
+  const auto pick = [&state](std::size_t count) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return static_cast<std::size_t>((state >> 33) % count);
+  };
+  std::string bytes;
+  while (bytes.size() < 3 * input_buffer_size) {
+    bytes += numbers[pick(std::size(numbers))];
+    bytes += separators[pick(std::size(separators))];
+    bytes += numbers[pick(std::size(numbers))];
+    bytes += ends[pick(std::size(ends))];
+  }
+  for (const bool with_third : {false, true}) EXPECT_GT(expect_roads_agree(bytes, with_third), 1000u);
+}
+
+// A long number cut by the end of the input, with digits of the block
+// before still in the buffer behind the end: the direct road must stop at
+// the end, wherever it falls within the words it reads.
+TEST(PointRecords, LongNumberCutByTheEndOfTheInput) {
+  const std::string line = "259.13835000000000009395 -134.754150000000000021\r\n";
+  std::string first_block;
+  while (first_block.size() + line.size() + 8 <= input_buffer_size) first_block += line;
+  first_block += "1 2" + std::string(input_buffer_size - first_block.size() - 5, ' ') + "\r\n";
+  ASSERT_EQ(first_block.size(), input_buffer_size);
+  for (std::size_t length = 1; length < line.size(); ++length) {
+    for (const bool with_third : {false, true}) {
+      expect_roads_agree(first_block + line.substr(0, length), with_third);
+      expect_roads_agree(first_block + "1 " + line.substr(0, length), with_third);
+    }
+  }
 }
 
 }  // namespace

@@ -63,14 +63,15 @@ PlotUnitsResult coordinate_units(const ScannedNumber &number, std::int32_t *unit
 }
 
 // The usual lines, read in one pass straight from the block: an optional
-// sign and at most 19 digits with or without a decimal point (a "plain
-// number"); X and Y, and optionally the third value, apart by runs of
-// spaces or tabs; optional blanks after the last one; a line end of LF or
-// CR LF. Such a line has exactly the fields and numbers that the general
-// road finds: no carriage return inside it, no NUL, Ctrl-Z, quotes,
-// commas or semicolons, no exponent, INF or NAN, no digits to drop, and it
-// is never longer than a line may be. Anything else, and a line that runs
-// past the block, is left to the general road.
+// sign and digits with or without a decimal point (a "plain number", of
+// which the first 19 significant digits are kept, as the general road keeps
+// them); X and Y, and optionally the third value, apart by runs of spaces
+// or tabs; optional blanks after the last one; a line end of LF or CR LF.
+// Such a line has exactly the fields and numbers that the general road
+// finds: no carriage return inside it, no NUL, Ctrl-Z, quotes, commas or
+// semicolons, no exponent, INF or NAN, and it is never longer than a line
+// may be. Anything else, and a line that runs past the block, is left to
+// the general road.
 
 struct PlainNumber {
   std::uint64_t digits;
@@ -99,15 +100,19 @@ std::uint64_t load_little_endian(const unsigned char *p) {
   return word;
 }
 
-// The value of the first `count` (1 to 7) bytes of `values`, each a digit
-// value 0-9, the first the most significant: they are moved to the top of
-// the word behind zero digits, then combined pairwise, by fours and by
-// eights, every lane at once.
+// The value of the eight bytes of `values`, each a digit value 0-9, the
+// first (lowest) the most significant: pairs, fours and the eight are
+// combined by one multiplication each, every lane at once.
+std::uint64_t eight_digits_value(std::uint64_t values) {
+  std::uint64_t v = ((values * (1 + (10 << 8))) >> 8) & 0x00FF00FF00FF00FFu;
+  v = ((v * (1 + (100 << 16))) >> 16) & 0x0000FFFF0000FFFFu;
+  return (v * (1 + (std::uint64_t{10000} << 32))) >> 32;
+}
+
+// The value of the first `count` (1 to 8) bytes of `values`, moved to the
+// top of the word behind zero digits.
 std::uint64_t digits_value(std::uint64_t values, unsigned count) {
-  std::uint64_t v = values << (8 * (8 - count));
-  v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
-  v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
-  return (v * 10000 + (v >> 32)) & 0xFFFFFFFFu;
+  return eight_digits_value(values << (8 * (8 - count)));
 }
 
 // Flags, in the high half of their byte, the bytes of `values` (a word
@@ -115,6 +120,14 @@ std::uint64_t digits_value(std::uint64_t values, unsigned count) {
 // a byte.
 std::uint64_t non_digits(std::uint64_t values) {
   return (((values & every_byte(0x7F)) + every_byte(0x06)) | values) & every_byte(0xF0);
+}
+
+// Flags, in the high bit of its byte, the first byte of `values` (a word
+// of bytes exclusive-ored with '0') that is not a digit, and maybe bytes
+// after it (a byte from 0x8A up carries into the next), never a digit
+// before it: a cheaper non_digits for finding the first.
+std::uint64_t first_non_digits(std::uint64_t values) {
+  return ((values + every_byte(0x76)) | values) & every_byte(0x80);
 }
 
 // Adds the digits at p to `*digits` while fewer than 19 are kept, eight at
@@ -126,7 +139,7 @@ inline const unsigned char *keep_digits(const unsigned char *p, std::uint64_t *d
   while (count <= 19 - 8) {
     const std::uint64_t values = load_little_endian(p) ^ every_byte('0');
     if (non_digits(values) != 0) break;
-    value = value * 100000000 + digits_value(values, 8);
+    value = value * 100000000 + eight_digits_value(values);
     p += 8;
     count += 8;
   }
@@ -179,6 +192,53 @@ const unsigned char *read_long_plain_number(const unsigned char *p, bool negativ
   return p;
 }
 
+// A plain number that runs past its first word with the decimal point in
+// it, in its usual shape: a coordinate written with all the digits of a
+// double, "259.13835000000000009395", at least 19 digits, the first not 0,
+// all 19 kept ones within four words of the number's start. `p` is its
+// first byte after the sign, `values` the word there exclusive-ored with
+// '0', `whole` the place of the point; the bytes after the point up to p[8]
+// are known digits. Returns the byte after the number with `*number` set,
+// as read_long_plain_number would, but leaves it to the caller to check
+// that the number ends its field; null when the number is not of that
+// shape, and read_long_plain_number must decide.
+//
+// It is read in a fixed number of steps. With the point squeezed out, the
+// text becomes S (S[i] = p[i] before the point, p[i + 1] after it):
+// S[0..18] are the kept digits, combined eight, eight and three at a time,
+// and the first non-digit from S[19] on ends the number.
+inline const unsigned char *read_usual_long_number(const unsigned char *p, unsigned whole,
+                                                   std::uint64_t values, bool negative,
+                                                   PlainNumber *number) {
+  // The first byte a digit 1-9: whole digits and no leading zero.
+  if ((values & 0xFF) - 1 >= 9) return nullptr;
+  // Each word is read only once those before it are known digits, which
+  // keeps every read within a word of the text.
+  const std::uint64_t second = load_little_endian(p + 9) ^ every_byte('0');  // S[8..15]
+  if (first_non_digits(second) != 0) return nullptr;
+  const std::uint64_t third = load_little_endian(p + 17) ^ every_byte('0');  // S[16..23]
+  const std::uint64_t third_flags = first_non_digits(third);
+  if ((third_flags & 0xFFFFFF) != 0) return nullptr;
+  // The first non-digit from S[19] on ends the number; one in S[24..31]
+  // takes another word, a number of 32 digits or more the general way.
+  const unsigned char *end = p + 17;
+  std::uint64_t end_flags = third_flags;
+  if (third_flags == 0) {
+    end = p + 25;
+    end_flags = first_non_digits(load_little_endian(end) ^ every_byte('0'));
+    if (end_flags == 0) return nullptr;
+  }
+  end += std::countr_zero(end_flags) / 8;
+  const std::uint64_t from_point = ~std::uint64_t{0} << (8 * whole);
+  const std::uint64_t shifted = load_little_endian(p + 1) ^ every_byte('0');
+  const std::uint64_t first = values ^ ((values ^ shifted) & from_point);  // S[0..7]
+  const std::uint64_t digits =
+      (eight_digits_value(first) * 100000000 + eight_digits_value(second)) * 1000 +
+      digits_value(third, 3);
+  *number = {digits, static_cast<std::int64_t>(whole) - 19, negative};
+  return end;
+}
+
 // Reads a plain number at p; returns the byte after it, or null when the
 // text there is not one, or when what follows would make it something else.
 // A number that fits one word with its decimal point (the usual
@@ -207,7 +267,9 @@ inline const unsigned char *read_plain_number(const unsigned char *p, PlainNumbe
     if (after_point != 0) {
       decimals = static_cast<unsigned>(std::countr_zero(after_point)) / 8;
     } else if (static_cast<unsigned>(p[8]) - '0' < 10) {
-      return read_long_plain_number(p, negative, number);
+      const unsigned char *const end = read_usual_long_number(p, whole, values, negative, number);
+      if (end == nullptr) return read_long_plain_number(p, negative, number);
+      return ends_field(*end) ? end : nullptr;
     }
     const unsigned count = whole + decimals;
     if (count == 0) return nullptr;
@@ -229,54 +291,6 @@ bool plain_units(const PlainNumber &number, std::int32_t *units) {
              PlotUnitsResult::ok;
 }
 
-// The usual coordinate, at most four whole digits and four decimals, read
-// straight as its number N of plot units: with at most four decimals the
-// value is N / 10^4, which converts to exactly N (see whole_plot_units).
-// N's digits are the whole digits and the decimals padded to four: they are
-// placed around the middle of one word, where the point would be, and
-// combined once. Returns the byte after the number, or null when the text
-// is not of that shape (read_plain_number then tries it); the caller checks
-// that the number ends its field there. `*digits` gets N's eight digits as
-// characters (see PointRecord).
-inline const unsigned char *read_short_coordinate(const unsigned char *p, std::int32_t *units,
-                                                  std::uint64_t *digits) {
-  const unsigned sign = *p;
-  const bool negative = sign == '-';
-  p += ((sign - '+') & ~2u) == 0;  // '+' or '-', two apart
-  const std::uint64_t word = load_little_endian(p);
-  const std::uint64_t values = word ^ every_byte('0');
-  const std::uint64_t flags = non_digits(values);
-  if (flags == 0) return nullptr;
-  const unsigned whole = static_cast<unsigned>(std::countr_zero(flags)) / 8;
-  if (whole > 4) return nullptr;
-  // The whole digits end at byte 3, the decimals start at byte 4.
-  std::uint64_t placed = (values << (8 * (4 - whole))) & 0xFFFFFFFFu;
-  p += whole;
-  if (*p == '.') {
-    const std::uint64_t after_point = flags >> (8 * whole + 8);
-    unsigned decimals = 7 - whole;
-    if (after_point != 0) {
-      decimals = static_cast<unsigned>(std::countr_zero(after_point)) / 8;
-    } else if (static_cast<unsigned>(p[8 - whole]) - '0' < 10) {
-      return nullptr;
-    }
-    if (decimals > 4 || whole + decimals == 0) return nullptr;
-    const std::uint64_t decimal_bytes = values >> (8 * whole) >> 8 << 32;
-    placed |= decimal_bytes & (((std::uint64_t{1} << (8 * decimals)) - 1) << 32);
-    p += decimals + 1;
-  } else if (whole == 0) {
-    return nullptr;
-  }
-  *digits = placed | every_byte('0');
-  std::uint64_t v = placed;
-  v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
-  v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
-  const auto magnitude = static_cast<std::int32_t>((v * 10000 + (v >> 32)) & 0xFFFFFFFFu);
-  const std::int32_t minus = -static_cast<std::int32_t>(negative);  // all ones or 0
-  *units = (magnitude ^ minus) - minus;
-  return p;
-}
-
 // Other plain numbers, kept out of line so that the usual shape stays short.
 [[gnu::noinline]] const unsigned char *read_other_coordinate(const unsigned char *p,
                                                              std::int32_t *units) {
@@ -285,27 +299,120 @@ inline const unsigned char *read_short_coordinate(const unsigned char *p, std::i
   return end != nullptr && plain_units(number, units) ? end : nullptr;
 }
 
-// A coordinate in plot units: the usual shape at once, other plain numbers
-// through the general arithmetic. The caller checks what follows it.
-inline const unsigned char *read_plain_coordinate(const unsigned char *p, std::int32_t *units,
-                                                  std::uint64_t *digits) {
-  const unsigned char *end = read_short_coordinate(p, units, digits);
-  if (end != nullptr) return end;
-  *digits = 0;
-  return read_other_coordinate(p, units);
+// A number whose decimals run past its first word, handed over with what
+// that word told (see read_usual_long_number); `start` is its sign.
+[[gnu::noinline]] const unsigned char *read_long_coordinate(const unsigned char *start,
+                                                            const unsigned char *p, unsigned whole,
+                                                            std::uint64_t values, bool negative,
+                                                            std::int32_t *units) {
+  PlainNumber number;
+  const unsigned char *const end = read_usual_long_number(p, whole, values, negative, &number);
+  if (end == nullptr) return read_other_coordinate(start, units);
+  return plain_units(number, units) ? end : nullptr;
+}
+
+// A coordinate in plot units; the caller checks what follows it. The usual
+// shape, at most four whole digits and four decimals, is read straight as
+// its number N of plot units: with at most four decimals the value is
+// N / 10^4, which converts to exactly N (see whole_plot_units). N's digits
+// are the whole digits and the decimals padded to four: they are placed
+// around the middle of one word, where the point would be, and combined
+// once; `*digits` gets them as characters (see PointRecord), the other
+// roads leave it. A number whose decimals run past the first word is
+// handed to read_long_coordinate with that word; other plain numbers go
+// through read_other_coordinate.
+inline const unsigned char *read_plain_coordinate(const unsigned char *const start,
+                                                  std::int32_t *units, std::uint64_t *digits) {
+  const unsigned sign = *start;
+  const bool negative = sign == '-';
+  const unsigned char *p = start + (((sign - '+') & ~2u) == 0);  // '+' or '-', two apart
+  const std::uint64_t word = load_little_endian(p);
+  const std::uint64_t values = word ^ every_byte('0');
+  const std::uint64_t flags = non_digits(values);
+  if (flags == 0) return read_other_coordinate(start, units);
+  const unsigned whole = static_cast<unsigned>(std::countr_zero(flags)) / 8;
+  if (whole > 4) return read_other_coordinate(start, units);
+  // The whole digits end at byte 3, the decimals start at byte 4.
+  std::uint64_t placed = (values << (8 * (4 - whole))) & 0xFFFFFFFFu;
+  if (p[whole] == '.') {
+    const std::uint64_t after_point = flags >> (8 * whole + 8);
+    unsigned decimals = 7 - whole;
+    if (after_point != 0) {
+      decimals = static_cast<unsigned>(std::countr_zero(after_point)) / 8;
+    } else if (static_cast<unsigned>(p[8]) - '0' < 10) {
+      return read_long_coordinate(start, p, whole, values, negative, units);
+    }
+    if (decimals > 4 || whole + decimals == 0) return read_other_coordinate(start, units);
+    const std::uint64_t decimal_bytes = values >> (8 * whole) >> 8 << 32;
+    placed |= decimal_bytes & (((std::uint64_t{1} << (8 * decimals)) - 1) << 32);
+    p += whole + decimals + 1;
+  } else if (whole == 0) {
+    return read_other_coordinate(start, units);
+  } else {
+    p += whole;
+  }
+  *digits = placed | every_byte('0');
+  const auto magnitude = static_cast<std::int32_t>(eight_digits_value(placed));
+  const std::int32_t minus = -static_cast<std::int32_t>(negative);  // all ones or 0
+  *units = (magnitude ^ minus) - minus;
+  return p;
+}
+
+// Whether the number at `start` runs past its first word with the decimal
+// point in it, the shape read_usual_long_number takes; sets `*p` to its
+// first byte after the sign, `*values` to the word there exclusive-ored
+// with '0' and `*whole` to the place of the point.
+[[gnu::always_inline]] inline bool runs_past_first_word(const unsigned char *start,
+                                                        const unsigned char **p,
+                                                        std::uint64_t *values, unsigned *whole) {
+  const unsigned sign = *start;
+  *p = start + (((sign - '+') & ~2u) == 0);
+  *values = load_little_endian(*p) ^ every_byte('0');
+  // A flag after the point is a non-digit there: the point carries nothing.
+  const std::uint64_t flags = first_non_digits(*values);
+  if (flags == 0) return false;
+  *whole = static_cast<unsigned>(std::countr_zero(flags)) / 8;
+  return (*p)[*whole] == '.' && (flags >> (8 * *whole) >> 8) == 0 &&
+         static_cast<unsigned>((*p)[8]) - '0' < 10;
+}
+
+// For the coordinates of other shapes in a run of long ones.
+[[gnu::noinline]] const unsigned char *read_plain_coordinate_out_of_line(
+    const unsigned char *start, std::int32_t *units, std::uint64_t *digits) {
+  return read_plain_coordinate(start, units, digits);
+}
+
+// read_plain_coordinate for a run of long coordinates: their shape is read
+// first and inline, any other coordinate out of line. (A long number that
+// read_usual_long_number does not take is one read_plain_coordinate would
+// hand to read_other_coordinate.)
+[[gnu::always_inline]] inline const unsigned char *read_long_first_coordinate(
+    const unsigned char *start, std::int32_t *units, std::uint64_t *digits) {
+  const unsigned char *p;
+  std::uint64_t values;
+  unsigned whole;
+  if (!runs_past_first_word(start, &p, &values, &whole))
+    return read_plain_coordinate_out_of_line(start, units, digits);
+  PlainNumber number;
+  const unsigned char *const end = read_usual_long_number(p, whole, values, *start == '-', &number);
+  if (end == nullptr) return read_other_coordinate(start, units);
+  return plain_units(number, units) ? end : nullptr;
 }
 
 // The usual line at `start`, read in one pass: returns the byte after its
 // line feed, or null when the line is not of the usual shape.
+// With `long_first`, the coordinates are read by read_long_first_coordinate.
+template <bool long_first>
 [[gnu::always_inline]] inline const unsigned char *read_plain_line(
     const unsigned char *const start, bool with_third, PointRecord *record) {
   std::int32_t x = 0, y = 0;
   std::uint64_t x_digits = 0, y_digits = 0;
-  const unsigned char *p = read_plain_coordinate(start, &x, &x_digits);
+  const auto read_coordinate = long_first ? read_long_first_coordinate : read_plain_coordinate;
+  const unsigned char *p = read_coordinate(start, &x, &x_digits);
   if (p == nullptr || !is_blank_or_tab(*p)) return nullptr;
   do ++p;
   while (is_blank_or_tab(*p));
-  p = read_plain_coordinate(p, &y, &y_digits);
+  p = read_coordinate(p, &y, &y_digits);
   if (p == nullptr || static_cast<std::size_t>(p - start) > line_capacity) return nullptr;
   if (with_third) {
     PlainNumber third{0, 0, false};
@@ -354,6 +461,24 @@ inline const unsigned char *read_plain_coordinate(const unsigned char *p, std::i
   return p + 1;
 }
 
+// Reads up to `capacity` usual lines that start at p and before `stop_at`
+// into `records`; returns the byte after the last one read. Each loop is a
+// function of its own, so that none weighs on the others' registers.
+template <bool with_third, bool long_first>
+[[gnu::noinline]] const unsigned char *read_plain_run(const unsigned char *p, const unsigned char *stop_at,
+                                    PointRecord *records, std::size_t capacity,
+                                    std::size_t *count) {
+  std::size_t n = 0;
+  const unsigned char *end;
+  while (n < capacity && p < stop_at &&
+         (end = read_plain_line<long_first>(p, with_third, &records[n])) != nullptr) {
+    p = end;
+    ++n;
+  }
+  *count = n;
+  return p;
+}
+
 }  // namespace
 
 std::size_t read_plain_points_at(const InputStream *in, std::size_t *position, std::size_t stop,
@@ -362,19 +487,18 @@ std::size_t read_plain_points_at(const InputStream *in, std::size_t *position, s
   const unsigned char *const stop_at = in->buffer + stop;
   std::size_t count = 0;
   // One loop for each value of with_third, each with the line read inline.
-  const unsigned char *end;
+  // A batch whose first coordinate is long tries that shape first; either
+  // way reads every line alike.
+  const unsigned char *number;
+  std::uint64_t values;
+  unsigned whole;
+  const bool long_first = runs_past_first_word(p, &number, &values, &whole);
   if (with_third) {
-    while (count < capacity && p < stop_at &&
-           (end = read_plain_line(p, true, &records[count])) != nullptr) {
-      p = end;
-      ++count;
-    }
+    p = long_first ? read_plain_run<true, true>(p, stop_at, records, capacity, &count)
+                   : read_plain_run<true, false>(p, stop_at, records, capacity, &count);
   } else {
-    while (count < capacity && p < stop_at &&
-           (end = read_plain_line(p, false, &records[count])) != nullptr) {
-      p = end;
-      ++count;
-    }
+    p = long_first ? read_plain_run<false, true>(p, stop_at, records, capacity, &count)
+                   : read_plain_run<false, false>(p, stop_at, records, capacity, &count);
   }
   *position = static_cast<std::size_t>(p - in->buffer);
   return count;
@@ -393,6 +517,15 @@ std::size_t next_line_start(const InputStream *in, std::size_t offset) {
   const void *const feed = std::memchr(in->buffer + offset, line_feed, in->length - offset);
   if (feed == nullptr) return in->length;
   return static_cast<std::size_t>(static_cast<const unsigned char *>(feed) - in->buffer) + 1;
+}
+
+const char *scan_plain_number(const char *text, DecimalNumber *number) {
+  PlainNumber plain;
+  const unsigned char *const end =
+      read_plain_number(reinterpret_cast<const unsigned char *>(text), &plain);
+  if (end == nullptr) return nullptr;
+  *number = {plain.digits, plain.exponent, plain.negative};
+  return text + (end - reinterpret_cast<const unsigned char *>(text));
 }
 
 void start_input(InputStream *in, std::FILE *file) {

@@ -91,3 +91,9 @@ bool next_point_by_line(InputStream *in, char *line, char *field, std::int32_t x
 PointFault read_point_record(const char *line, char *field, std::int32_t x_column,
                              std::int32_t y_column, std::int32_t third_column,
                              PointRecord *record);
+
+// For tests only: the direct road's reading of the plain number at the
+// start of `text`, a terminated string followed by 8 more readable bytes.
+// Returns the byte after it with `*number` set, or null when the text there
+// is not a plain number that ends its field.
+const char *scan_plain_number(const char *text, DecimalNumber *number);
