@@ -141,6 +141,12 @@ TEST(Conversion, SharedBlocksGiveTheFileOfOneThread) {
   std::mt19937_64 random(11);
   const std::string lf = usual_lines(&random, 5 * block + 3000, "\n");
   const std::string crlf = usual_lines(&random, 5 * block + 3000, "\r\n");
+  // Lines of a few bytes give eight times as many bytes of flashes: more
+  // than a buffer holds for a part of a block.
+  std::string short_lines;
+  while (short_lines.size() < 5 * block) {
+    short_lines += std::to_string(random() % 10) + " " + std::to_string(random() % 10) + "\n";
+  }
   std::string odd_shapes = lf;
   const char *const odd[] = {"1,5 2\n", "'1' 2\n", "1e2 3\n", "12.3456789012345678901234 1\n",
                              " 7 8\n", "1 2 x,y\n", "5\t\t6\r\r\n", "0.000123456789 4\n"};
@@ -153,6 +159,7 @@ TEST(Conversion, SharedBlocksGiveTheFileOfOneThread) {
       {"usual lines, LF", lf},
       {"usual lines, CR LF", crlf},
       {"other shapes here and there", odd_shapes},
+      {"short lines", short_lines},
       {"bad point late in a block", with_line_at(lf, 3 * block + 100000, "300000 1\n")},
       {"bad point early in a block", with_line_at(crlf, 3 * block + 20000, "1 -300000\r\n")},
       {"end of the list late in a block", with_line_at(lf, 2 * block + 110000, "\n")},

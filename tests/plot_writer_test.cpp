@@ -74,27 +74,6 @@ TEST(PlotWriter, LargeOutputCrossesBufferBoundariesIntact) {
   EXPECT_EQ(file, expected);
 }
 
-// Blocks gathered elsewhere (by the second thread) land between the
-// records written before and after them, whether copied or written
-// straight from their own memory.
-TEST(PlotWriter, GatheredBlocksKeepTheirPlace) {
-  std::string expected;
-  const std::string file = written_by([&](OutputStream *out) {
-    for (const std::size_t size : {std::size_t{10}, put_block_copy_limit, put_block_copy_limit + 1,
-                                   output_buffer_size - 5, 3 * output_buffer_size}) {
-      write_flash(out, 1, 2);
-      expected += "X1Y2D02*X1Y2D03*\r\n";
-      const std::string block(size, static_cast<char>('a' + size % 26));
-      put_block(out, block.data(), block.size());
-      expected += block;
-    }
-    write_flash(out, 3, 4);
-    expected += "X3Y4D02*X3Y4D03*\r\n";
-  });
-  EXPECT_TRUE(file == expected);
-  EXPECT_EQ(file.size(), expected.size());
-}
-
 TEST(PlotWriter, FormatsEverySizeOfIntegerInDecimal) {
   // Every digit count and both signs: each power of ten, its neighbours,
   // the ends of the range, and a spread of values in between.

@@ -33,6 +33,28 @@ struct ConversionRequest {
   char ap[aperture_buffer_size];
 };
 
+// The sharing of the current block with the second thread: the thread
+// reads from `split` on while the driver reads up to it. `share` is the
+// thread's part of a block's rest, in 64ths; it moves towards the side
+// that finishes first. Once the driver has taken the thread's lines over,
+// the block's bytes wait to be written (`unwritten`): the driver's in the
+// buffer it has set aside (`aside`, its other buffer being `spare` until
+// then), the thread's in the thread's buffer. They go to the thread with
+// its next part (`in_flight` until written), or the driver writes them
+// itself when it must write before that, or at the end.
+struct BlockSharing {
+  bool enabled;
+  bool pending;
+  std::size_t split;
+  std::uint64_t block;  // the block last shared
+  std::size_t share;
+  bool unwritten;
+  bool in_flight;
+  char *aside;
+  std::size_t aside_length;
+  char *spare;
+};
+
 // Everything one conversion works in, taken from the heap at once: the
 // request, the line and field buffers and the stream buffers.
 struct Workspace {
@@ -45,6 +67,8 @@ struct Workspace {
   OutputStream trace;
   PointRecord records[point_batch_size];
   SecondReader second;
+  BlockSharing sharing;
+  char spare_output[output_buffer_size];
 };
 
 void report(std::FILE *errors, const char *format, ...)
@@ -157,22 +181,31 @@ inline void write_point(Workspace *work, const PointRecord &record, bool tracing
   if (tracing) trace_point(&work->trace, record);
 }
 
-// The sharing of the current block with the second thread: the thread
-// reads from `split` on while the driver reads up to it. `share` is the
-// thread's part of a block's rest, in 64ths; it moves towards the side
-// that finishes first, since the driver also does the reading and writing.
-struct BlockSharing {
-  bool enabled;
-  bool pending;
-  std::size_t split;
-  std::uint64_t block;  // the block last shared
-  std::size_t share;
-};
+// Writes what waits to be written, before the driver writes anything
+// itself: waits for the thread when the bytes are with it, or writes them.
+void settle_writes(Workspace *work) {
+  BlockSharing *sharing = &work->sharing;
+  OutputStream *out = &work->output;
+  if (sharing->in_flight) {
+    wait_second_writes(&work->second);
+    sharing->in_flight = false;
+    if (out->error == 0) out->error = work->second.output.error;
+  }
+  if (sharing->unwritten) {
+    sharing->unwritten = false;
+    write_through(out, sharing->aside, sharing->aside_length);
+    OutputStream *own = &work->second.output;
+    write_through(out, own->buffer, own->used);
+    own->used = 0;
+  }
+}
 
 // Shares the rest of the current block when it is long enough and was not
 // shared yet (a block is shared once: when the thread stops early, the
-// driver reads the rest alone).
-void share_block(Workspace *work, BlockSharing *sharing) {
+// driver reads the rest alone), handing the thread the bytes of the block
+// before.
+void share_block(Workspace *work) {
+  BlockSharing *sharing = &work->sharing;
   const InputStream *in = &work->input;
   if (!sharing->enabled || sharing->pending || in->blocks_read == sharing->block) return;
   const std::size_t rest = in->length - in->position;
@@ -180,31 +213,59 @@ void share_block(Workspace *work, BlockSharing *sharing) {
   sharing->block = in->blocks_read;
   const std::size_t split = next_line_start(in, in->length - rest * sharing->share / 64);
   if (split >= in->length) return;
-  if (!start_second_part(&work->second, in, split)) {
+  SecondReader *second = &work->second;
+  second->driver_bytes = sharing->unwritten ? sharing->aside : nullptr;
+  second->driver_length = sharing->unwritten ? sharing->aside_length : 0;
+  second->own_bytes = sharing->unwritten;
+  if (!start_second_part(second, in, split)) {
     sharing->enabled = false;
     return;
   }
+  sharing->in_flight = sharing->unwritten;
+  sharing->unwritten = false;
   sharing->pending = true;
   sharing->split = split;
 }
 
 // Once the driver has read up to the split: takes over the thread's lines
-// and goes on after them. Should the input have ended before (a Ctrl-Z),
-// they are dropped.
-void take_shared_part(Workspace *work, BlockSharing *sharing) {
+// and goes on after them, setting its bytes so far aside. Should the input
+// have ended before (a Ctrl-Z), the thread's lines are dropped.
+void take_shared_part(Workspace *work) {
+  BlockSharing *sharing = &work->sharing;
   sharing->pending = false;
-  const bool thread_was_first = wait_second_part(&work->second);
+  SecondReader *second = &work->second;
+  // The thread wrote what it was given before it read on.
+  const bool thread_was_first = wait_second_part(second);
+  OutputStream *out = &work->output;
+  if (sharing->in_flight) {
+    sharing->in_flight = false;
+    if (out->error == 0) out->error = second->output.error;
+  }
   if (thread_was_first) {
     if (sharing->share < 56) ++sharing->share;
   } else if (sharing->share > 8) {
     --sharing->share;
   }
   InputStream *in = &work->input;
-  if (in->position != sharing->split) return;
-  const SecondReader &second = work->second;
-  put_block(&work->output, second.output.buffer, second.output.used);
-  in->position = second.end;
-  in->line_number += second.lines;
+  if (in->position != sharing->split) {
+    second->output.used = 0;
+    return;
+  }
+  sharing->unwritten = true;
+  sharing->aside = out->buffer;
+  sharing->aside_length = out->used;
+  out->buffer = sharing->spare;
+  out->used = 0;
+  sharing->spare = sharing->aside;
+  in->position = second->end;
+  in->line_number += second->lines;
+}
+
+// Whether the driver must settle the writes before it adds `count` bytes.
+inline bool must_settle(const Workspace *work, std::size_t count) {
+  const BlockSharing &sharing = work->sharing;
+  return (sharing.unwritten || sharing.in_flight) &&
+         count > output_buffer_size - work->output.used;
 }
 
 // Writes the photoplot file from the open point list. Returns the exit status.
@@ -226,14 +287,16 @@ int write_photoplot(Workspace *work, const RunSettings &settings, std::FILE *err
   // block, a batch at a time; any other line takes the general road.
   const bool plain_columns = x_column == 1 && y_column == 2 && third_column == 3;
   // While not tracing, long runs of them are shared with a second thread.
-  BlockSharing sharing{plain_columns && !tracing, false, 0, 0, 32};
+  BlockSharing &sharing = work->sharing;
+  sharing.enabled = plain_columns && !tracing;
   InputStream *in = &work->input;
   for (;;) {
     if (sharing.pending && in->position >= sharing.split) {
-      take_shared_part(work, &sharing);
+      take_shared_part(work);
       if (out->error != 0) break;
     }
-    share_block(work, &sharing);
+    share_block(work);
+    if (must_settle(work, point_batch_size * flash_record_room)) settle_writes(work);
     const std::size_t stop = sharing.pending ? sharing.split : in->length;
     const std::size_t count =
         plain_columns
@@ -264,6 +327,7 @@ int write_photoplot(Workspace *work, const RunSettings &settings, std::FILE *err
     write_point(work, record, tracing);
     if (out->error != 0) break;
   }
+  settle_writes(work);
   if (work->input.error != 0) {
     report(errors, "cannot read point list \"%s\": %s", request.from,
            std::strerror(work->input.error));
@@ -317,8 +381,11 @@ int convert_point_list(const char *argument, const RunSettings &settings, std::F
   start_input(&work->input, input);
   start_output(&work->output, output);
 
-  init_second_reader(&work->second);
+  init_second_reader(&work->second, output);
+  work->sharing = {false, false, 0, 0, 32, false, false, nullptr, 0, work->spare_output};
   int status = write_photoplot(work.get(), settings, errors);
+  // A failed point ends the conversion with bytes still to write.
+  settle_writes(work.get());
   stop_second_reader(&work->second);
   flush_output(&work->output);
   if (settings.trace_switch == 0) flush_output(&work->trace);

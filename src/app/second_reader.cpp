@@ -20,16 +20,20 @@ inline void relax() {
 // few instructions, so that a waiting thread costs little where threads
 // cannot truly run side by side (under an emulator or valgrind).
 template <typename Ready>
-SecondState wait_for(SecondReader *reader, Ready ready) {
+void wait_until(SecondReader *reader, Ready ready) {
   constexpr int spin_checks = 1 << 9;
   for (int i = 0; i < spin_checks; ++i) {
-    const SecondState state = reader->state.load(std::memory_order_acquire);
-    if (ready(state)) return state;
+    if (ready()) return;
     for (int j = 0; j < 16; ++j) relax();
   }
   std::unique_lock<std::mutex> lock(reader->mutex);
-  reader->changed.wait(lock, [reader, ready] { return ready(reader->state.load()); });
-  return reader->state.load();
+  reader->changed.wait(lock, ready);
+}
+
+template <typename Ready>
+SecondState wait_for(SecondReader *reader, Ready ready) {
+  wait_until(reader, [reader, ready] { return ready(reader->state.load(std::memory_order_acquire)); });
+  return reader->state.load(std::memory_order_acquire);
 }
 
 void set_state(SecondReader *reader, SecondState state) {
@@ -40,12 +44,24 @@ void set_state(SecondReader *reader, SecondState state) {
   reader->changed.notify_all();
 }
 
+// The bytes of the block before, in the order of the file.
+void write_handed_bytes(SecondReader *reader) {
+  OutputStream *out = &reader->output;
+  write_through(out, reader->driver_bytes, reader->driver_length);
+  if (reader->own_bytes) write_through(out, out->buffer, out->used);
+  out->used = 0;
+  {
+    const std::lock_guard<std::mutex> lock(reader->mutex);
+    reader->written.store(true, std::memory_order_release);
+  }
+  reader->changed.notify_all();
+}
+
 void read_second_part(SecondReader *reader) {
   const InputStream *const input = reader->input;
   std::size_t position = reader->start;
   std::uint64_t lines = 0;
   OutputStream *out = &reader->output;
-  out->used = 0;
   // A batch is only read while all its flashes fit: the buffer must never
   // need a file.
   while (output_buffer_size - out->used >= second_batch_size * flash_record_room) {
@@ -64,6 +80,7 @@ void run_second_reader(SecondReader *reader) {
     const SecondState state = wait_for(
         reader, [](SecondState s) { return s == SecondState::task || s == SecondState::quit; });
     if (state == SecondState::quit) return;
+    write_handed_bytes(reader);
     read_second_part(reader);
     set_state(reader, SecondState::done);
   }
@@ -71,16 +88,21 @@ void run_second_reader(SecondReader *reader) {
 
 }  // namespace
 
-void init_second_reader(SecondReader *reader) {
+void init_second_reader(SecondReader *reader, std::FILE *file) {
   reader->started = false;
   reader->state.store(SecondState::idle);
+  reader->driver_bytes = nullptr;
+  reader->driver_length = 0;
+  reader->own_bytes = false;
+  reader->written.store(true);
   reader->input = nullptr;
   reader->start = 0;
   reader->end = 0;
   reader->lines = 0;
-  reader->output.file = nullptr;
+  reader->output.file = file;
   reader->output.used = 0;
   reader->output.error = 0;
+  reader->output.buffer = reader->output.storage;
 }
 
 bool start_second_part(SecondReader *reader, const InputStream *input, std::size_t start) {
@@ -96,8 +118,13 @@ bool start_second_part(SecondReader *reader, const InputStream *input, std::size
   }
   reader->input = input;
   reader->start = start;
+  reader->written.store(false, std::memory_order_relaxed);
   set_state(reader, SecondState::task);
   return true;
+}
+
+void wait_second_writes(SecondReader *reader) {
+  wait_until(reader, [reader] { return reader->written.load(std::memory_order_acquire); });
 }
 
 bool wait_second_part(SecondReader *reader) {

@@ -17,6 +17,7 @@ void start_output(OutputStream *out, std::FILE *file) {
   out->file = file;
   out->used = 0;
   out->error = 0;
+  out->buffer = out->storage;
   // Our own buffer already gathers large blocks; a second one in the FILE
   // would only copy them again.
   std::setvbuf(file, nullptr, _IONBF, 0);
@@ -35,13 +36,7 @@ void put_bytes(OutputStream *out, const char *bytes, std::size_t count) {
   out->used += count;
 }
 
-void put_block(OutputStream *out, const char *bytes, std::size_t count) {
-  if (count <= put_block_copy_limit) {
-    put_bytes(out, bytes, count);
-    return;
-  }
-  write_block(out, out->buffer, out->used);
-  out->used = 0;
+void write_through(OutputStream *out, const char *bytes, std::size_t count) {
   write_block(out, bytes, count);
 }
 

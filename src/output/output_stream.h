@@ -13,8 +13,10 @@ constexpr std::size_t output_buffer_size = 1 << 18;
 struct OutputStream {
   std::FILE *file;
   std::size_t used;
-  int error;  // errno of the first failed write; 0 while all is well
-  char buffer[output_buffer_size];
+  int error;     // errno of the first failed write; 0 while all is well
+  char *buffer;  // `storage`, or another block of output_buffer_size bytes
+                 // the caller swaps in while this one waits to be written
+  char storage[output_buffer_size];
 };
 
 // Starts writing to `file`, which stays owned by the caller.
@@ -23,11 +25,9 @@ void start_output(OutputStream *out, std::FILE *file);
 // Appends bytes; after a failed write nothing more is written.
 void put_bytes(OutputStream *out, const char *bytes, std::size_t count);
 
-// Appends a block the caller has already gathered: a long one goes to the
-// file straight from the caller's memory, after what is buffered, rather
-// than through the buffer.
-constexpr std::size_t put_block_copy_limit = 1 << 12;
-void put_block(OutputStream *out, const char *bytes, std::size_t count);
+// Hands `count` bytes straight to the file, keeping the first error; the
+// caller sees to the order against what is buffered.
+void write_through(OutputStream *out, const char *bytes, std::size_t count);
 
 // Room for up to `count` bytes (at most output_buffer_size) to be formatted
 // in place: returns where they go, after handing the buffer to the file when
