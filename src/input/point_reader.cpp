@@ -201,7 +201,11 @@ const unsigned char *read_long_plain_number(const unsigned char *p, bool negativ
 // are known digits. Returns the byte after the number with `*number` set,
 // as read_long_plain_number would, but leaves it to the caller to check
 // that the number ends its field; null when the number is not of that
-// shape, and read_long_plain_number must decide.
+// shape, and read_long_plain_number must decide. With at most four whole
+// digits, `*leading` (when asked for) gets the whole digits and the first
+// four decimals as eight digit values, padded in front with zeros and the
+// most significant in the lowest byte, as PointRecord holds digits: the
+// number of plot units the value holds whole; 0 with more whole digits.
 //
 // It is read in a fixed number of steps. With the point squeezed out, the
 // text becomes S (S[i] = p[i] before the point, p[i + 1] after it):
@@ -209,7 +213,8 @@ const unsigned char *read_long_plain_number(const unsigned char *p, bool negativ
 // and the first non-digit from S[19] on ends the number.
 inline const unsigned char *read_usual_long_number(const unsigned char *p, unsigned whole,
                                                    std::uint64_t values, bool negative,
-                                                   PlainNumber *number) {
+                                                   PlainNumber *number,
+                                                   std::uint64_t *leading = nullptr) {
   // The first byte a digit 1-9: whole digits and no leading zero.
   if ((values & 0xFF) - 1 >= 9) return nullptr;
   // Each word is read only once those before it are known digits, which
@@ -236,6 +241,7 @@ inline const unsigned char *read_usual_long_number(const unsigned char *p, unsig
       (eight_digits_value(first) * 100000000 + eight_digits_value(second)) * 1000 +
       digits_value(third, 3);
   *number = {digits, static_cast<std::int64_t>(whole) - 19, negative};
+  if (leading != nullptr) *leading = whole <= 4 ? first << (8 * (4 - whole)) : 0;
   return end;
 }
 
@@ -358,6 +364,17 @@ inline const unsigned char *read_plain_coordinate(const unsigned char *const sta
   return p;
 }
 
+// The eight digit values of `values` (the most significant in the lowest
+// byte) read as a number and plus one, in the same form; 0 when that is
+// 10^8, which takes nine digits. The last digit that is not a 9 goes up
+// by one and the 9s after it become 0s.
+inline std::uint64_t digit_values_plus_one(std::uint64_t values) {
+  const std::uint64_t not_nines = values ^ every_byte(9);  // a zero byte for each 9
+  if (not_nines == 0) return 0;
+  const int last = (63 - std::countl_zero(not_nines)) & ~7;  // lowest bit of its byte
+  return (values & (~std::uint64_t{0} >> (56 - last))) + (std::uint64_t{1} << last);
+}
+
 // Whether the number at `start` runs past its first word with the decimal
 // point in it, the shape read_usual_long_number takes; sets `*p` to its
 // first byte after the sign, `*values` to the word there exclusive-ored
@@ -394,8 +411,21 @@ inline const unsigned char *read_plain_coordinate(const unsigned char *const sta
   if (!runs_past_first_word(start, &p, &values, &whole))
     return read_plain_coordinate_out_of_line(start, units, digits);
   PlainNumber number;
-  const unsigned char *const end = read_usual_long_number(p, whole, values, *start == '-', &number);
+  std::uint64_t leading;
+  const unsigned char *const end =
+      read_usual_long_number(p, whole, values, *start == '-', &number, &leading);
   if (end == nullptr) return read_other_coordinate(start, units);
+  // The number has 19 kept digits and `whole` of them before the point:
+  // number.exponent is whole - 19, and V = digits / 10^(15 - whole).
+  bool up;
+  if (fraction_plot_units(number.digits, 15 - whole, number.negative, units, &up)) {
+    // `leading` holds the digits of q = floor(V), the result unless it
+    // rounded up.
+    // (0 when not known: the first digit of q is never 0.)
+    const std::uint64_t text = up ? digit_values_plus_one(leading) : leading;
+    if (text != 0) *digits = text | every_byte('0');
+    return end;
+  }
   return plain_units(number, units) ? end : nullptr;
 }
 
