@@ -391,6 +391,53 @@ TEST(PlotUnits, ExactTiesAgreeWithDoublePath) {
   }
 }
 
+// The inline entry for five decimals or more: around the half, where it
+// must hand over to the full arithmetic, at the ends of the signed range
+// and at the largest scales, every answer it gives is the double path's,
+// with `up` telling q + 1 from q; it answers every value clear of the half
+// that is in range.
+TEST(PlotUnits, FractionEntryAgreesWithDoublePath) {
+  const u64 limit = 2147483647;
+  for (unsigned k = 1; k <= 15; ++k) {
+    const u64 scale = pow10(static_cast<int>(k));
+    const u64 window = scale >> 20;  // the distance from the half it leaves alone
+    const u64 half_twice = scale;    // 2r for r at the half
+    std::vector<u64> twice_remainders = {0, 2 * (scale - 1), half_twice};
+    for (const u64 step : {window - 1, window, window + 1, window + 2})
+      if (step <= half_twice) {
+        twice_remainders.push_back(half_twice - step);
+        twice_remainders.push_back(half_twice + step);
+      }
+    for (const u64 q : {u64{0}, u64{1}, u64{9999}, u64{12345678}, u64{99999999}, limit - 1, limit,
+                        limit + 1}) {
+      for (const u64 twice : twice_remainders) {
+        // Keep the digits below 10^19 and the remainder whole.
+        if (twice % 2 != 0 || q > (u64{9999999999999999999u} - twice / 2) / scale) continue;
+        const u64 r = twice / 2;
+        for (const bool negative : {false, true}) {
+          const DecimalNumber n{q * scale + r, -static_cast<std::int64_t>(k) - 4, negative};
+          std::int32_t units = 0;
+          bool up = false;
+          const bool answered = fraction_plot_units(n.digits, k, negative, &units, &up);
+          const Units expected = units_of_double(decimal_to_double(n));
+          const u64 distance = twice > scale ? twice - scale : scale - twice;
+          const u64 magnitude_bound = limit + (negative ? 1 : 0);
+          if (distance > window && q + (twice > scale) <= magnitude_bound) {
+            EXPECT_TRUE(answered) << describe(n);
+          }
+          if (q > magnitude_bound) {
+            EXPECT_FALSE(answered) << describe(n);
+          }
+          if (!answered) continue;
+          EXPECT_EQ((Units{ok, units}), expected) << describe(n);
+          const auto magnitude = static_cast<u64>(std::llabs(std::int64_t{units}));
+          EXPECT_EQ(magnitude, q + (up ? 1 : 0)) << describe(n);
+        }
+      }
+    }
+  }
+}
+
 // --- Differential run against the x87 unit ---------------------------------
 //
 // Where long double is the x87 extended format, one long double multiply or
