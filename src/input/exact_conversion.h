@@ -166,3 +166,31 @@ inline bool fraction_plot_units(std::uint64_t digits, unsigned k, bool negative,
   *units = static_cast<std::int32_t>(negative ? -signed_magnitude : signed_magnitude);
   return true;
 }
+
+// fraction_plot_units from the leading digits alone, for a value of
+// V = q + r / 10^k plot units with 1 <= q < 10^8 (so in range whatever the
+// sign) and 8 <= k <= 15, where t = floor(r / 10^(k - 8)) is r's first
+// eight digits (r written with k digits) and `rest_zero` tells whether the
+// digits of r after them are all 0. With u = 10^(k - 8), r lies in
+// [t u, (t + 1) u), and fraction_plot_units leaves to the full arithmetic
+// only the values with |2r - 10^k| <= 10^k / 2^20 < 96 u:
+//  - t >= 5 * 10^7 + 48: 2r - 10^k >= 96 u, the magnitude is q + 1;
+//  - t <= 5 * 10^7 - 49: 10^k - 2r > 96 u, the magnitude is q;
+//  - t = 5 * 10^7 with `rest_zero`: 2r = 10^k, the exact tie, settled by
+//    tie_magnitude.
+// False otherwise, and for a tie its double does not settle: the full
+// arithmetic must decide. Sets *units and *up (the magnitude is q + 1).
+inline bool leading_fraction_plot_units(std::uint64_t q, std::uint64_t t, bool rest_zero,
+                                        bool negative, std::int32_t *units, bool *up) {
+  constexpr std::uint64_t half = 50000000;
+  std::uint64_t magnitude = q;
+  if (t >= half + 48) {
+    magnitude = q + 1;
+  } else if (t > half - 49) {
+    if (t != half || !rest_zero || !tie_magnitude(q, &magnitude)) return false;
+  }
+  *up = magnitude != q;
+  const auto signed_magnitude = static_cast<std::int32_t>(magnitude);
+  *units = negative ? -signed_magnitude : signed_magnitude;
+  return true;
+}

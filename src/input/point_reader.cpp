@@ -201,20 +201,25 @@ const unsigned char *read_long_plain_number(const unsigned char *p, bool negativ
 // are known digits. Returns the byte after the number with `*number` set,
 // as read_long_plain_number would, but leaves it to the caller to check
 // that the number ends its field; null when the number is not of that
-// shape, and read_long_plain_number must decide. With at most four whole
-// digits, `*leading` (when asked for) gets the whole digits and the first
-// four decimals as eight digit values, padded in front with zeros and the
-// most significant in the lowest byte, as PointRecord holds digits: the
-// number of plot units the value holds whole; 0 with more whole digits.
+// shape, and read_long_plain_number must decide.
 //
 // It is read in a fixed number of steps. With the point squeezed out, the
 // text becomes S (S[i] = p[i] before the point, p[i + 1] after it):
 // S[0..18] are the kept digits, combined eight, eight and three at a time,
 // and the first non-digit from S[19] on ends the number.
-inline const unsigned char *read_usual_long_number(const unsigned char *p, unsigned whole,
-                                                   std::uint64_t values, bool negative,
-                                                   PlainNumber *number,
-                                                   std::uint64_t *leading = nullptr) {
+// The kept digits of a long number as three words of digit values, the
+// first digit in the lowest byte: S[0..7], S[8..15] and S[16..23] (of
+// which S[16..18] are kept digits).
+struct LongNumberWords {
+  std::uint64_t first;
+  std::uint64_t second;
+  std::uint64_t third;
+};
+
+// The shape check of read_usual_long_number: the byte after the number, or
+// null, with `*words` set.
+inline const unsigned char *usual_long_number_words(const unsigned char *p, unsigned whole,
+                                                    std::uint64_t values, LongNumberWords *words) {
   // The first byte a digit 1-9: whole digits and no leading zero.
   if ((values & 0xFF) - 1 >= 9) return nullptr;
   // Each word is read only once those before it are known digits, which
@@ -236,12 +241,20 @@ inline const unsigned char *read_usual_long_number(const unsigned char *p, unsig
   end += std::countr_zero(end_flags) / 8;
   const std::uint64_t from_point = ~std::uint64_t{0} << (8 * whole);
   const std::uint64_t shifted = load_little_endian(p + 1) ^ every_byte('0');
-  const std::uint64_t first = values ^ ((values ^ shifted) & from_point);  // S[0..7]
+  *words = {values ^ ((values ^ shifted) & from_point), second, third};
+  return end;
+}
+
+inline const unsigned char *read_usual_long_number(const unsigned char *p, unsigned whole,
+                                                   std::uint64_t values, bool negative,
+                                                   PlainNumber *number) {
+  LongNumberWords words;
+  const unsigned char *const end = usual_long_number_words(p, whole, values, &words);
+  if (end == nullptr) return nullptr;
   const std::uint64_t digits =
-      (eight_digits_value(first) * 100000000 + eight_digits_value(second)) * 1000 +
-      digits_value(third, 3);
+      (eight_digits_value(words.first) * 100000000 + eight_digits_value(words.second)) * 1000 +
+      digits_value(words.third, 3);
   *number = {digits, static_cast<std::int64_t>(whole) - 19, negative};
-  if (leading != nullptr) *leading = whole <= 4 ? first << (8 * (4 - whole)) : 0;
   return end;
 }
 
@@ -402,7 +415,9 @@ inline std::uint64_t digit_values_plus_one(std::uint64_t values) {
 // read_plain_coordinate for a run of long coordinates: their shape is read
 // first and inline, any other coordinate out of line. (A long number that
 // read_usual_long_number does not take is one read_plain_coordinate would
-// hand to read_other_coordinate.)
+// hand to read_other_coordinate.) The usual ones, with at most four whole
+// digits, are scaled from their digits inline and hand over the digits of
+// their magnitude (see PointRecord); read_long_coordinate takes the others.
 [[gnu::always_inline]] inline const unsigned char *read_long_first_coordinate(
     const unsigned char *start, std::int32_t *units, std::uint64_t *digits) {
   const unsigned char *p;
@@ -410,23 +425,35 @@ inline std::uint64_t digit_values_plus_one(std::uint64_t values) {
   unsigned whole;
   if (!runs_past_first_word(start, &p, &values, &whole))
     return read_plain_coordinate_out_of_line(start, units, digits);
-  PlainNumber number;
-  std::uint64_t leading;
-  const unsigned char *const end =
-      read_usual_long_number(p, whole, values, *start == '-', &number, &leading);
-  if (end == nullptr) return read_other_coordinate(start, units);
-  // The number has 19 kept digits and `whole` of them before the point:
-  // number.exponent is whole - 19, and V = digits / 10^(15 - whole).
+  const bool negative = *start == '-';
+  LongNumberWords words;
+  const unsigned char *end;
+  if (whole > 4 || (end = usual_long_number_words(p, whole, values, &words)) == nullptr)
+    return read_long_coordinate(start, p, whole, values, negative, units);
+  // The 19 kept digits are those of q, the whole digits and four decimals
+  // (the plot units the value holds whole, below 10^8), then the 15 - whole
+  // of r: the value is q + r / 10^(15 - whole) units. leading_fraction_
+  // plot_units takes r's first eight digits and whether the rest are 0s.
+  const std::uint64_t leading = words.first << (8 * (4 - whole));  // q's, zeros in front
+  const std::uint64_t top =
+      (words.first >> (8 * whole + 24) >> 8) | (words.second << (8 * (4 - whole)));
+  const bool rest_zero =
+      (words.second >> (8 * whole + 24) >> 8) == 0 && (words.third & 0xFFFFFF) == 0;
+  // A tie's digits, 5 and seven 0s, need no combining.
+  const std::uint64_t top_value = top == 5 ? 50000000 : eight_digits_value(top);
   bool up;
-  if (fraction_plot_units(number.digits, 15 - whole, number.negative, units, &up)) {
-    // `leading` holds the digits of q = floor(V), the result unless it
-    // rounded up.
-    // (0 when not known: the first digit of q is never 0.)
-    const std::uint64_t text = up ? digit_values_plus_one(leading) : leading;
-    if (text != 0) *digits = text | every_byte('0');
-    return end;
+  if (!leading_fraction_plot_units(eight_digits_value(leading), top_value, rest_zero, negative,
+                                   units, &up))
+    return read_long_coordinate(start, p, whole, values, negative, units);
+  // The digits of the magnitude, q's or q + 1's: a last digit of 9 that
+  // goes up carries (and 99999999 + 1 has nine digits, left to the writer).
+  std::uint64_t text = leading + (std::uint64_t{up} << 56);
+  if ((text >> 56) > 9) {
+    text = digit_values_plus_one(leading);
+    if (text == 0) return end;
   }
-  return plain_units(number, units) ? end : nullptr;
+  *digits = text | every_byte('0');
+  return end;
 }
 
 // The usual line at `start`, read in one pass: returns the byte after its
