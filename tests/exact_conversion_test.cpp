@@ -438,6 +438,52 @@ TEST(PlotUnits, FractionEntryAgreesWithDoublePath) {
   }
 }
 
+// The entry that reads only the first eight digits after q: at the edges
+// of the band around the half it leaves to the full arithmetic, with the
+// digits after those eight zero or not, every answer it gives is the
+// double path's; it answers every value outside the band, and the exact
+// ties that tie_magnitude settles (not those that are doubles as written,
+// nor most of the smallest).
+TEST(PlotUnits, LeadingFractionEntryAgreesWithDoublePath) {
+  const u64 half = 50000000;
+  const u64 tops[] = {0, 1, half - 50, half - 49, half - 48, half - 1, half, half + 1, half + 47,
+                      half + 48, half + 49, 99999999};
+  // 312 and 937: 2q + 1 is 625 and 1875, doubles as written, which the
+  // tie rule leaves alone.
+  const u64 quotients[] = {1, 9, 312, 937, 1234, 99999, 1347541, 2591383, 12399999, 99999999};
+  for (unsigned k = 8; k <= 15; ++k) {
+    const u64 scale = pow10(static_cast<int>(k));
+    const u64 unit = pow10(static_cast<int>(k) - 8);  // of the eighth digit of r
+    for (const u64 q : quotients) {
+      if (q > (u64{9999999999999999999u} - scale) / scale) continue;  // digits below 10^19
+      for (const u64 t : tops) {
+        for (const u64 rest : {u64{0}, u64{1}, unit - 1}) {
+          if (rest >= unit) continue;
+          for (const bool negative : {false, true}) {
+            const DecimalNumber n{q * scale + t * unit + rest, -static_cast<std::int64_t>(k) - 4,
+                                  negative};
+            std::int32_t units = 0;
+            bool up = false;
+            const bool answered =
+                leading_fraction_plot_units(q, t, rest == 0, negative, &units, &up);
+            if (t >= half + 48 || t <= half - 49) {
+              EXPECT_TRUE(answered) << describe(n);
+            }
+            u64 tie_magnitude_found = 0;
+            if (t == half && rest == 0) {
+              EXPECT_EQ(answered, tie_magnitude(q, &tie_magnitude_found)) << describe(n);
+            }
+            if (!answered) continue;
+            EXPECT_EQ((Units{ok, units}), units_of_double(decimal_to_double(n))) << describe(n);
+            EXPECT_EQ(static_cast<u64>(std::llabs(std::int64_t{units})), q + (up ? 1 : 0))
+                << describe(n);
+          }
+        }
+      }
+    }
+  }
+}
+
 // --- Differential run against the x87 unit ---------------------------------
 //
 // Where long double is the x87 extended format, one long double multiply or

@@ -532,8 +532,9 @@ TEST(PointRecords, LongNumbersReadStraightAgreeWithTheLineByLineRoad) {
 
 // Long coordinates with up to four whole digits hand over the digits of
 // their magnitude, also when the tie or the decimals after the fourth round
-// it up and the 9s carry; a magnitude of 10^8 (nine digits) or a fifth
-// whole digit hands over none. The units are the line-by-line road's.
+// it up and the 9s carry; a magnitude of 10^8 (nine digits), a fifth
+// whole digit or a value so close to the half that the full arithmetic
+// decides hands over none. The units are the line-by-line road's.
 TEST(PointRecords, LongCoordinatesHandOverTheirDigits) {
   struct Case {
     const char *number;
@@ -547,6 +548,11 @@ TEST(PointRecords, LongCoordinatesHandOverTheirDigits) {
       {"1239.99995000000000000000", 12399999, true},  // one that stays before the 9s carry
       {"1239.99995001000000000000", 12400000, true},  // above the half: the 9s carry
       {"1239.99994999000000000000", 12399999, true},  // below it
+      // A tie whose double lies just below it, 1/1250 of a step of doubles
+      // from their midpoint: it stays, but a value 9e-18 mm above it reads
+      // to the next double up and goes up.
+      {"1.05645000000000000000", 10564, true},
+      {"1.056450000000000009", 10565, false},  // left to the full arithmetic
       {"8.99999999999999999999", 90000, true},
       {"99.99999999999999999999", 1000000, true},
       {"1.00000000000000000001", 10000, true},
