@@ -111,8 +111,13 @@ inline bool tie_magnitude(std::uint64_t q, std::uint64_t *magnitude) {
   }
   const std::uint64_t r = w % 625;
   const bool up = r > 312;
-  const std::uint64_t error = (up ? 625 - r : r) << (62 - s);
-  if (error <= 2 * (q + 2) + 256) return false;
+  // w < 625 * 2^53 gives 2^(62 - s) > n * 2^9 / 625, so with |E| >= 3 and
+  // q >= 89 the test holds without working it out:
+  // 3 * 2^(62 - s) > 2.45 (2q + 1) > 2 (q + 2) + 2^8.
+  if (r - 3 >= 620 || q < 89) {
+    const std::uint64_t error = (up ? 625 - r : r) << (62 - s);
+    if (error <= 2 * (q + 2) + 256) return false;
+  }
   *magnitude = q + up;
   return true;
 }
