@@ -330,6 +330,26 @@ bool plain_units(const PlainNumber &number, std::int32_t *units) {
   return plain_units(number, units) ? end : nullptr;
 }
 
+// The roads out of line, writing to a variable of their own that is
+// copied back, so that the caller's units can stay in a register.
+inline const unsigned char *read_other_coordinate_apart(const unsigned char *start,
+                                                        std::int32_t *units) {
+  std::int32_t own = 0;
+  const unsigned char *const end = read_other_coordinate(start, &own);
+  *units = own;
+  return end;
+}
+
+inline const unsigned char *read_long_coordinate_apart(const unsigned char *start,
+                                                       const unsigned char *p, unsigned whole,
+                                                       std::uint64_t values, bool negative,
+                                                       std::int32_t *units) {
+  std::int32_t own = 0;
+  const unsigned char *const end = read_long_coordinate(start, p, whole, values, negative, &own);
+  *units = own;
+  return end;
+}
+
 // A coordinate in plot units; the caller checks what follows it. The usual
 // shape, at most four whole digits and four decimals, is read straight as
 // its number N of plot units: with at most four decimals the value is
@@ -348,9 +368,9 @@ inline const unsigned char *read_plain_coordinate(const unsigned char *const sta
   const std::uint64_t word = load_little_endian(p);
   const std::uint64_t values = word ^ every_byte('0');
   const std::uint64_t flags = non_digits(values);
-  if (flags == 0) return read_other_coordinate(start, units);
+  if (flags == 0) return read_other_coordinate_apart(start, units);
   const unsigned whole = static_cast<unsigned>(std::countr_zero(flags)) / 8;
-  if (whole > 4) return read_other_coordinate(start, units);
+  if (whole > 4) return read_other_coordinate_apart(start, units);
   // The whole digits end at byte 3, the decimals start at byte 4.
   std::uint64_t placed = (values << (8 * (4 - whole))) & 0xFFFFFFFFu;
   if (p[whole] == '.') {
@@ -359,14 +379,14 @@ inline const unsigned char *read_plain_coordinate(const unsigned char *const sta
     if (after_point != 0) {
       decimals = static_cast<unsigned>(std::countr_zero(after_point)) / 8;
     } else if (static_cast<unsigned>(p[8]) - '0' < 10) {
-      return read_long_coordinate(start, p, whole, values, negative, units);
+      return read_long_coordinate_apart(start, p, whole, values, negative, units);
     }
-    if (decimals > 4 || whole + decimals == 0) return read_other_coordinate(start, units);
+    if (decimals > 4 || whole + decimals == 0) return read_other_coordinate_apart(start, units);
     const std::uint64_t decimal_bytes = values >> (8 * whole) >> 8 << 32;
     placed |= decimal_bytes & (((std::uint64_t{1} << (8 * decimals)) - 1) << 32);
     p += whole + decimals + 1;
   } else if (whole == 0) {
-    return read_other_coordinate(start, units);
+    return read_other_coordinate_apart(start, units);
   } else {
     p += whole;
   }
@@ -423,13 +443,21 @@ inline std::uint64_t digit_values_plus_one(std::uint64_t values) {
   const unsigned char *p;
   std::uint64_t values;
   unsigned whole;
-  if (!runs_past_first_word(start, &p, &values, &whole))
-    return read_plain_coordinate_out_of_line(start, units, digits);
+  if (!runs_past_first_word(start, &p, &values, &whole)) {
+    // Into variables of its own, as read_other_coordinate_apart.
+    std::int32_t other_units = 0;
+    std::uint64_t other_digits = 0;
+    const unsigned char *const other_end =
+        read_plain_coordinate_out_of_line(start, &other_units, &other_digits);
+    *units = other_units;
+    *digits = other_digits;
+    return other_end;
+  }
   const bool negative = *start == '-';
   LongNumberWords words;
   const unsigned char *end;
   if (whole > 4 || (end = usual_long_number_words(p, whole, values, &words)) == nullptr)
-    return read_long_coordinate(start, p, whole, values, negative, units);
+    return read_long_coordinate_apart(start, p, whole, values, negative, units);
   // The 19 kept digits are those of q, the whole digits and four decimals
   // (the plot units the value holds whole, below 10^8), then the 15 - whole
   // of r: the value is q + r / 10^(15 - whole) units. leading_fraction_
@@ -444,7 +472,7 @@ inline std::uint64_t digit_values_plus_one(std::uint64_t values) {
   bool up;
   if (!leading_fraction_plot_units(eight_digits_value(leading), top_value, rest_zero, negative,
                                    units, &up))
-    return read_long_coordinate(start, p, whole, values, negative, units);
+    return read_long_coordinate_apart(start, p, whole, values, negative, units);
   // The digits of the magnitude, q's or q + 1's: a last digit of 9 that
   // goes up carries (and 99999999 + 1 has nine digits, left to the writer).
   std::uint64_t text = leading + (std::uint64_t{up} << 56);
