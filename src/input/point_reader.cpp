@@ -432,32 +432,15 @@ inline std::uint64_t digit_values_plus_one(std::uint64_t values) {
   return read_plain_coordinate(start, units, digits);
 }
 
-// read_plain_coordinate for a run of long coordinates: their shape is read
-// first and inline, any other coordinate out of line. (A long number that
-// read_usual_long_number does not take is one read_plain_coordinate would
-// hand to read_other_coordinate.) The usual ones, with at most four whole
-// digits, are scaled from their digits inline and hand over the digits of
-// their magnitude (see PointRecord); read_long_coordinate takes the others.
-[[gnu::always_inline]] inline const unsigned char *read_long_first_coordinate(
-    const unsigned char *start, std::int32_t *units, std::uint64_t *digits) {
-  const unsigned char *p;
-  std::uint64_t values;
-  unsigned whole;
-  if (!runs_past_first_word(start, &p, &values, &whole)) {
-    // Into variables of its own, as read_other_coordinate_apart.
-    std::int32_t other_units = 0;
-    std::uint64_t other_digits = 0;
-    const unsigned char *const other_end =
-        read_plain_coordinate_out_of_line(start, &other_units, &other_digits);
-    *units = other_units;
-    *digits = other_digits;
-    return other_end;
-  }
-  const bool negative = *start == '-';
+// A long coordinate of `whole` (1 to 4) whole digits, its point at
+// p[whole], scaled from its digits (see read_long_first_coordinate).
+template <unsigned whole>
+[[gnu::always_inline]] inline const unsigned char *read_long_units(
+    const unsigned char *start, const unsigned char *p, std::uint64_t values, bool negative,
+    std::int32_t *units, std::uint64_t *digits) {
   LongNumberWords words;
-  const unsigned char *end;
-  if (whole > 4 || (end = usual_long_number_words(p, whole, values, &words)) == nullptr)
-    return read_long_coordinate_apart(start, p, whole, values, negative, units);
+  const unsigned char *const end = usual_long_number_words(p, whole, values, &words);
+  if (end == nullptr) return read_long_coordinate_apart(start, p, whole, values, negative, units);
   // The 19 kept digits are those of q, the whole digits and four decimals
   // (the plot units the value holds whole, below 10^8), then the 15 - whole
   // of r: the value is q + r / 10^(15 - whole) units. leading_fraction_
@@ -482,6 +465,38 @@ inline std::uint64_t digit_values_plus_one(std::uint64_t values) {
   }
   *digits = text | every_byte('0');
   return end;
+}
+
+// read_plain_coordinate for a run of long coordinates: their shape is read
+// first and inline, any other coordinate out of line. (A long number that
+// read_usual_long_number does not take is one read_plain_coordinate would
+// hand to read_other_coordinate.) The usual ones, with at most four whole
+// digits, are scaled from their digits inline and hand over the digits of
+// their magnitude (see PointRecord); read_long_coordinate takes the others.
+[[gnu::always_inline]] inline const unsigned char *read_long_first_coordinate(
+    const unsigned char *start, std::int32_t *units, std::uint64_t *digits) {
+  const unsigned char *p;
+  std::uint64_t values;
+  unsigned whole;
+  if (!runs_past_first_word(start, &p, &values, &whole)) {
+    // Into variables of its own, as read_other_coordinate_apart.
+    std::int32_t other_units = 0;
+    std::uint64_t other_digits = 0;
+    const unsigned char *const other_end =
+        read_plain_coordinate_out_of_line(start, &other_units, &other_digits);
+    *units = other_units;
+    *digits = other_digits;
+    return other_end;
+  }
+  const bool negative = *start == '-';
+  // One copy for each place of the point, so that every shift is fixed.
+  switch (whole) {
+    case 1: return read_long_units<1>(start, p, values, negative, units, digits);
+    case 2: return read_long_units<2>(start, p, values, negative, units, digits);
+    case 3: return read_long_units<3>(start, p, values, negative, units, digits);
+    case 4: return read_long_units<4>(start, p, values, negative, units, digits);
+    default: return read_long_coordinate_apart(start, p, whole, values, negative, units);
+  }
 }
 
 // The usual line at `start`, read in one pass: returns the byte after its
