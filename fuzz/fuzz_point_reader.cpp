@@ -96,6 +96,17 @@ bool same_records(const Reading &a, const Reading &b) {
   return true;
 }
 
+// Digits handed over with a coordinate must be those of its magnitude,
+// eight of them, the most significant in the lowest byte.
+void check_digits(std::int32_t value, std::uint64_t digits) {
+  if (digits == 0) return;
+  std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(static_cast<std::int64_t>(value))
+                                      : static_cast<std::uint64_t>(value);
+  require(magnitude < 100000000);
+  for (int i = 7; i >= 0; --i, magnitude /= 10)
+    require(((digits >> (8 * i)) & 0xFF) == '0' + magnitude % 10);
+}
+
 // The list as the converter reads it: runs of usual lines straight from the
 // block, a few at a time, any other line by the general road.
 Reading read_all_directly(const std::string &bytes) {
@@ -110,6 +121,8 @@ Reading read_all_directly(const std::string &bytes) {
   for (;;) {
     const std::size_t count = read_plain_points(&in, true, batch, std::size(batch));
     for (std::size_t i = 0; i < count; ++i) {
+      check_digits(batch[i].x, batch[i].x_digits);
+      check_digits(batch[i].y, batch[i].y_digits);
       reading.records.push_back(batch[i]);
       reading.faults.push_back(PointFault::none);
     }

@@ -391,6 +391,99 @@ TEST(PlotUnits, ExactTiesAgreeWithDoublePath) {
   }
 }
 
+// The inline entry for five decimals or more: around the half, where it
+// must hand over to the full arithmetic, at the ends of the signed range
+// and at the largest scales, every answer it gives is the double path's,
+// with `up` telling q + 1 from q; it answers every value clear of the half
+// that is in range.
+TEST(PlotUnits, FractionEntryAgreesWithDoublePath) {
+  const u64 limit = 2147483647;
+  for (unsigned k = 1; k <= 15; ++k) {
+    const u64 scale = pow10(static_cast<int>(k));
+    const u64 window = scale >> 20;  // the distance from the half it leaves alone
+    const u64 half_twice = scale;    // 2r for r at the half
+    std::vector<u64> twice_remainders = {0, 2 * (scale - 1), half_twice};
+    for (const u64 step : {window - 1, window, window + 1, window + 2})
+      if (step <= half_twice) {
+        twice_remainders.push_back(half_twice - step);
+        twice_remainders.push_back(half_twice + step);
+      }
+    for (const u64 q : {u64{0}, u64{1}, u64{9999}, u64{12345678}, u64{99999999}, limit - 1, limit,
+                        limit + 1}) {
+      for (const u64 twice : twice_remainders) {
+        // Keep the digits below 10^19 and the remainder whole.
+        if (twice % 2 != 0 || q > (u64{9999999999999999999u} - twice / 2) / scale) continue;
+        const u64 r = twice / 2;
+        for (const bool negative : {false, true}) {
+          const DecimalNumber n{q * scale + r, -static_cast<std::int64_t>(k) - 4, negative};
+          std::int32_t units = 0;
+          bool up = false;
+          const bool answered = fraction_plot_units(n.digits, k, negative, &units, &up);
+          const Units expected = units_of_double(decimal_to_double(n));
+          const u64 distance = twice > scale ? twice - scale : scale - twice;
+          const u64 magnitude_bound = limit + (negative ? 1 : 0);
+          if (distance > window && q + (twice > scale) <= magnitude_bound) {
+            EXPECT_TRUE(answered) << describe(n);
+          }
+          if (q > magnitude_bound) {
+            EXPECT_FALSE(answered) << describe(n);
+          }
+          if (!answered) continue;
+          EXPECT_EQ((Units{ok, units}), expected) << describe(n);
+          const auto magnitude = static_cast<u64>(std::llabs(std::int64_t{units}));
+          EXPECT_EQ(magnitude, q + (up ? 1 : 0)) << describe(n);
+        }
+      }
+    }
+  }
+}
+
+// The entry that reads only the first eight digits after q: at the edges
+// of the band around the half it leaves to the full arithmetic, with the
+// digits after those eight zero or not, every answer it gives is the
+// double path's; it answers every value outside the band, and the exact
+// ties that tie_magnitude settles (not those that are doubles as written,
+// nor most of the smallest).
+TEST(PlotUnits, LeadingFractionEntryAgreesWithDoublePath) {
+  const u64 half = 50000000;
+  const u64 tops[] = {0, 1, half - 50, half - 49, half - 48, half - 1, half, half + 1, half + 47,
+                      half + 48, half + 49, 99999999};
+  // 312 and 937: 2q + 1 is 625 and 1875, doubles as written, which the
+  // tie rule leaves alone.
+  const u64 quotients[] = {1, 9, 312, 937, 1234, 99999, 1347541, 2591383, 12399999, 99999999};
+  for (unsigned k = 8; k <= 15; ++k) {
+    const u64 scale = pow10(static_cast<int>(k));
+    const u64 unit = pow10(static_cast<int>(k) - 8);  // of the eighth digit of r
+    for (const u64 q : quotients) {
+      if (q > (u64{9999999999999999999u} - scale) / scale) continue;  // digits below 10^19
+      for (const u64 t : tops) {
+        for (const u64 rest : {u64{0}, u64{1}, unit - 1}) {
+          if (rest >= unit) continue;
+          for (const bool negative : {false, true}) {
+            const DecimalNumber n{q * scale + t * unit + rest, -static_cast<std::int64_t>(k) - 4,
+                                  negative};
+            std::int32_t units = 0;
+            bool up = false;
+            const bool answered =
+                leading_fraction_plot_units(q, t, rest == 0, negative, &units, &up);
+            if (t >= half + 48 || t <= half - 49) {
+              EXPECT_TRUE(answered) << describe(n);
+            }
+            u64 tie_magnitude_found = 0;
+            if (t == half && rest == 0) {
+              EXPECT_EQ(answered, tie_magnitude(q, &tie_magnitude_found)) << describe(n);
+            }
+            if (!answered) continue;
+            EXPECT_EQ((Units{ok, units}), units_of_double(decimal_to_double(n))) << describe(n);
+            EXPECT_EQ(static_cast<u64>(std::llabs(std::int64_t{units})), q + (up ? 1 : 0))
+                << describe(n);
+          }
+        }
+      }
+    }
+  }
+}
+
 // --- Differential run against the x87 unit ---------------------------------
 //
 // Where long double is the x87 extended format, one long double multiply or

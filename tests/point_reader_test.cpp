@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <iterator>
 #include <cstdio>
@@ -527,6 +528,72 @@ TEST(PointRecords, LongNumbersReadStraightAgreeWithTheLineByLineRoad) {
     bytes += ends[pick(std::size(ends))];
   }
   for (const bool with_third : {false, true}) EXPECT_GT(expect_roads_agree(bytes, with_third), 1000u);
+}
+
+// Long coordinates with up to four whole digits hand over the digits of
+// their magnitude, also when the tie or the decimals after the fourth round
+// it up and the 9s carry; a magnitude of 10^8 (nine digits), a fifth
+// whole digit or a value so close to the half that the full arithmetic
+// decides hands over none. The units are the line-by-line road's.
+TEST(PointRecords, LongCoordinatesHandOverTheirDigits) {
+  struct Case {
+    const char *number;
+    std::uint32_t magnitude;
+    bool with_digits;
+  };
+  const Case cases[] = {
+      {"259.13835000000000009395", 2591384, true},    // a tie that rounds up
+      {"134.75415000000000002100", 1347542, true},    // so does this one
+      {"123.45675000000000000000", 1234567, true},    // a tie that stays
+      {"1239.99995000000000000000", 12399999, true},  // one that stays before the 9s carry
+      {"1239.99995001000000000000", 12400000, true},  // above the half: the 9s carry
+      {"1239.99994999000000000000", 12399999, true},  // below it
+      // A tie whose double lies just below it, 1/1250 of a step of doubles
+      // from their midpoint: it stays, but a value 9e-18 mm above it reads
+      // to the next double up and goes up.
+      {"1.05645000000000000000", 10564, true},
+      {"1.056450000000000009", 10565, false},  // left to the full arithmetic
+      {"8.99999999999999999999", 90000, true},
+      {"99.99999999999999999999", 1000000, true},
+      {"1.00000000000000000001", 10000, true},
+      {"9999.99994999000000000", 99999999, true},
+      {"9999.99995001000000000", 100000000, false},  // 10^8
+      {"9999.99999999999999999", 100000000, false},
+      {"12345.67895000000000000", 123456789, false},
+      {"21474.83645000000000000", 214748364, false},  // a tie that stays
+  };
+  for (const Case &c : cases) {
+    for (const char *sign : {"", "-", "+"}) {
+      const std::string number = std::string(sign) + c.number;
+      const std::string line = number + " " + number + "\r\n";
+      std::string bytes;
+      for (int i = 0; i < 5; ++i) bytes += line;
+      std::FILE *file = open_bytes(bytes);
+      ASSERT_NE(file, nullptr);
+      static InputStream in;
+      static char text[line_buffer_size], field[line_buffer_size];
+      start_input(&in, file);
+      // The first line by the general road, which reads the block.
+      PointRecord general{};
+      PointFault fault = PointFault::none;
+      ASSERT_TRUE(next_point_by_line(&in, text, field, 1, 2, 3, &general, &fault)) << number;
+      PointRecord records[4];
+      ASSERT_EQ(read_plain_points(&in, false, records, std::size(records)), 4u) << number;
+      std::fclose(file);
+      std::snprintf(text, sizeof text, "%s %s", number.c_str(), number.c_str());
+      ASSERT_EQ(read_point_record(text, field, 1, 2, 3, &general), PointFault::none) << number;
+      for (const PointRecord &record : records) {
+        EXPECT_EQ(record.x, general.x) << number;
+        EXPECT_EQ(record.y, general.y) << number;
+        const auto magnitude = static_cast<std::uint32_t>(std::llabs(std::int64_t{record.x}));
+        if (c.magnitude != 0) {
+          EXPECT_EQ(magnitude, c.magnitude) << number;
+        }
+        EXPECT_EQ(record.x_digits, c.with_digits ? digits_of(magnitude) : 0u) << number;
+        EXPECT_EQ(record.y_digits, record.x_digits) << number;
+      }
+    }
+  }
 }
 
 // A long number cut by the end of the input, with digits of the block

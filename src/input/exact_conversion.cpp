@@ -328,55 +328,6 @@ constexpr int half_unit_exp2 = -67;
 
 constexpr std::int64_t int32_max = std::numeric_limits<std::int32_t>::max();
 
-// The units of an exact half-unit tie, +-(q + 1/2) units or
-// +-(2q + 1) / 20000 mm, for 0 < q <= limit (the largest magnitude in range
-// for the sign): the result of to_plot_units(decimal_to_double(...)) found
-// without the double, or false when the value lies too close to its double
-// for this to decide.
-//
-// The double. With n = 2q + 1 and w = n * 2^s in [625 * 2^52, 625 * 2^53),
-// the value is (w / 625) * 2^(-s - 5), and its double is M * 2^(-s - 5)
-// with M = w / 625 rounded to a whole number (M = 2^53 holds the same
-// number as 2^52 one binade up). The decimal is first rounded to 64 bits
-// and then to 53, but that can only differ from one rounding to nearest
-// when w / 625 lies within 2^-12 of a half, |2r - 625| <= 625 / 2^11 for
-// the remainder r, and 625 is odd: it never does, and there is no tie.
-// So M is the quotient, plus one when r > 312.
-//
-// The units. Let D be the double's error in plot units, 10000 times
-// (double - value) in magnitude: D = E * 2^(-s - 1) with E = 625 M - w, a
-// whole number, -r or 625 - r. The constant is 0.00005 + gamma with
-// 0 < 10000 gamma < 2^-55. The exact product is q + 1 + D + 10000 gamma
-// for a positive value; the magnitude of the negative product is
-// q + D - 10000 gamma, and the result is minus its ceiling. The two
-// roundings to 64 bits move the product by less than (q + 2) * 2^-62. So
-// when |D| > (q + 2) * 2^-62 + 2^-55, that is |E| * 2^(62 - s) >
-// 2 (q + 2) + 2^8 (below 2^42 here), the magnitude is q + 1 for D > 0 and
-// q for D < 0, whatever the roundings: the double's rounding decides the
-// tie. Values that are doubles as written (E = 0, n a multiple of 625) and
-// the few others that close are left to the full arithmetic.
-bool tie_units(u64 q, bool negative, u64 limit, PlotUnitsResult *result, std::int32_t *units) {
-  const u64 n = 2 * q + 1;
-  int s = std::countl_zero(n) - 2;  // n * 2^s has 62 bits
-  u64 w = n << s;
-  if (w < u64{625} << 52) {
-    w <<= 1;
-    ++s;
-  }
-  const u64 r = w % 625;
-  const u64 error = (r > 312 ? 625 - r : r) << (62 - s);
-  if (error <= 2 * (q + 2) + 256) return false;
-  const u64 magnitude = q + (r > 312 ? 1 : 0);
-  if (magnitude > limit) {
-    *result = PlotUnitsResult::out_of_range;
-    return true;
-  }
-  const auto signed_magnitude = static_cast<i64>(magnitude);
-  *units = static_cast<std::int32_t>(negative ? -signed_magnitude : signed_magnitude);
-  *result = PlotUnitsResult::ok;
-  return true;
-}
-
 }  // namespace
 
 double decimal_to_double(DecimalNumber number) {
@@ -514,31 +465,17 @@ PlotUnitsResult decimal_to_plot_units(DecimalNumber number, std::int32_t *units)
     return PlotUnitsResult::ok;
   }
   if (exponent >= -19 && exponent <= -5) {
-    // V = q + r / 10^k with k = -exponent - 4 in 1..15. The product is
-    // q + (r / 10^k + 0.5) + err, or -q - (r / 10^k - 0.5) + err when
-    // negative, so the floor is +-(q + 1) when r / 10^k > 0.5 + eta and
-    // +-q when r / 10^k < 0.5 - eta. In between (|2r - 10^k| <= 10^k / 2^20,
-    // which includes the exact ties) the roundings decide: take the exact
-    // path. A quotient beyond the limit is out of range by monotony: the
-    // value lies beyond (limit + 1) / 10000, which is out of range itself.
-    const u64 scale = pow10[static_cast<std::size_t>(-exponent - 4)];
-    const u64 q = number.digits / scale;
-    const u64 r = number.digits % scale;
-    if (q > limit) return PlotUnitsResult::out_of_range;
-    const u64 twice = 2 * r;
-    const u64 distance = twice > scale ? twice - scale : scale - twice;
-    if (distance > scale >> 20) {
-      const u64 magnitude = q + (twice > scale ? 1 : 0);
-      if (magnitude > limit) return PlotUnitsResult::out_of_range;
-      const i64 signed_magnitude = static_cast<i64>(magnitude);
-      *units = static_cast<std::int32_t>(number.negative ? -signed_magnitude : signed_magnitude);
+    // V = q + r / 10^k with k = -exponent - 4 in 1..15: the product is
+    // settled by which side of the half r / 10^k lies, or by the tie's
+    // double (see fraction_plot_units). A quotient beyond the limit is out
+    // of range by monotony: the value lies beyond (limit + 1) / 10000,
+    // which is out of range itself.
+    bool up;
+    if (fraction_plot_units(number.digits, static_cast<unsigned>(-exponent - 4), number.negative,
+                            units, &up))
       return PlotUnitsResult::ok;
-    }
-    // An exact tie, V = q + 1/2, is most often settled by its double's
-    // rounding alone.
-    PlotUnitsResult result;
-    if (distance == 0 && q != 0 && tie_units(q, number.negative, limit, &result, units))
-      return result;
+    if (number.digits / pow10[static_cast<std::size_t>(-exponent - 4)] > limit)
+      return PlotUnitsResult::out_of_range;
   }
   return to_plot_units(decimal_to_double(number), units);
 }

@@ -3,6 +3,7 @@
 // same bits whatever its native floating-point formats.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 // A decimal number as the scanner found it:
@@ -69,5 +70,132 @@ inline bool whole_number_double(std::uint64_t digits, std::int64_t exponent, boo
   if (exponent != 0 || digits > std::uint64_t{1} << 53) return false;
   const double magnitude = static_cast<double>(digits);
   *value = negative ? -magnitude : magnitude;
+  return true;
+}
+
+// The magnitude in plot units of an exact half-unit tie, +-(q + 1/2) units
+// or +-(2q + 1) / 20000 mm, for 0 < q <= 2^31: q or q + 1 as
+// to_plot_units(decimal_to_double(...)) rounds it, found without the
+// double; false when the value lies too close to its double for this to
+// decide.
+//
+// The double. With n = 2q + 1 and w = n * 2^s in [625 * 2^52, 625 * 2^53),
+// the value is (w / 625) * 2^(-s - 5), and its double is M * 2^(-s - 5)
+// with M = w / 625 rounded to a whole number (M = 2^53 holds the same
+// number as 2^52 one binade up). The decimal is first rounded to 64 bits
+// and then to 53, but that can only differ from one rounding to nearest
+// when w / 625 lies within 2^-12 of a half, |2r - 625| <= 625 / 2^11 for
+// the remainder r, and 625 is odd: it never does, and there is no tie.
+// So M is the quotient, plus one when r > 312.
+//
+// The units. Let D be the double's error in plot units, 10000 times
+// (double - value) in magnitude: D = E * 2^(-s - 1) with E = 625 M - w, a
+// whole number, -r or 625 - r. The constant 0.00005 is held as
+// 0.00005 + gamma with 0 < 10000 gamma < 2^-55. The exact product is
+// q + 1 + D + 10000 gamma for a positive value; the magnitude of the
+// negative product is q + D - 10000 gamma, and the result is minus its
+// ceiling. The two roundings to 64 bits move the product by less than
+// (q + 2) * 2^-62. So when |D| > (q + 2) * 2^-62 + 2^-55, that is
+// |E| * 2^(62 - s) > 2 (q + 2) + 2^8 (below 2^42 here), the magnitude is
+// q + 1 for D > 0 and q for D < 0, whatever the roundings: the double's
+// rounding decides the tie. Values that are doubles as written (E = 0, n a
+// multiple of 625) and the few others that close are left to the full
+// arithmetic.
+inline bool tie_magnitude(std::uint64_t q, std::uint64_t *magnitude) {
+  const std::uint64_t n = 2 * q + 1;
+  int s = std::countl_zero(n) - 2;  // n * 2^s has 62 bits
+  std::uint64_t w = n << s;
+  if (w < std::uint64_t{625} << 52) {
+    w <<= 1;
+    ++s;
+  }
+  const std::uint64_t r = w % 625;
+  const bool up = r > 312;
+  // w < 625 * 2^53 gives 2^(62 - s) > n * 2^9 / 625, so with |E| >= 3 and
+  // q >= 89 the test holds without working it out:
+  // 3 * 2^(62 - s) > 2.45 (2q + 1) > 2 (q + 2) + 2^8.
+  if (r - 3 >= 620 || q < 89) {
+    const std::uint64_t error = (up ? 625 - r : r) << (62 - s);
+    if (error <= 2 * (q + 2) + 256) return false;
+  }
+  *magnitude = q + up;
+  return true;
+}
+
+// 10^0 .. 10^15, the scales of fraction_plot_units.
+inline constexpr std::uint64_t decimal_scale[16] = {1,
+                                                    10,
+                                                    100,
+                                                    1000,
+                                                    10000,
+                                                    100000,
+                                                    1000000,
+                                                    10000000,
+                                                    100000000,
+                                                    1000000000,
+                                                    10000000000,
+                                                    100000000000,
+                                                    1000000000000,
+                                                    10000000000000,
+                                                    100000000000000,
+                                                    1000000000000000};
+
+// decimal_to_plot_units for digits * 10^-(k + 4) mm with 1 <= k <= 15, that
+// is V = digits / 10^k plot units in magnitude: q + r / 10^k with
+// q = floor(digits / 10^k). The product computed is V + 0.5 + err with
+// |err| < 2^-21 (see decimal_to_plot_units), so the magnitude is q + 1
+// when r / 10^k > 0.5 + 2^-21 and q when r / 10^k < 0.5 - 2^-21 (for a
+// negative value the floor of -V + 0.5 + err is minus those). Between
+// the two, an exact tie is most often settled by tie_magnitude. Sets
+// *units, and *up when the magnitude is q + 1; false when the value is
+// out of the signed 32-bit range or this cannot decide, for
+// decimal_to_plot_units to answer.
+inline bool fraction_plot_units(std::uint64_t digits, unsigned k, bool negative,
+                                std::int32_t *units, bool *up) {
+  const std::uint64_t scale = decimal_scale[k];
+  const std::uint64_t q = digits / scale;
+  const std::uint64_t twice = 2 * (digits - q * scale);
+  const std::uint64_t limit = 0x7FFFFFFFu + std::uint64_t{negative};
+  std::uint64_t magnitude;
+  if (twice == scale) {
+    if (q == 0 || q > limit || !tie_magnitude(q, &magnitude)) return false;
+  } else {
+    const std::uint64_t distance = twice > scale ? twice - scale : scale - twice;
+    // Within 2^-21 of the half when distance <= 10^k / 2^20.
+    if (distance <= scale >> 20) return false;
+    magnitude = q + (twice > scale);
+  }
+  if (magnitude > limit) return false;
+  *up = magnitude != q;
+  const auto signed_magnitude = static_cast<std::int64_t>(magnitude);
+  *units = static_cast<std::int32_t>(negative ? -signed_magnitude : signed_magnitude);
+  return true;
+}
+
+// fraction_plot_units from the leading digits alone, for a value of
+// V = q + r / 10^k plot units with 1 <= q < 10^8 (so in range whatever the
+// sign) and 8 <= k <= 15, where t = floor(r / 10^(k - 8)) is r's first
+// eight digits (r written with k digits) and `rest_zero` tells whether the
+// digits of r after them are all 0. With u = 10^(k - 8), r lies in
+// [t u, (t + 1) u), and fraction_plot_units leaves to the full arithmetic
+// only the values with |2r - 10^k| <= 10^k / 2^20 < 96 u:
+//  - t >= 5 * 10^7 + 48: 2r - 10^k >= 96 u, the magnitude is q + 1;
+//  - t <= 5 * 10^7 - 49: 10^k - 2r > 96 u, the magnitude is q;
+//  - t = 5 * 10^7 with `rest_zero`: 2r = 10^k, the exact tie, settled by
+//    tie_magnitude.
+// False otherwise, and for a tie its double does not settle: the full
+// arithmetic must decide. Sets *units and *up (the magnitude is q + 1).
+inline bool leading_fraction_plot_units(std::uint64_t q, std::uint64_t t, bool rest_zero,
+                                        bool negative, std::int32_t *units, bool *up) {
+  constexpr std::uint64_t half = 50000000;
+  std::uint64_t magnitude = q;
+  if (t >= half + 48) {
+    magnitude = q + 1;
+  } else if (t > half - 49) {
+    if (t != half || !rest_zero || !tie_magnitude(q, &magnitude)) return false;
+  }
+  *up = magnitude != q;
+  const auto signed_magnitude = static_cast<std::int32_t>(magnitude);
+  *units = negative ? -signed_magnitude : signed_magnitude;
   return true;
 }

@@ -207,9 +207,19 @@ const unsigned char *read_long_plain_number(const unsigned char *p, bool negativ
 // text becomes S (S[i] = p[i] before the point, p[i + 1] after it):
 // S[0..18] are the kept digits, combined eight, eight and three at a time,
 // and the first non-digit from S[19] on ends the number.
-inline const unsigned char *read_usual_long_number(const unsigned char *p, unsigned whole,
-                                                   std::uint64_t values, bool negative,
-                                                   PlainNumber *number) {
+// The kept digits of a long number as three words of digit values, the
+// first digit in the lowest byte: S[0..7], S[8..15] and S[16..23] (of
+// which S[16..18] are kept digits).
+struct LongNumberWords {
+  std::uint64_t first;
+  std::uint64_t second;
+  std::uint64_t third;
+};
+
+// The shape check of read_usual_long_number: the byte after the number, or
+// null, with `*words` set.
+inline const unsigned char *usual_long_number_words(const unsigned char *p, unsigned whole,
+                                                    std::uint64_t values, LongNumberWords *words) {
   // The first byte a digit 1-9: whole digits and no leading zero.
   if ((values & 0xFF) - 1 >= 9) return nullptr;
   // Each word is read only once those before it are known digits, which
@@ -231,10 +241,19 @@ inline const unsigned char *read_usual_long_number(const unsigned char *p, unsig
   end += std::countr_zero(end_flags) / 8;
   const std::uint64_t from_point = ~std::uint64_t{0} << (8 * whole);
   const std::uint64_t shifted = load_little_endian(p + 1) ^ every_byte('0');
-  const std::uint64_t first = values ^ ((values ^ shifted) & from_point);  // S[0..7]
+  *words = {values ^ ((values ^ shifted) & from_point), second, third};
+  return end;
+}
+
+inline const unsigned char *read_usual_long_number(const unsigned char *p, unsigned whole,
+                                                   std::uint64_t values, bool negative,
+                                                   PlainNumber *number) {
+  LongNumberWords words;
+  const unsigned char *const end = usual_long_number_words(p, whole, values, &words);
+  if (end == nullptr) return nullptr;
   const std::uint64_t digits =
-      (eight_digits_value(first) * 100000000 + eight_digits_value(second)) * 1000 +
-      digits_value(third, 3);
+      (eight_digits_value(words.first) * 100000000 + eight_digits_value(words.second)) * 1000 +
+      digits_value(words.third, 3);
   *number = {digits, static_cast<std::int64_t>(whole) - 19, negative};
   return end;
 }
@@ -311,6 +330,26 @@ bool plain_units(const PlainNumber &number, std::int32_t *units) {
   return plain_units(number, units) ? end : nullptr;
 }
 
+// The roads out of line, writing to a variable of their own that is
+// copied back, so that the caller's units can stay in a register.
+inline const unsigned char *read_other_coordinate_apart(const unsigned char *start,
+                                                        std::int32_t *units) {
+  std::int32_t own = 0;
+  const unsigned char *const end = read_other_coordinate(start, &own);
+  *units = own;
+  return end;
+}
+
+inline const unsigned char *read_long_coordinate_apart(const unsigned char *start,
+                                                       const unsigned char *p, unsigned whole,
+                                                       std::uint64_t values, bool negative,
+                                                       std::int32_t *units) {
+  std::int32_t own = 0;
+  const unsigned char *const end = read_long_coordinate(start, p, whole, values, negative, &own);
+  *units = own;
+  return end;
+}
+
 // A coordinate in plot units; the caller checks what follows it. The usual
 // shape, at most four whole digits and four decimals, is read straight as
 // its number N of plot units: with at most four decimals the value is
@@ -329,9 +368,9 @@ inline const unsigned char *read_plain_coordinate(const unsigned char *const sta
   const std::uint64_t word = load_little_endian(p);
   const std::uint64_t values = word ^ every_byte('0');
   const std::uint64_t flags = non_digits(values);
-  if (flags == 0) return read_other_coordinate(start, units);
+  if (flags == 0) return read_other_coordinate_apart(start, units);
   const unsigned whole = static_cast<unsigned>(std::countr_zero(flags)) / 8;
-  if (whole > 4) return read_other_coordinate(start, units);
+  if (whole > 4) return read_other_coordinate_apart(start, units);
   // The whole digits end at byte 3, the decimals start at byte 4.
   std::uint64_t placed = (values << (8 * (4 - whole))) & 0xFFFFFFFFu;
   if (p[whole] == '.') {
@@ -340,14 +379,14 @@ inline const unsigned char *read_plain_coordinate(const unsigned char *const sta
     if (after_point != 0) {
       decimals = static_cast<unsigned>(std::countr_zero(after_point)) / 8;
     } else if (static_cast<unsigned>(p[8]) - '0' < 10) {
-      return read_long_coordinate(start, p, whole, values, negative, units);
+      return read_long_coordinate_apart(start, p, whole, values, negative, units);
     }
-    if (decimals > 4 || whole + decimals == 0) return read_other_coordinate(start, units);
+    if (decimals > 4 || whole + decimals == 0) return read_other_coordinate_apart(start, units);
     const std::uint64_t decimal_bytes = values >> (8 * whole) >> 8 << 32;
     placed |= decimal_bytes & (((std::uint64_t{1} << (8 * decimals)) - 1) << 32);
     p += whole + decimals + 1;
   } else if (whole == 0) {
-    return read_other_coordinate(start, units);
+    return read_other_coordinate_apart(start, units);
   } else {
     p += whole;
   }
@@ -356,6 +395,17 @@ inline const unsigned char *read_plain_coordinate(const unsigned char *const sta
   const std::int32_t minus = -static_cast<std::int32_t>(negative);  // all ones or 0
   *units = (magnitude ^ minus) - minus;
   return p;
+}
+
+// The eight digit values of `values` (the most significant in the lowest
+// byte) read as a number and plus one, in the same form; 0 when that is
+// 10^8, which takes nine digits. The last digit that is not a 9 goes up
+// by one and the 9s after it become 0s.
+inline std::uint64_t digit_values_plus_one(std::uint64_t values) {
+  const std::uint64_t not_nines = values ^ every_byte(9);  // a zero byte for each 9
+  if (not_nines == 0) return 0;
+  const int last = (63 - std::countl_zero(not_nines)) & ~7;  // lowest bit of its byte
+  return (values & (~std::uint64_t{0} >> (56 - last))) + (std::uint64_t{1} << last);
 }
 
 // Whether the number at `start` runs past its first word with the decimal
@@ -382,21 +432,71 @@ inline const unsigned char *read_plain_coordinate(const unsigned char *const sta
   return read_plain_coordinate(start, units, digits);
 }
 
+// A long coordinate of `whole` (1 to 4) whole digits, its point at
+// p[whole], scaled from its digits (see read_long_first_coordinate).
+template <unsigned whole>
+[[gnu::always_inline]] inline const unsigned char *read_long_units(
+    const unsigned char *start, const unsigned char *p, std::uint64_t values, bool negative,
+    std::int32_t *units, std::uint64_t *digits) {
+  LongNumberWords words;
+  const unsigned char *const end = usual_long_number_words(p, whole, values, &words);
+  if (end == nullptr) return read_long_coordinate_apart(start, p, whole, values, negative, units);
+  // The 19 kept digits are those of q, the whole digits and four decimals
+  // (the plot units the value holds whole, below 10^8), then the 15 - whole
+  // of r: the value is q + r / 10^(15 - whole) units. leading_fraction_
+  // plot_units takes r's first eight digits and whether the rest are 0s.
+  const std::uint64_t leading = words.first << (8 * (4 - whole));  // q's, zeros in front
+  const std::uint64_t top =
+      (words.first >> (8 * whole + 24) >> 8) | (words.second << (8 * (4 - whole)));
+  const bool rest_zero =
+      (words.second >> (8 * whole + 24) >> 8) == 0 && (words.third & 0xFFFFFF) == 0;
+  // A tie's digits, 5 and seven 0s, need no combining.
+  const std::uint64_t top_value = top == 5 ? 50000000 : eight_digits_value(top);
+  bool up;
+  if (!leading_fraction_plot_units(eight_digits_value(leading), top_value, rest_zero, negative,
+                                   units, &up))
+    return read_long_coordinate_apart(start, p, whole, values, negative, units);
+  // The digits of the magnitude, q's or q + 1's: a last digit of 9 that
+  // goes up carries (and 99999999 + 1 has nine digits, left to the writer).
+  std::uint64_t text = leading + (std::uint64_t{up} << 56);
+  if ((text >> 56) > 9) {
+    text = digit_values_plus_one(leading);
+    if (text == 0) return end;
+  }
+  *digits = text | every_byte('0');
+  return end;
+}
+
 // read_plain_coordinate for a run of long coordinates: their shape is read
 // first and inline, any other coordinate out of line. (A long number that
 // read_usual_long_number does not take is one read_plain_coordinate would
-// hand to read_other_coordinate.)
+// hand to read_other_coordinate.) The usual ones, with at most four whole
+// digits, are scaled from their digits inline and hand over the digits of
+// their magnitude (see PointRecord); read_long_coordinate takes the others.
 [[gnu::always_inline]] inline const unsigned char *read_long_first_coordinate(
     const unsigned char *start, std::int32_t *units, std::uint64_t *digits) {
   const unsigned char *p;
   std::uint64_t values;
   unsigned whole;
-  if (!runs_past_first_word(start, &p, &values, &whole))
-    return read_plain_coordinate_out_of_line(start, units, digits);
-  PlainNumber number;
-  const unsigned char *const end = read_usual_long_number(p, whole, values, *start == '-', &number);
-  if (end == nullptr) return read_other_coordinate(start, units);
-  return plain_units(number, units) ? end : nullptr;
+  if (!runs_past_first_word(start, &p, &values, &whole)) {
+    // Into variables of its own, as read_other_coordinate_apart.
+    std::int32_t other_units = 0;
+    std::uint64_t other_digits = 0;
+    const unsigned char *const other_end =
+        read_plain_coordinate_out_of_line(start, &other_units, &other_digits);
+    *units = other_units;
+    *digits = other_digits;
+    return other_end;
+  }
+  const bool negative = *start == '-';
+  // One copy for each place of the point, so that every shift is fixed.
+  switch (whole) {
+    case 1: return read_long_units<1>(start, p, values, negative, units, digits);
+    case 2: return read_long_units<2>(start, p, values, negative, units, digits);
+    case 3: return read_long_units<3>(start, p, values, negative, units, digits);
+    case 4: return read_long_units<4>(start, p, values, negative, units, digits);
+    default: return read_long_coordinate_apart(start, p, whole, values, negative, units);
+  }
 }
 
 // The usual line at `start`, read in one pass: returns the byte after its
