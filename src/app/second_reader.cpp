@@ -15,16 +15,17 @@ inline void relax() {
 #endif
 }
 
-// Waits until `state` satisfies `ready`, spinning first; returns the state.
-// The spin lasts some hundred microseconds on current processors but takes
-// few instructions, so that a waiting thread costs little where threads
-// cannot truly run side by side (under an emulator or valgrind).
+// Waits until `ready()`, spinning first, for some hundred microseconds on
+// current processors. Each round of the spin also offers the processor to
+// another thread, so that a waiting thread costs little where threads
+// cannot truly run side by side (one core, an emulator, valgrind).
 template <typename Ready>
 void wait_until(SecondReader *reader, Ready ready) {
   constexpr int spin_checks = 1 << 9;
   for (int i = 0; i < spin_checks; ++i) {
     if (ready()) return;
     for (int j = 0; j < 16; ++j) relax();
+    std::this_thread::yield();
   }
   std::unique_lock<std::mutex> lock(reader->mutex);
   reader->changed.wait(lock, ready);
