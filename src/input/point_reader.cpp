@@ -409,14 +409,15 @@ inline std::uint64_t digit_values_plus_one(std::uint64_t values) {
 }
 
 // Whether the number at `start` runs past its first word with the decimal
-// point in it, the shape read_usual_long_number takes; sets `*p` to its
-// first byte after the sign, `*values` to the word there exclusive-ored
-// with '0' and `*whole` to the place of the point.
+// point in it, the shape read_usual_long_number takes; sets `*negative` to
+// its sign, `*p` to its first byte after the sign, `*values` to the word
+// there exclusive-ored with '0' and `*whole` to the place of the point.
 [[gnu::always_inline]] inline bool runs_past_first_word(const unsigned char *start,
-                                                        const unsigned char **p,
+                                                        bool *negative, const unsigned char **p,
                                                         std::uint64_t *values, unsigned *whole) {
   const unsigned sign = *start;
-  *p = start + (((sign - '+') & ~2u) == 0);
+  *negative = sign == '-';
+  *p = start + (*negative || sign == '+');
   *values = load_little_endian(*p) ^ every_byte('0');
   // A flag after the point is a non-digit there: the point carries nothing.
   const std::uint64_t flags = first_non_digits(*values);
@@ -475,10 +476,11 @@ template <unsigned whole>
 // their magnitude (see PointRecord); read_long_coordinate takes the others.
 [[gnu::always_inline]] inline const unsigned char *read_long_first_coordinate(
     const unsigned char *start, std::int32_t *units, std::uint64_t *digits) {
+  bool negative;
   const unsigned char *p;
   std::uint64_t values;
   unsigned whole;
-  if (!runs_past_first_word(start, &p, &values, &whole)) {
+  if (!runs_past_first_word(start, &negative, &p, &values, &whole)) {
     // Into variables of its own, as read_other_coordinate_apart.
     std::int32_t other_units = 0;
     std::uint64_t other_digits = 0;
@@ -488,7 +490,6 @@ template <unsigned whole>
     *digits = other_digits;
     return other_end;
   }
-  const bool negative = *start == '-';
   // One copy for each place of the point, so that every shift is fixed.
   switch (whole) {
     case 1: return read_long_units<1>(start, p, values, negative, units, digits);
@@ -589,10 +590,11 @@ std::size_t read_plain_points_at(const InputStream *in, std::size_t *position, s
   // One loop for each value of with_third, each with the line read inline.
   // A batch whose first coordinate is long tries that shape first; either
   // way reads every line alike.
+  bool negative;
   const unsigned char *number;
   std::uint64_t values;
   unsigned whole;
-  const bool long_first = runs_past_first_word(p, &number, &values, &whole);
+  const bool long_first = runs_past_first_word(p, &negative, &number, &values, &whole);
   if (with_third) {
     p = long_first ? read_plain_run<true, true>(p, stop_at, records, capacity, &count)
                    : read_plain_run<true, false>(p, stop_at, records, capacity, &count);
