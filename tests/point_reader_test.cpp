@@ -271,58 +271,82 @@ std::uint64_t digits_of(std::uint32_t magnitude) {
   return digits;
 }
 
-// Batches of usual lines, with the general road for every other line, as
-// the converter reads a list: the same records as the general road, and
-// digits that are those of the coordinates whenever they are handed over.
-void expect_batches_agree(bool with_third) {
-  const std::string bytes = mixed_point_list();
+struct RoadsCount {
+  std::size_t direct_lines;  // lines the direct road took
+  std::size_t points;        // points read without a fault
+  std::size_t with_digits;   // coordinates that handed over their digits
+};
+
+// Reads `bytes` by both roads, as the converter reads a list (batches of
+// usual lines, the general road for every other line) and as the
+// line-by-line reader does, and compares the records: the same points and
+// faults, and digits that are those of the coordinates whenever they are
+// handed over.
+RoadsCount expect_roads_agree(const std::string &bytes, bool with_third) {
+  RoadsCount count{0, 0, 0};
   static InputStream in[2];
   static char line[2][line_buffer_size], field[2][line_buffer_size];
   std::FILE *files[2] = {open_bytes(bytes), open_bytes(bytes)};
   for (int k = 0; k < 2; ++k) {
-    ASSERT_NE(files[k], nullptr);
+    if (files[k] == nullptr) {
+      ADD_FAILURE() << "cannot open the point list";
+      return count;
+    }
     start_input(&in[k], files[k]);
   }
   PointRecord batch[7];
-  std::size_t count = 0, next = 0, points = 0, with_digits = 0;
+  std::size_t read = 0, next = 0;
   for (;;) {
-    if (next == count) {
+    if (next == read) {
       next = 0;
-      count = read_plain_points(&in[0], with_third, batch, std::size(batch));
+      read = read_plain_points(&in[0], with_third, batch, std::size(batch));
+      count.direct_lines += read;
     }
     PointRecord direct{}, general{};
     PointFault direct_fault = PointFault::none;
     bool more = true;
-    if (next < count)
+    if (next < read)
       direct = batch[next++];
     else
       more = next_point_by_line(&in[0], line[0], field[0], 1, 2, 3, &direct, &direct_fault);
     next_point_line(&in[1], line[1]);
-    ASSERT_EQ(more, line[1][0] != '\0') << "after line " << in[1].line_number;
-    if (!more) break;
+    EXPECT_EQ(more, line[1][0] != '\0') << "after line " << in[1].line_number;
+    if (!more || line[1][0] == '\0') break;
     const PointFault general_fault = read_point_record(line[1], field[1], 1, 2, 3, &general);
-    ASSERT_EQ(direct_fault, general_fault) << "line " << in[1].line_number << ": " << line[1];
-    if (general_fault != PointFault::none) continue;
-    ++points;
-    ASSERT_EQ(direct.x, general.x) << "line " << in[1].line_number << ": " << line[1];
-    ASSERT_EQ(direct.y, general.y) << "line " << in[1].line_number << ": " << line[1];
+    const std::string where = "line " + std::to_string(in[1].line_number) + ": " + line[1];
+    EXPECT_EQ(direct_fault, general_fault) << where;
+    if (general_fault != PointFault::none || direct_fault != PointFault::none) continue;
+    ++count.points;
+    EXPECT_EQ(direct.x, general.x) << where;
+    EXPECT_EQ(direct.y, general.y) << where;
     if (with_third) {
-      ASSERT_EQ(std::bit_cast<std::uint64_t>(direct.third), std::bit_cast<std::uint64_t>(general.third))
-          << "line " << in[1].line_number << ": " << line[1];
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(direct.third), std::bit_cast<std::uint64_t>(general.third))
+          << where;
     }
     EXPECT_EQ(general.x_digits, 0u);
     EXPECT_EQ(general.y_digits, 0u);
-    for (const auto &[value, digits] : {std::pair{direct.x, direct.x_digits}, std::pair{direct.y, direct.y_digits}}) {
+    for (const auto &[value, digits] :
+         {std::pair{direct.x, direct.x_digits}, std::pair{direct.y, direct.y_digits}}) {
       if (digits == 0) continue;
-      ++with_digits;
-      const std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-      ASSERT_LT(magnitude, 100000000u) << "line " << in[1].line_number << ": " << line[1];
-      ASSERT_EQ(digits, digits_of(magnitude)) << "line " << in[1].line_number << ": " << line[1];
+      ++count.with_digits;
+      const std::uint32_t magnitude =
+          value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+      EXPECT_LT(magnitude, 100000000u) << where;
+      EXPECT_EQ(digits, digits_of(magnitude)) << where;
     }
+    if (::testing::Test::HasFailure()) break;
   }
-  EXPECT_GT(points, 10000u);
-  EXPECT_GT(with_digits, 1000u);
   for (std::FILE *file : files) std::fclose(file);
+  return count;
+}
+
+// Batches of usual lines, with the general road for every other line, as
+// the converter reads a list: the same records as the general road, and
+// digits that are those of the coordinates whenever they are handed over.
+void expect_batches_agree(bool with_third) {
+  const RoadsCount count = expect_roads_agree(mixed_point_list(), with_third);
+  EXPECT_GT(count.points, 10000u);
+  EXPECT_GT(count.with_digits, 1000u);
 }
 
 TEST(PointRecords, BatchesOfUsualLinesAgreeWithTheLineByLineRoad) {
@@ -458,53 +482,6 @@ TEST(PlainNumbers, RandomLongNumbersAgreeWithTheGeneralScanner) {
   }
 }
 
-// Reads `bytes` by both roads, as the converter and as the line-by-line
-// reader do, and compares the records; returns how many lines the direct
-// road took.
-std::size_t expect_roads_agree(const std::string &bytes, bool with_third) {
-  static InputStream in[2];
-  static char line[2][line_buffer_size], field[2][line_buffer_size];
-  std::FILE *files[2] = {open_bytes(bytes), open_bytes(bytes)};
-  for (int k = 0; k < 2; ++k) {
-    if (files[k] == nullptr) {
-      ADD_FAILURE() << "cannot open the point list";
-      return 0;
-    }
-    start_input(&in[k], files[k]);
-  }
-  PointRecord batch[5];
-  std::size_t count = 0, next = 0, direct_lines = 0;
-  for (;;) {
-    if (next == count) {
-      next = 0;
-      count = read_plain_points(&in[0], with_third, batch, std::size(batch));
-      direct_lines += count;
-    }
-    PointRecord direct{}, general{};
-    PointFault direct_fault = PointFault::none;
-    bool more = true;
-    if (next < count)
-      direct = batch[next++];
-    else
-      more = next_point_by_line(&in[0], line[0], field[0], 1, 2, 3, &direct, &direct_fault);
-    next_point_line(&in[1], line[1]);
-    EXPECT_EQ(more, line[1][0] != '\0') << "after line " << in[1].line_number;
-    if (!more || line[1][0] == '\0') break;
-    const PointFault general_fault = read_point_record(line[1], field[1], 1, 2, 3, &general);
-    EXPECT_EQ(direct_fault, general_fault) << "line " << in[1].line_number << ": " << line[1];
-    if (general_fault != PointFault::none || direct_fault != PointFault::none) continue;
-    EXPECT_EQ(direct.x, general.x) << "line " << in[1].line_number << ": " << line[1];
-    EXPECT_EQ(direct.y, general.y) << "line " << in[1].line_number << ": " << line[1];
-    if (with_third) {
-      EXPECT_EQ(std::bit_cast<std::uint64_t>(direct.third), std::bit_cast<std::uint64_t>(general.third))
-          << "line " << in[1].line_number << ": " << line[1];
-    }
-    if (::testing::Test::HasFailure()) break;
-  }
-  for (std::FILE *file : files) std::fclose(file);
-  return direct_lines;
-}
-
 TEST(PointRecords, LongNumbersReadStraightAgreeWithTheLineByLineRoad) {
   const char *const numbers[] = {
       "259.13835000000000009395", "-134.754150000000000021", "-201.4807500000000000106",
@@ -527,7 +504,8 @@ TEST(PointRecords, LongNumbersReadStraightAgreeWithTheLineByLineRoad) {
     bytes += numbers[pick(std::size(numbers))];
     bytes += ends[pick(std::size(ends))];
   }
-  for (const bool with_third : {false, true}) EXPECT_GT(expect_roads_agree(bytes, with_third), 1000u);
+  for (const bool with_third : {false, true})
+    EXPECT_GT(expect_roads_agree(bytes, with_third).direct_lines, 1000u);
 }
 
 // Long coordinates with up to four whole digits hand over the digits of
