@@ -119,7 +119,7 @@ Reading read_all_directly(const std::string &bytes) {
   start_input(&in, file);
   PointRecord batch[3];
   for (;;) {
-    const std::size_t count = read_plain_points(&in, true, batch, std::size(batch));
+    const std::size_t count = read_plain_points(&in, in.length, true, batch, std::size(batch));
     for (std::size_t i = 0; i < count; ++i) {
       check_digits(batch[i].x, batch[i].x_digits);
       check_digits(batch[i].y, batch[i].y_digits);

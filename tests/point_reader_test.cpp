@@ -237,7 +237,7 @@ void expect_point_at_a_time_agrees(bool with_third) {
     // One line at a time by the converter's roads: straight from the block
     // when the line allows it, else line by line.
     const bool more =
-        read_plain_points(&in[0], with_third, &direct, 1) == 1 ||
+        read_plain_points(&in[0], in[0].length, with_third, &direct, 1) == 1 ||
         next_point_by_line(&in[0], line[0], field[0], 1, 2, 3, &direct, &direct_fault);
     next_point_line(&in[1], line[1]);
     ASSERT_EQ(more, line[1][0] != '\0') << "after line " << in[1].line_number;
@@ -299,7 +299,7 @@ RoadsCount expect_roads_agree(const std::string &bytes, bool with_third) {
   for (;;) {
     if (next == read) {
       next = 0;
-      read = read_plain_points(&in[0], with_third, batch, std::size(batch));
+      read = read_plain_points(&in[0], in[0].length, with_third, batch, std::size(batch));
       count.direct_lines += read;
     }
     PointRecord direct{}, general{};
@@ -556,7 +556,7 @@ TEST(PointRecords, LongCoordinatesHandOverTheirDigits) {
       PointFault fault = PointFault::none;
       ASSERT_TRUE(next_point_by_line(&in, text, field, 1, 2, 3, &general, &fault)) << number;
       PointRecord records[4];
-      ASSERT_EQ(read_plain_points(&in, false, records, std::size(records)), 4u) << number;
+      ASSERT_EQ(read_plain_points(&in, in.length, false, records, std::size(records)), 4u) << number;
       std::fclose(file);
       std::snprintf(text, sizeof text, "%s %s", number.c_str(), number.c_str());
       ASSERT_EQ(read_point_record(text, field, 1, 2, 3, &general), PointFault::none) << number;

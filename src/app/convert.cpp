@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "app/file_access.h"
 #include "app/point_flash.h"
@@ -37,9 +38,9 @@ struct ConversionRequest {
 // reads from `split` on while the driver reads up to it. `share` is the
 // thread's part of a block's rest, in 64ths; it moves towards the side
 // that finishes first. Once the driver has taken the thread's lines over,
-// the block's bytes wait to be written (`unwritten`): the driver's in the
-// buffer it has set aside (`aside`, its other buffer being `spare` until
-// then), the thread's in the thread's buffer. They go to the thread with
+// the block's bytes wait to be written (`unwritten`): the driver's
+// `aside_length` bytes in `spare`, the buffer it has just swapped out for
+// its other one, the thread's in the thread's buffer. They go to the thread with
 // its next part (`in_flight` until written), or the driver writes them
 // itself when it must write before that, or at the end.
 struct BlockSharing {
@@ -50,7 +51,6 @@ struct BlockSharing {
   std::size_t share;
   bool unwritten;
   bool in_flight;
-  char *aside;
   std::size_t aside_length;
   char *spare;
 };
@@ -193,7 +193,7 @@ void settle_writes(Workspace *work) {
   }
   if (sharing->unwritten) {
     sharing->unwritten = false;
-    write_through(out, sharing->aside, sharing->aside_length);
+    write_through(out, sharing->spare, sharing->aside_length);
     OutputStream *own = &work->second.output;
     write_through(out, own->buffer, own->used);
     own->used = 0;
@@ -214,7 +214,7 @@ void share_block(Workspace *work) {
   const std::size_t split = next_line_start(in, in->length - rest * sharing->share / 64);
   if (split >= in->length) return;
   SecondReader *second = &work->second;
-  second->driver_bytes = sharing->unwritten ? sharing->aside : nullptr;
+  second->driver_bytes = sharing->unwritten ? sharing->spare : nullptr;
   second->driver_length = sharing->unwritten ? sharing->aside_length : 0;
   second->own_bytes = sharing->unwritten;
   if (!start_second_part(second, in, split)) {
@@ -252,11 +252,9 @@ void take_shared_part(Workspace *work) {
     return;
   }
   sharing->unwritten = true;
-  sharing->aside = out->buffer;
   sharing->aside_length = out->used;
-  out->buffer = sharing->spare;
+  std::swap(out->buffer, sharing->spare);
   out->used = 0;
-  sharing->spare = sharing->aside;
   in->position = second->end;
   in->line_number += second->lines;
 }
@@ -299,11 +297,8 @@ int write_photoplot(Workspace *work, const RunSettings &settings, std::FILE *err
     if (must_settle(work, point_batch_size * flash_record_room)) settle_writes(work);
     const std::size_t stop = sharing.pending ? sharing.split : in->length;
     const std::size_t count =
-        plain_columns
-            ? read_plain_points_at(in, &in->position, stop, tracing, work->records, point_batch_size)
-            : 0;
+        plain_columns ? read_plain_points(in, stop, tracing, work->records, point_batch_size) : 0;
     if (count != 0) {
-      in->line_number += count;
       // One loop for each value of tracing, each with write_point inline.
       if (tracing) {
         for (std::size_t i = 0; i < count; ++i) write_point(work, work->records[i], true);
@@ -382,7 +377,7 @@ int convert_point_list(const char *argument, const RunSettings &settings, std::F
   start_output(&work->output, output);
 
   init_second_reader(&work->second, output);
-  work->sharing = {false, false, 0, 0, 32, false, false, nullptr, 0, work->spare_output};
+  work->sharing = {false, false, 0, 0, 32, false, false, 0, work->spare_output};
   int status = write_photoplot(work.get(), settings, errors);
   // A failed point ends the conversion with bytes still to write.
   settle_writes(work.get());

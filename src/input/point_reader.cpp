@@ -606,10 +606,10 @@ std::size_t read_plain_points_at(const InputStream *in, std::size_t *position, s
   return count;
 }
 
-std::size_t read_plain_points(InputStream *in, bool with_third, PointRecord *records,
-                              std::size_t capacity) {
+std::size_t read_plain_points(InputStream *in, std::size_t stop, bool with_third,
+                              PointRecord *records, std::size_t capacity) {
   const std::size_t count =
-      read_plain_points_at(in, &in->position, in->length, with_third, records, capacity);
+      read_plain_points_at(in, &in->position, stop, with_third, records, capacity);
   in->line_number += count;
   return count;
 }

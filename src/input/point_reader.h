@@ -57,7 +57,8 @@ InputStream *next_point_line(InputStream *in, char *line);
 
 // Two roads to the next point. read_plain_points reads up to `capacity`
 // lines of the usual shape (plain numbers apart by spaces or tabs, within
-// the current block) straight from the block into `records`, without the
+// the current block, each starting before `stop`, a line start at most the
+// block's length) straight from the block into `records`, without the
 // copies, as long as each point converts without a fault; it returns how
 // many it read, 0 when the next line is not of that shape (or the list or
 // the block ends). The third value is only ever traced: without
@@ -65,14 +66,13 @@ InputStream *next_point_line(InputStream *in, char *line);
 // takes any line: next_point_line followed by read_point_record, true with
 // `*record` and `*fault` set, false at the end of the list; `line` and
 // `field` are the buffers those two work in.
-std::size_t read_plain_points(InputStream *in, bool with_third, PointRecord *records,
-                              std::size_t capacity);
+std::size_t read_plain_points(InputStream *in, std::size_t stop, bool with_third,
+                              PointRecord *records, std::size_t capacity);
 
 // read_plain_points without touching the stream, so that a second thread
 // may read a later part of the current block while the first reads on:
-// reads the usual lines that start at `*position` and before `stop` (a
-// line start, at most the block's length), advancing `*position` past
-// them. The caller counts the lines.
+// starts at `*position` and advances it past the lines read, which the
+// caller counts.
 std::size_t read_plain_points_at(const InputStream *in, std::size_t *position, std::size_t stop,
                                  bool with_third, PointRecord *records, std::size_t capacity);
 
