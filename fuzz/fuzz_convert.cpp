@@ -172,7 +172,9 @@ void check(const Outcome &outcome, const std::string &aperture, bool trace_on) {
     require(!outcome.file_made && outcome.trace.empty());
     return;
   }
-  require(outcome.file_made);
+  // A failed conversion makes no file; a whole one ends with its end line.
+  require(outcome.file_made == (outcome.status == exit_success));
+  if (!outcome.file_made) return;
   const std::size_t flashes = check_photoplot(outcome, aperture);
   if (trace_on) {
     std::size_t trace_lines = 0;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "app/convert.h"
 #include "test_support.h"
@@ -22,6 +23,7 @@ Conversion convert(const std::string &folder, const std::string &points, const s
   const std::string from = folder + "/points.txt";
   const std::string to = folder + "/board.gbr";
   write_file(from, points);
+  std::remove(to.c_str());  // what a run leaves is its own
   std::FILE *trace = std::tmpfile();
   std::FILE *errors = std::tmpfile();
   const int status = convert_point_list(("'" + from + "' '" + to + "' " + ap).c_str(), settings,
@@ -66,12 +68,33 @@ TEST(Conversion, FileHasTenLinesMorePerPoint) {
   }
 }
 
-TEST(Conversion, EmptyListOrEmptyApertureStillMakeACompleteFile) {
+TEST(Conversion, EmptyListStillMakesACompleteFile) {
   const std::string folder = make_scratch_folder("empty");
   EXPECT_EQ(convert(folder, "", "0.5").photoplot, expected_photoplot("0.5", {}));
   EXPECT_EQ(convert(folder, "\n1 2\n", "0.5").photoplot, expected_photoplot("0.5", {}));
-  EXPECT_EQ(convert(folder, "1 2", "''").photoplot,
-            expected_photoplot("", {"X10000Y20000D02*X10000Y20000D03*"}));
+}
+
+// Editors on Windows start UTF-8 files with a byte-order mark. At the very
+// start of the list it is skipped; anywhere else it is text like any other.
+TEST(Conversion, ByteOrderMarkOnlyAtTheStart) {
+  const std::string folder = make_scratch_folder("byte-order-mark");
+  const std::string mark = "\xEF\xBB\xBF";
+  const struct {
+    std::string list;
+    std::vector<std::string> flashes;
+  } cases[] = {
+      {mark + "1.5 2\r\n3 4\r\n",
+       {"X15000Y20000D02*X15000Y20000D03*", "X30000Y40000D02*X30000Y40000D03*"}},
+      {mark, {}},
+      {mark + "\n5 6\n", {}},
+      {"1 2\n" + mark + "3 4\n", {"X10000Y20000D02*X10000Y20000D03*", "X0Y40000D02*X0Y40000D03*"}},
+      {"\xEF\xBB" "7 8\n", {"X0Y80000D02*X0Y80000D03*"}},
+  };
+  for (const auto &c : cases) {
+    const Conversion run = convert(folder, c.list, "0.5");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.photoplot, expected_photoplot("0.5", c.flashes)) << c.list;
+  }
 }
 
 TEST(Conversion, TraceEchoesTheFieldsAndEveryPoint) {
@@ -98,14 +121,11 @@ TEST(Conversion, StopSwitchEndsAfterTheTraceOfTheFields) {
   EXPECT_EQ(run.trace.rfind("ap   = 0.5\r\n"), run.trace.size() - 12);
 }
 
-TEST(Conversion, PointOutOfRangeStopsWithoutTheEndLine) {
+TEST(Conversion, PointOutOfRangeStopsWithoutAFile) {
   const std::string folder = make_scratch_folder("range");
   const Conversion run = convert(folder, "1 1\n2 2\n300000 3\n4 4\n", "0.5");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.photoplot, expected_photoplot("0.5",
-                                              {"X10000Y10000D02*X10000Y10000D03*",
-                                               "X20000Y20000D02*X20000Y20000D03*"},
-                                              false));
+  EXPECT_FALSE(file_exists(folder + "/board.gbr"));
   EXPECT_NE(run.errors.find("line 3: the X coordinate is out of range"), std::string::npos)
       << run.errors;
 }
@@ -175,7 +195,9 @@ TEST(Conversion, SharedBlocksGiveTheFileOfOneThread) {
     EXPECT_EQ(shared.status, alone.status) << c.name;
     EXPECT_EQ(shared.errors, alone.errors) << c.name;
     EXPECT_TRUE(shared.photoplot == alone.photoplot) << c.name;
-    EXPECT_GT(shared.photoplot.size(), 100000u) << c.name << ": " << shared.errors;
+    if (shared.status == 0) {
+      EXPECT_GT(shared.photoplot.size(), 100000u) << c.name << ": " << shared.errors;
+    }
   }
 }
 

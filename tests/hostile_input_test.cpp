@@ -156,13 +156,16 @@ TEST(HostileInput, TenMegabyteLines) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     write_file(from, c.list);
+    fs::remove(to);
     const ProgramRun run = convert_measured(c.name, from, to);
     EXPECT_EQ(run.exit_status, c.status) << run.errors;
-    if (c.status == 0)
+    if (c.status == 0) {
       EXPECT_EQ(run.errors, "");
-    else
+      EXPECT_EQ(photoplot_flashes(read_file(to), "0.5", true), c.flashes);
+    } else {
       expect_one_message(run, c.message);
-    EXPECT_EQ(photoplot_flashes(read_file(to), "0.5", c.status == 0), c.flashes);
+      EXPECT_FALSE(file_exists(to));  // a failed run makes no file
+    }
   }
   fs::remove_all(folder);
 }
@@ -176,8 +179,12 @@ TEST(HostileInput, HundredMegabytesOfRandomBytes) {
   write_generated(from, hundred_megabytes, [&] { return static_cast<char>(random() & 0xFF); });
   const ProgramRun run = convert_measured("random bytes", from, to);
   ASSERT_TRUE(run.exit_status == 0 || run.exit_status == 1) << run.exit_status << run.errors;
-  if (run.exit_status == 1) expect_one_message(run, "point list \"" + from + "\", line ");
-  photoplot_flashes(read_file(to), "0.5", run.exit_status == 0);
+  if (run.exit_status == 1) {
+    expect_one_message(run, "point list \"" + from + "\", line ");
+    EXPECT_FALSE(file_exists(to));
+  } else {
+    photoplot_flashes(read_file(to), "0.5", true);
+  }
   fs::remove_all(folder);
 }
 
@@ -245,6 +252,7 @@ TEST(HostileInput, EnormousNumbers) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     write_file(from, c.line + "\n");
+    fs::remove(to);
     const ProgramRun run = convert(from, to);
     EXPECT_EQ(run.exit_status, c.status) << run.errors;
     if (c.status == 0) {
@@ -252,7 +260,7 @@ TEST(HostileInput, EnormousNumbers) {
       EXPECT_EQ(photoplot_flashes(read_file(to), "0.5", true), std::vector<std::string>{c.result});
     } else {
       expect_one_message(run, c.result);
-      EXPECT_EQ(photoplot_flashes(read_file(to), "0.5", false), std::vector<std::string>{});
+      EXPECT_FALSE(file_exists(to));
     }
   }
   fs::remove_all(folder);

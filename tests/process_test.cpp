@@ -2,9 +2,16 @@
 // output, standard error and the files it leaves behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "golden_cases.h"
 #include "test_support.h"
@@ -108,8 +115,10 @@ TEST(Program, ArgumentReachesTheProgramUnchanged) {
   for (const std::string &name : names) {
     SCOPED_TRACE(name);
     const std::string quote = name.find('"') == std::string::npos ? "\"" : "'";
+    std::string shown;  // as a message shows it: the tab escaped
+    for (const char c : name) shown += c == '\t' ? std::string("\\t") : std::string(1, c);
     expect_failure(run_program(program, {quote + name + quote + " '" + to + "' 0.5"}), 1,
-                   "cannot open point list \"" + name + "\"");
+                   "cannot open point list \"" + shown + "\"");
   }
 }
 
@@ -131,14 +140,50 @@ TEST(Program, RefusesAWrongCommandLineWithoutTouchingFiles) {
       {{"'" + long_path + "' '" + to + "' 0.5"}, "field \"from\" is too long"},
       {{"'" + from + "' '" + long_path + "' 0.5"}, "field \"to\" is too long"},
       {{paths + std::string(251, '5')}, "field \"ap\" is too long: 251"},
-      {{paths + "0.5*%LPC"}, "field \"ap\" must not hold"},
-      {{paths + "'0.5\n%MOIN'"}, "field \"ap\" must not hold"},
-      {{paths + "5%"}, "field \"ap\" must not hold"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.needle);
     expect_failure(run_program(program, c.arguments), 2, c.needle);
     EXPECT_FALSE(file_exists(to));
+  }
+}
+
+// The aperture is a diameter as the format writes one: digits and at most
+// one decimal point. Anything else would make a file that readers take
+// wrongly or not at all; it is refused before any file is touched, with
+// the text shown as given (control characters escaped).
+TEST(Program, ApertureMustBeADecimalNumber) {
+  const std::string folder = make_scratch_folder("aperture");
+  const std::string from = folder + "/p.txt", to = folder + "/o.gbr";
+  write_file(from, "1 2\n");
+  const std::string paths = "'" + from + "' '" + to + "' ";
+  const struct {
+    const char *field;  // as written in the argument
+    const char *shown;  // as the message shows it
+  } refused[] = {
+      {"''", "\"\""},          {"-1", "\"-1\""},           {"+1", "\"+1\""},
+      {"abc", "\"abc\""},      {"0.5mm", "\"0.5mm\""},     {"1e3", "\"1e3\""},
+      {".", "\".\""},          {"1.2.3", "\"1.2.3\""},     {"' 0.5'", "\" 0.5\""},
+      {"0.5*%LPC", "\"0.5*%LPC\""}, {"5%", "\"5%\""},      {"'0.5\n%MOIN'", "\"0.5\\n%MOIN\""},
+      {"'p.gbr'", "\"p.gbr\""},
+  };
+  for (const auto &c : refused) {
+    SCOPED_TRACE(c.field);
+    expect_failure(run_program(program, {paths + c.field}), 2,
+                   std::string("field \"ap\" must be the aperture diameter in millimetres as a "
+                               "decimal number (such as 0.5, 1 or .25), but holds ") +
+                       c.shown);
+    EXPECT_FALSE(file_exists(to));
+  }
+  // Fields swapped: the aperture stands where the photoplot file should.
+  expect_failure(run_program(program, {"'" + from + "' 0.6 '" + to + "'"}), 2, "field \"ap\"");
+  EXPECT_FALSE(file_exists(folder + "/0.6"));
+  // Accepted texts are copied as written, never reformatted.
+  for (const char *ap : {"0.5", "1", ".25", "2.", "0", "10.000"}) {
+    SCOPED_TRACE(ap);
+    const ProgramRun run = run_program(program, {paths + ap});
+    EXPECT_EQ(run.exit_status, 0) << run.errors;
+    EXPECT_EQ(read_file(to), expected_photoplot(ap, {"X10000Y20000D02*X10000Y20000D03*"}));
   }
 }
 
@@ -215,13 +260,121 @@ TEST(Program, ReportsFilesThatCannotBeUsed) {
 #endif
 }
 
-TEST(Program, BadPointStopsWithItsLineNumber) {
+// The names in a folder, dot files included.
+std::vector<std::string> folder_listing(const std::string &folder) {
+  std::vector<std::string> names;
+  for (const auto &entry : fs::directory_iterator(fs::u8path(folder)))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A failed conversion leaves the photoplot file as it was: an existing
+// file keeps its bytes, a new one is not made, and nothing else is left in
+// the folder. The message names the line where the conversion stopped.
+TEST(Program, FailedConversionLeavesThePhotoplotFileAsItWas) {
   const std::string folder = make_scratch_folder("bad-point");
   const std::string from = folder + "/p.txt", to = folder + "/o.gbr";
-  write_file(from, "1 2\r\n3 +NAN\r\n");
-  expect_failure(run_program(program, {"'" + from + "' '" + to + "' 0.5"}), 1,
-                 "line 2: the Y coordinate is not a finite number");
-  EXPECT_EQ(read_file(to), expected_photoplot("0.5", {"X10000Y20000D02*X10000Y20000D03*"}, false));
+  // Long enough that the file has been written to before the bad point.
+  std::string list;
+  for (int i = 0; i < 100000; ++i) list += std::to_string(i) + " 2\r\n";
+  write_file(from, list + "3 +NAN\r\n4 4\r\n");
+  const ProgramRun missing = run_program(program, {"'" + from + "' '" + to + "' 0.5"});
+  expect_failure(missing, 1, "line 100001: the Y coordinate is not a finite number");
+  EXPECT_NE(missing.errors.find("no photoplot file was made"), std::string::npos);
+  EXPECT_EQ(folder_listing(folder), std::vector<std::string>{"p.txt"});
+
+  write_file(to, "precious\n");
+  const ProgramRun existing = run_program(program, {"'" + from + "' '" + to + "' 0.5"});
+  expect_failure(existing, 1, "line 100001: the Y coordinate is not a finite number");
+  EXPECT_NE(existing.errors.find("keeps its former content"), std::string::npos);
+  EXPECT_EQ(read_file(to), "precious\n");
+  EXPECT_EQ(folder_listing(folder), (std::vector<std::string>{"o.gbr", "p.txt"}));
+}
+
+#ifndef _WIN32
+// The file is replaced whole: a symbolic link stays a link to the file it
+// names, which gets the new bytes and keeps its permission bits.
+TEST(Program, ReplacesTheFileALinkNamesAndKeepsItsMode) {
+  const std::string folder = make_scratch_folder("replace");
+  const std::string from = folder + "/p.txt";
+  write_file(from, "1 2\n");
+  fs::create_directory(folder + "/real");
+  write_file(folder + "/real/o.gbr", "old");
+  fs::permissions(folder + "/real/o.gbr", fs::perms::owner_read | fs::perms::owner_write |
+                                              fs::perms::group_read);
+  fs::create_symlink("real/o.gbr", folder + "/link.gbr");
+  const ProgramRun run = run_program(program, {"'" + from + "' '" + folder + "/link.gbr' 0.5"});
+  EXPECT_EQ(run.exit_status, 0) << run.errors;
+  EXPECT_TRUE(fs::is_symlink(folder + "/link.gbr"));
+  EXPECT_EQ(read_file(folder + "/real/o.gbr"),
+            expected_photoplot("0.5", {"X10000Y20000D02*X10000Y20000D03*"}));
+  EXPECT_EQ(fs::status(folder + "/real/o.gbr").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(folder_listing(folder + "/real"), std::vector<std::string>{"o.gbr"});
+  // A link to a file not made yet makes it.
+  fs::create_symlink("real/new.gbr", folder + "/dangling.gbr");
+  EXPECT_EQ(run_program(program, {"'" + from + "' '" + folder + "/dangling.gbr' 0.5"}).exit_status,
+            0);
+  EXPECT_TRUE(fs::is_symlink(folder + "/dangling.gbr"));
+  EXPECT_EQ(read_file(folder + "/real/new.gbr"), read_file(folder + "/real/o.gbr"));
+}
+
+// Two runs writing the same file at once leave one of the two whole
+// results, never a mix, and no temporary file behind.
+TEST(Program, ConcurrentRunsLeaveOneWholeResult) {
+  const std::string folder = make_scratch_folder("concurrent");
+  std::string first_list, second_list;
+  std::vector<std::string> first_flashes, second_flashes;
+  for (int i = 0; i < 40000; ++i) {
+    first_list += std::to_string(i) + " 1\n";
+    second_list += "2 " + std::to_string(i) + "\n";
+    const std::string a = "X" + std::to_string(i * 10000) + "Y10000";
+    const std::string b = "X20000Y" + std::to_string(i * 10000);
+    first_flashes.push_back(a + "D02*" + a + "D03*");
+    second_flashes.push_back(b + "D02*" + b + "D03*");
+  }
+  write_file(folder + "/a.txt", first_list);
+  write_file(folder + "/b.txt", second_list);
+  const std::string first = expected_photoplot("0.5", first_flashes);
+  const std::string second = expected_photoplot("0.5", second_flashes);
+  const std::string to = folder + "/o.gbr";
+  for (int round = 0; round < 5; ++round) {
+    ProgramRun runs[2];
+    std::thread other([&] { runs[1] = run_program(program, {"'" + folder + "/b.txt' '" + to + "' 0.5"}); });
+    runs[0] = run_program(program, {"'" + folder + "/a.txt' '" + to + "' 0.5"});
+    other.join();
+    EXPECT_EQ(runs[0].exit_status, 0) << runs[0].errors;
+    EXPECT_EQ(runs[1].exit_status, 0) << runs[1].errors;
+    const std::string result = read_file(to);
+    EXPECT_TRUE(result == first || result == second) << "round " << round << ": a mix of "
+                                                      << result.size() << " bytes";
+    EXPECT_EQ(folder_listing(folder), (std::vector<std::string>{"a.txt", "b.txt", "o.gbr"}));
+  }
+}
+
+// One FIFO as both files would wait for ever for its other end.
+TEST(Program, RefusesOneFifoAsBothFiles) {
+  const std::string folder = make_scratch_folder("fifo");
+  const std::string fifo = folder + "/f";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  symlink("f", (folder + "/link").c_str());
+  for (const std::string &to : {fifo, folder + "/link"}) {
+    SCOPED_TRACE(to);
+    expect_failure(run_program(program, {"'" + fifo + "' '" + to + "' 0.5"}, "", 20), 1,
+                   "are the same FIFO");
+  }
+}
+#endif
+
+// A name holding a line feed or terminal controls still makes one line,
+// with those characters shown escaped.
+TEST(Program, MessagesShowControlCharactersEscaped) {
+  const std::string folder = make_scratch_folder("controls");
+  const std::string name = "/a\nb\x1b[31mc\x7f.txt";
+  const ProgramRun run = run_program(program, {"'" + folder + name + "' o.gbr 0.5"});
+  expect_failure(run, 1, "cannot open point list \"" + folder + "/a\\nb\\x1b[31mc\\x7f.txt\"");
+  EXPECT_EQ(run.errors.find('\x1b'), std::string::npos);
 }
 
 TEST(Program, PointListAndPhotoplotMayBeStreams) {

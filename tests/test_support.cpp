@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,11 +16,24 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <thread>
 #endif
 
 namespace fs = std::filesystem;
+
+// A scratch folder of its own for each run, so that runs from several
+// threads of one test keep their outputs apart.
+static std::string run_folder_name() {
+  static std::atomic<unsigned> runs{0};
+#ifdef _WIN32
+  const unsigned long process = GetCurrentProcessId();
+#else
+  const long process = getpid();
+#endif
+  return "run-" + std::to_string(process) + "-" + std::to_string(runs++);
+}
 
 std::string make_scratch_folder(const std::string &test_name) {
   const fs::path folder = fs::temp_directory_path() / ("xy2gerber-test-" + test_name);
@@ -92,8 +106,8 @@ static std::vector<char *> program_argv(const std::string &program,
 
 #ifndef _WIN32
 ProgramRun run_program(const std::string &program, const std::vector<std::string> &arguments,
-                       const std::string &input_path) {
-  const std::string folder = make_scratch_folder("run-" + std::to_string(getpid()));
+                       const std::string &input_path, int time_limit) {
+  const std::string folder = make_scratch_folder(run_folder_name());
   const std::string out_path = folder + "/out";
   const std::string errors_path = folder + "/errors";
   posix_spawn_file_actions_t actions;
@@ -113,10 +127,23 @@ ProgramRun run_program(const std::string &program, const std::vector<std::string
     return run;
   }
   int status = 0;
+  if (time_limit > 0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(time_limit);
+    while (waitpid(child, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(child, SIGKILL);
+        ADD_FAILURE() << argv[0] << " still ran after " << time_limit << " s";
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
   waitpid(child, &status, 0);
   run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   run.out = read_file(out_path);
   run.errors = read_file(errors_path);
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
   return run;
 }
 
@@ -224,9 +251,8 @@ HANDLE open_inheritable(const std::string &path, bool for_writing) {
 }  // namespace
 
 ProgramRun run_program(const std::string &program, const std::vector<std::string> &arguments,
-                       const std::string &input_path) {
-  const std::string folder =
-      make_scratch_folder("run-" + std::to_string(GetCurrentProcessId()));
+                       const std::string &input_path, int time_limit) {
+  const std::string folder = make_scratch_folder(run_folder_name());
   const std::string out_path = folder + "/out";
   const std::string errors_path = folder + "/errors";
   ProgramRun run{-1, "", ""};
@@ -250,7 +276,12 @@ ProgramRun run_program(const std::string &program, const std::vector<std::string
                      nullptr, nullptr, &startup, &process) != 0;
   const DWORD start_error = started ? 0 : GetLastError();
   if (started) {
-    WaitForSingleObject(process.hProcess, INFINITE);
+    const DWORD limit = time_limit > 0 ? static_cast<DWORD>(time_limit) * 1000 : INFINITE;
+    if (WaitForSingleObject(process.hProcess, limit) == WAIT_TIMEOUT) {
+      TerminateProcess(process.hProcess, 1);
+      WaitForSingleObject(process.hProcess, INFINITE);
+      ADD_FAILURE() << program << " still ran after " << time_limit << " s";
+    }
     DWORD status = 0;
     GetExitCodeProcess(process.hProcess, &status);
     run.exit_status = static_cast<int>(status);
@@ -265,6 +296,8 @@ ProgramRun run_program(const std::string &program, const std::vector<std::string
   }
   run.out = read_file(out_path);
   run.errors = read_file(errors_path);
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
   return run;
 }
 #endif

@@ -39,8 +39,10 @@ struct ProgramRun {
 
 // Runs `program` with `arguments` (each one argv element), standard input
 // from `input_path` (or the null device when empty); captures both outputs.
+// With a time limit (in seconds) a program still running then is killed
+// and the test fails, instead of waiting for ever.
 ProgramRun run_program(const std::string &program, const std::vector<std::string> &arguments,
-                       const std::string &input_path = "");
+                       const std::string &input_path = "", int time_limit = 0);
 
 #ifndef _WIN32
 // Runs `program` with standard input and output on pipes: writes `input`

@@ -1,8 +1,10 @@
 #include "app/command_line.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "app/convert.h"
+#include "app/messages.h"
 
 #ifndef XY2GERBER_VERSION
 #define XY2GERBER_VERSION "0"
@@ -28,21 +30,29 @@ constexpr char version_text[] = "xy2gerber " XY2GERBER_VERSION "\r\n";
 
 }  // namespace
 
+namespace {
+
+// --help and --version: the text on `out`, or a message when it cannot be
+// written (a full disk, a closed pipe).
+int print_text(const char *text, std::FILE *out, std::FILE *errors) {
+  errno = 0;
+  if (std::fputs(text, out) < 0 || std::fflush(out) != 0 || std::ferror(out) != 0) {
+    report(errors, "cannot write to standard output: %s",
+           std::strerror(errno != 0 ? errno : EIO));
+    return exit_conversion_failed;
+  }
+  return exit_success;
+}
+
+}  // namespace
+
 int run_command_line(int argc, const char *const *argv, std::FILE *out, std::FILE *errors) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(usage_text, out);
-    std::fflush(out);
-    return exit_success;
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::fputs(version_text, out);
-    std::fflush(out);
-    return exit_success;
-  }
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return print_text(usage_text, out, errors);
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+    return print_text(version_text, out, errors);
   if (argc != 2) {
-    std::fprintf(errors,
-                 "xy2gerber: expected one argument \"FROM TO AP\", got %d (see xy2gerber --help)\n",
-                 argc < 1 ? 0 : argc - 1);
+    report(errors, "expected one argument \"FROM TO AP\", got %d (see xy2gerber --help)",
+           argc < 1 ? 0 : argc - 1);
     return exit_usage;
   }
   return convert_point_list(argv[1], shipped_settings, out, errors);

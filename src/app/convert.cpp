@@ -2,13 +2,14 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstdarg>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <utility>
 
 #include "app/file_access.h"
+#include "app/messages.h"
+#include "app/photoplot_file.h"
 #include "app/point_flash.h"
 #include "app/second_reader.h"
 #include "fields/fields.h"
@@ -69,23 +70,10 @@ struct Workspace {
   SecondReader second;
   BlockSharing sharing;
   char spare_output[output_buffer_size];
+  PhotoplotFile photoplot;
+  ShownName shown_from;
+  ShownName shown_to;
 };
-
-void report(std::FILE *errors, const char *format, ...)
-#if defined(__GNUC__)
-    __attribute__((format(printf, 2, 3)))
-#endif
-    ;
-
-void report(std::FILE *errors, const char *format, ...) {
-  std::fputs("xy2gerber: ", errors);
-  va_list arguments;
-  va_start(arguments, format);
-  std::vfprintf(errors, format, arguments);
-  va_end(arguments);
-  std::fputc('\n', errors);
-  std::fflush(errors);
-}
 
 void put_text(OutputStream *out, const char *text) { put_bytes(out, text, std::strlen(text)); }
 
@@ -116,18 +104,13 @@ void trace_point(OutputStream *trace, const PointRecord &record) {
   write_flash(trace, record.x, record.y);
 }
 
-bool is_forbidden_in_aperture(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return c == '*' || c == '%' || byte < 0x20 || byte == 0x7F;
-}
-
 // Copies field `n` of the argument; false (with a message) when it does not
 // fit `limit` characters.
 bool take_field(const char *argument, std::int32_t n, const char *name, char *out,
                 std::size_t size, std::size_t limit, std::FILE *errors) {
   const std::size_t length = CopyField(argument, n, out, size);
   if (length <= limit) return true;
-  report(errors, "field \"%s\" is too long: %llu characters, at most %llu", name,
+  report(errors, "field \"%s\" is too long: %llu bytes, at most %llu", name,
          static_cast<unsigned long long>(length), static_cast<unsigned long long>(limit));
   return false;
 }
@@ -148,13 +131,13 @@ int split_argument(const char *argument, ConversionRequest *request, std::FILE *
       !take_field(argument, 3, "ap", request->ap, aperture_buffer_size, aperture_text_limit,
                   errors))
     return exit_usage;
-  for (const char *p = request->ap; *p != '\0'; ++p) {
-    if (is_forbidden_in_aperture(*p)) {
-      report(errors,
-             "field \"ap\" must not hold \"*\", \"%%\" or control characters: "
-             "they would break the aperture definition");
-      return exit_usage;
-    }
+  if (!is_diameter_text(request->ap)) {
+    ShownName shown;
+    report(errors,
+           "field \"ap\" must be the aperture diameter in millimetres as a decimal number "
+           "(such as 0.5, 1 or .25), but holds \"%s\"",
+           show_name(request->ap, &shown));
+    return exit_usage;
   }
   return exit_success;
 }
@@ -174,6 +157,16 @@ const char *describe(PointFault fault) {
   }
   return "no fault";
 }
+
+// How a failure message ends: what became of the photoplot file.
+const char *outcome_of_failure(const PhotoplotFile &photoplot) {
+  if (!photoplot.via_temporary) return "";
+  return photoplot.target_existed ? "; the photoplot file keeps its former content"
+                                  : "; no photoplot file was made";
+}
+
+// errno after a failed call, or EIO should the call not have set it.
+int errno_or_eio() { return errno != 0 ? errno : EIO; }
 
 // The flash of one point, and its trace line when tracing.
 inline void write_point(Workspace *work, const PointRecord &record, bool tracing) {
@@ -315,8 +308,9 @@ int write_photoplot(Workspace *work, const RunSettings &settings, std::FILE *err
                             &record, &fault))
       break;
     if (fault != PointFault::none) {
-      report(errors, "point list \"%s\", line %llu: %s", request.from,
-             static_cast<unsigned long long>(in->line_number), describe(fault));
+      report(errors, "point list \"%s\", line %llu: %s%s", work->shown_from.text,
+             static_cast<unsigned long long>(in->line_number), describe(fault),
+             outcome_of_failure(work->photoplot));
       return exit_conversion_failed;
     }
     write_point(work, record, tracing);
@@ -324,8 +318,9 @@ int write_photoplot(Workspace *work, const RunSettings &settings, std::FILE *err
   }
   settle_writes(work);
   if (work->input.error != 0) {
-    report(errors, "cannot read point list \"%s\": %s", request.from,
-           std::strerror(work->input.error));
+    report(errors, "cannot read point list \"%s\" at line %llu: %s%s", work->shown_from.text,
+           static_cast<unsigned long long>(in->line_number + 1), std::strerror(work->input.error),
+           outcome_of_failure(work->photoplot));
     return exit_conversion_failed;
   }
   if (out->error == 0) write_plot_end(out, end_code);
@@ -354,29 +349,40 @@ int convert_point_list(const char *argument, const RunSettings &settings, std::F
   }
   if (settings.stop_switch < 0) return exit_success;
 
+  show_name(request.from, &work->shown_from);
+  show_name(request.to, &work->shown_to);
+  // Opening a FIFO waits for its other end: one FIFO as both files would
+  // wait for ever.
+  if (is_same_fifo(request.from, request.to)) {
+    report(errors, "point list \"%s\" and photoplot file \"%s\" are the same FIFO",
+           work->shown_from.text, work->shown_to.text);
+    return exit_conversion_failed;
+  }
   std::FILE *const input = open_for_reading(request.from);
   if (input == nullptr) {
-    report(errors, "cannot open point list \"%s\": %s", request.from, std::strerror(errno));
+    report(errors, "cannot open point list \"%s\": %s", work->shown_from.text,
+           std::strerror(errno));
     return exit_conversion_failed;
   }
-  // Opening the output cuts it to length zero: never do that to the list.
+  // Never replace the list by the file made from it.
   if (is_same_file(input, request.to)) {
     std::fclose(input);
-    report(errors, "point list \"%s\" and photoplot file \"%s\" are the same file", request.from,
-           request.to);
+    report(errors, "point list \"%s\" and photoplot file \"%s\" are the same file",
+           work->shown_from.text, work->shown_to.text);
     return exit_conversion_failed;
   }
-  std::FILE *const output = open_for_writing(request.to);
-  if (output == nullptr) {
+  PhotoplotFile *const photoplot = &work->photoplot;
+  if (!open_photoplot(request.to, photoplot)) {
     const int reason = errno;
     std::fclose(input);
-    report(errors, "cannot create photoplot file \"%s\": %s", request.to, std::strerror(reason));
+    report(errors, "cannot create photoplot file \"%s\": %s", work->shown_to.text,
+           std::strerror(reason));
     return exit_conversion_failed;
   }
   start_input(&work->input, input);
-  start_output(&work->output, output);
+  start_output(&work->output, photoplot->stream);
 
-  init_second_reader(&work->second, output);
+  init_second_reader(&work->second, photoplot->stream);
   work->sharing = {false, false, 0, 0, 32, false, false, 0, work->spare_output};
   int status = write_photoplot(work.get(), settings, errors);
   // A failed point ends the conversion with bytes still to write.
@@ -385,10 +391,18 @@ int convert_point_list(const char *argument, const RunSettings &settings, std::F
   flush_output(&work->output);
   if (settings.trace_switch == 0) flush_output(&work->trace);
   int write_error = work->output.error;
-  if (std::fclose(output) != 0 && write_error == 0) write_error = errno != 0 ? errno : EIO;
+  if (status == exit_success && write_error == 0) {
+    errno = 0;
+    if (!finish_photoplot(photoplot)) write_error = errno_or_eio();
+  } else {
+    discard_photoplot(photoplot);
+  }
   std::fclose(input);
   if (write_error != 0 && status == exit_success) {
-    report(errors, "cannot write photoplot file \"%s\": %s", request.to, std::strerror(write_error));
+    report(errors, "cannot write photoplot file \"%s\" (the conversion stopped at line %llu of "
+           "the point list): %s%s",
+           work->shown_to.text, static_cast<unsigned long long>(work->input.line_number),
+           std::strerror(write_error), outcome_of_failure(*photoplot));
     status = exit_conversion_failed;
   }
   return status;

@@ -8,9 +8,6 @@
 #include <cstdlib>
 #include <cwchar>
 
-namespace {
-
-constexpr int wide_path_capacity = 4096;
 // Below MAX_PATH (260) less room for an 8.3 name, as folders need.
 constexpr std::size_t long_path_threshold = 248;
 
@@ -20,7 +17,7 @@ constexpr std::size_t long_path_threshold = 248;
 // which takes no relative parts and no forward slashes: such a path is made
 // full first. Shorter paths stay as given, so device names such as NUL keep
 // working.
-bool to_wide(const char *path, wchar_t *wide) {
+bool to_wide_path(const char *path, wchar_t *wide) {
   static wchar_t given[wide_path_capacity];
   static wchar_t full[wide_path_capacity];
   if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, given, wide_path_capacity) <= 0)
@@ -47,9 +44,11 @@ bool to_wide(const char *path, wchar_t *wide) {
   return true;
 }
 
+namespace {
+
 std::FILE *open_wide(const char *path, const wchar_t *mode) {
   static wchar_t wide[wide_path_capacity];
-  if (!to_wide(path, wide)) {
+  if (!to_wide_path(path, wide)) {
     errno = EINVAL;
     return nullptr;
   }
@@ -63,11 +62,12 @@ bool file_identity(HANDLE handle, BY_HANDLE_FILE_INFORMATION *info) {
 }  // namespace
 
 std::FILE *open_for_reading(const char *path) { return open_wide(path, L"rb"); }
-std::FILE *open_for_writing(const char *path) { return open_wide(path, L"wb"); }
+
+bool is_same_fifo(const char *, const char *) { return false; }
 
 bool is_same_file(std::FILE *opened, const char *path) {
   static wchar_t wide[wide_path_capacity];
-  if (!to_wide(path, wide)) return false;
+  if (!to_wide_path(path, wide)) return false;
   BY_HANDLE_FILE_INFORMATION first;
   const HANDLE opened_handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(opened)));
   if (!file_identity(opened_handle, &first)) return false;
@@ -99,15 +99,18 @@ std::FILE *open_for_reading(const char *path) {
   return file;
 }
 
-std::FILE *open_for_writing(const char *path) { return std::fopen(path, "wb"); }
-
 bool is_same_file(std::FILE *opened, const char *path) {
   struct stat first;
   struct stat second;
   if (fstat(fileno(opened), &first) != 0 || stat(path, &second) != 0) return false;
-  // Only a regular file loses its content when opened for writing; a
-  // terminal or a device may well be both read and written.
-  if (!S_ISREG(first.st_mode)) return false;
+  if (S_ISCHR(first.st_mode)) return false;
   return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+bool is_same_fifo(const char *first, const char *second) {
+  struct stat one;
+  struct stat other;
+  return stat(first, &one) == 0 && stat(second, &other) == 0 && S_ISFIFO(one.st_mode) &&
+         one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 #endif

@@ -1,14 +1,28 @@
-// Opening the two files of a conversion by their UTF-8 names, and telling
-// whether two names denote the same file.
+// Opening the point list by its UTF-8 name, and telling whether two names
+// denote the same file.
 #pragma once
 
 #include <cstdio>
 
-// Both return null and leave errno set when the file cannot be opened.
+// Returns null and leaves errno set when the file cannot be opened.
 std::FILE *open_for_reading(const char *path);
-std::FILE *open_for_writing(const char *path);  // creates or cuts to length zero
 
 // True when `path` names an existing file that is the very file `opened`
 // refers to, by whatever name: a link, another spelling of the folder, or on
 // Windows another letter case.
+// Terminals and other character devices (/dev/stdin and /dev/stdout on
+// one terminal) may be both read and written; any other file may not.
 bool is_same_file(std::FILE *opened, const char *path);
+
+// True when both names denote one FIFO. Checked before anything is opened:
+// opening a FIFO waits for its other end, which would then never come.
+bool is_same_fifo(const char *first, const char *second);
+
+#ifdef _WIN32
+constexpr int wide_path_capacity = 4096;
+
+// `path` in UTF-16 for Windows' own calls; a path too long for the short
+// form is made full and given its long-form prefix. False when it cannot
+// be converted.
+bool to_wide_path(const char *path, wchar_t *wide);
+#endif

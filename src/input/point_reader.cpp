@@ -21,6 +21,11 @@ bool refill(InputStream *in) {
   in->position = 0;
   in->length = got;
   in->buffer[got] = 0;
+  // Editors on Windows start UTF-8 text with a byte-order mark: it is no
+  // part of the first point.
+  if (in->blocks_read == 0 && got >= 3 && in->buffer[0] == 0xEF && in->buffer[1] == 0xBB &&
+      in->buffer[2] == 0xBF)
+    in->position = 3;
   ++in->blocks_read;
   if (got == 0) {
     in->ended = true;

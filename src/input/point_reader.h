@@ -4,7 +4,8 @@
 // (0x1A) ends the input, a line runs up to the next line feed, and the first
 // empty line (or the end of the input) ends the list. A line keeps at most
 // its first 1024 characters; the rest of a longer line is skipped. A NUL
-// byte ends the text of its line.
+// byte ends the text of its line. A UTF-8 byte-order mark (EF BB BF) at the
+// very start of the list is skipped.
 #pragma once
 
 #include <cstddef>

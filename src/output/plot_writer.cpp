@@ -28,6 +28,21 @@ void write_plot_header(OutputStream *out) {
   put_bytes(out, header, sizeof header - 1);
 }
 
+bool is_diameter_text(const char *text) {
+  bool any_digit = false;
+  bool any_point = false;
+  for (const char *p = text; *p != '\0'; ++p) {
+    if (*p >= '0' && *p <= '9') {
+      any_digit = true;
+    } else if (*p == '.' && !any_point) {
+      any_point = true;
+    } else {
+      return false;
+    }
+  }
+  return any_digit;
+}
+
 void write_layer_name(OutputStream *out, const char *name) { put_line(out, "%LN", name, "*%"); }
 
 void write_aperture_definition(OutputStream *out, const char *text) {

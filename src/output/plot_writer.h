@@ -15,6 +15,13 @@ void write_plot_header(OutputStream *out);
 // %LN<name>*%
 void write_layer_name(OutputStream *out, const char *name);
 
+// Whether `text` is a diameter as an aperture definition takes it: decimal
+// digits with at most one decimal point and at least one digit (0.5, 1,
+// .25, 2., 10.000). Anything else (a sign, an exponent, a unit, "*" or
+// "%", which end the command, or nothing at all) makes a definition that
+// readers take wrongly or not at all.
+bool is_diameter_text(const char *text);
+
 // %AD<text>*%, the text written exactly as passed, e.g. D10C,0.5.
 void write_aperture_definition(OutputStream *out, const char *text);
 

@@ -1,0 +1,343 @@
+#include "app/photoplot_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include "app/file_access.h"
+#else
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// A temporary file's name: a dot, at most this many bytes of the target's
+// name (so that a long name still leaves room in the folder's limit of
+// 255), then ".<process>-<attempt>.tmp".
+constexpr std::size_t name_bytes_kept = 64;
+constexpr unsigned name_attempts = 100;
+
+// How many bytes of `name` to keep in a temporary file's name: at most
+// name_bytes_kept, never cutting a UTF-8 sequence.
+std::size_t kept_name_length(const char *name) {
+  std::size_t length = std::strlen(name);
+  if (length <= name_bytes_kept) return length;
+  length = name_bytes_kept;
+  while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80) --length;
+  return length;
+}
+
+// Where the name part of `path` starts: after its last separator.
+std::size_t name_start(const char *path) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; path[i] != '\0'; ++i) {
+#ifdef _WIN32
+    if (path[i] == '\\' || path[i] == '/' || (i == 1 && path[i] == ':')) start = i + 1;
+#else
+    if (path[i] == '/') start = i + 1;
+#endif
+  }
+  return start;
+}
+
+// The name of attempt `attempt` at a temporary file beside `target`.
+bool temporary_name(const char *target, long process, unsigned attempt, char *out) {
+  const std::size_t folder = name_start(target);
+  const int length = std::snprintf(out, photoplot_path_room, "%.*s.%.*s.%ld-%u.tmp",
+                                   static_cast<int>(folder), target,
+                                   static_cast<int>(kept_name_length(target + folder)),
+                                   target + folder, process, attempt);
+  return length > 0 && static_cast<std::size_t>(length) < photoplot_path_room;
+}
+
+bool copy_path(const char *path, char *out) {
+  const std::size_t length = std::strlen(path);
+  if (length >= photoplot_path_room) return false;
+  std::memcpy(out, path, length + 1);
+  return true;
+}
+
+}  // namespace
+
+#ifndef _WIN32
+
+namespace {
+
+constexpr int link_hops_limit = 40;
+
+// An interrupted run removes its temporary file before it ends.
+char pending_temporary[photoplot_path_room];
+volatile sig_atomic_t temporary_pending = 0;
+
+void remove_temporary_and_end(int signal_number) {
+  if (temporary_pending != 0) unlink(pending_temporary);
+  ::signal(signal_number, SIG_DFL);
+  ::raise(signal_number);
+}
+
+void remove_temporary_on_signals(const char *temporary) {
+  std::memcpy(pending_temporary, temporary, std::strlen(temporary) + 1);
+  temporary_pending = 1;
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = remove_temporary_and_end;
+  sigemptyset(&action.sa_mask);
+  static constexpr int cleaned_signals[] = {SIGINT, SIGTERM, SIGHUP};
+  for (const int signal_number : cleaned_signals) {
+    struct sigaction previous;
+    // A signal the caller had us ignore stays ignored.
+    if (sigaction(signal_number, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN)
+      sigaction(signal_number, &action, nullptr);
+  }
+}
+
+void forget_temporary() { temporary_pending = 0; }
+
+// Follows symbolic links from `path` to the name they finally lead to,
+// which need not exist yet (a dangling link makes the file it names).
+bool follow_links(const char *path, char *resolved) {
+  if (!copy_path(path, resolved)) {
+    errno = ENAMETOOLONG;
+    return false;
+  }
+  for (int hop = 0;; ++hop) {
+    struct stat status;
+    if (lstat(resolved, &status) != 0 || !S_ISLNK(status.st_mode)) return true;
+    if (hop == link_hops_limit) {
+      errno = ELOOP;
+      return false;
+    }
+    char link[photoplot_path_room];
+    const ssize_t length = readlink(resolved, link, sizeof link);
+    if (length < 0) return false;
+    if (static_cast<std::size_t>(length) >= sizeof link) {
+      errno = ENAMETOOLONG;
+      return false;
+    }
+    link[length] = '\0';
+    // A relative link is read from the link's own folder.
+    const std::size_t folder = link[0] == '/' ? 0 : name_start(resolved);
+    if (folder + static_cast<std::size_t>(length) >= photoplot_path_room) {
+      errno = ENAMETOOLONG;
+      return false;
+    }
+    std::memcpy(resolved + folder, link, static_cast<std::size_t>(length) + 1);
+  }
+}
+
+}  // namespace
+
+bool open_photoplot(const char *path, PhotoplotFile *file) {
+  file->stream = nullptr;
+  file->via_temporary = false;
+  file->target_existed = false;
+  file->target[0] = file->temporary[0] = '\0';
+  struct stat existing;
+  if (stat(path, &existing) == 0) {
+    file->target_existed = true;
+    if (!S_ISREG(existing.st_mode)) {
+      file->stream = std::fopen(path, "wb");
+      return file->stream != nullptr;
+    }
+  }
+  if (!follow_links(path, file->target)) return false;
+  // A file its owner made read-only is not replaced behind their back.
+  if (file->target_existed && access(file->target, W_OK) != 0) return false;
+  int descriptor = -1;
+  for (unsigned attempt = 0; descriptor < 0; ++attempt) {
+    if (attempt == name_attempts ||
+        !temporary_name(file->target, static_cast<long>(getpid()), attempt, file->temporary)) {
+      errno = EEXIST;
+      return false;
+    }
+    // Made afresh with the mode a new file gets (0666 less the umask)...
+    descriptor = open(file->temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor < 0 && errno != EEXIST) return false;
+  }
+  remove_temporary_on_signals(file->temporary);
+  if (file->target_existed) {
+    // ...or the owner and mode of the file it replaces, as far as allowed.
+    if (fchown(descriptor, existing.st_uid, existing.st_gid) != 0) {
+      // Only the owner's group, or nothing, may be changed: keep what we have.
+    }
+    fchmod(descriptor, existing.st_mode & 07777);
+  }
+  file->stream = fdopen(descriptor, "wb");
+  if (file->stream == nullptr) {
+    const int reason = errno;
+    close(descriptor);
+    unlink(file->temporary);
+    forget_temporary();
+    errno = reason;
+    return false;
+  }
+  file->via_temporary = true;
+  return true;
+}
+
+bool finish_photoplot(PhotoplotFile *file) {
+  if (!file->via_temporary) return std::fclose(file->stream) == 0;
+  bool done = std::fflush(file->stream) == 0;
+  // Some file systems cannot sync, and say so: that is no failure.
+  if (done && fsync(fileno(file->stream)) != 0 && errno != EINVAL && errno != ENOTSUP)
+    done = false;
+  int reason = errno;
+  if (std::fclose(file->stream) != 0 && done) {
+    done = false;
+    reason = errno;
+  }
+  if (done && std::rename(file->temporary, file->target) != 0) {
+    done = false;
+    reason = errno;
+  }
+  if (!done) unlink(file->temporary);
+  forget_temporary();
+  errno = reason;
+  return done;
+}
+
+void discard_photoplot(PhotoplotFile *file) {
+  std::fclose(file->stream);
+  if (!file->via_temporary) return;
+  unlink(file->temporary);
+  forget_temporary();
+}
+
+#else
+
+namespace {
+
+// errno for the Windows errors that replacing a file meets; the rest read
+// as an input/output error.
+int errno_of(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return EACCES;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return EEXIST;
+    case ERROR_WRITE_PROTECT:
+      return EROFS;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return ENAMETOOLONG;
+    default:
+      return EIO;
+  }
+}
+
+bool to_utf8(const wchar_t *wide, char *out) {
+  return WideCharToMultiByte(CP_UTF8, 0, wide, -1, out, static_cast<int>(photoplot_path_room),
+                             nullptr, nullptr) > 0;
+}
+
+}  // namespace
+
+bool open_photoplot(const char *path, PhotoplotFile *file) {
+  file->stream = nullptr;
+  file->via_temporary = false;
+  file->target_existed = false;
+  file->target[0] = file->temporary[0] = '\0';
+  static wchar_t wide[wide_path_capacity];
+  if (!to_wide_path(path, wide)) {
+    errno = EINVAL;
+    return false;
+  }
+  // What is there now: a file on a disk (its final name, through any
+  // links), something else (a device such as NUL or CON, a pipe, a folder),
+  // or nothing.
+  const HANDLE existing = CreateFileW(wide, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  bool regular = true;
+  bool named = false;
+  if (existing != INVALID_HANDLE_VALUE) {
+    file->target_existed = true;
+    BY_HANDLE_FILE_INFORMATION info;
+    regular = GetFileType(existing) == FILE_TYPE_DISK &&
+              GetFileInformationByHandle(existing, &info) != 0 &&
+              (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    if (regular) {
+      const DWORD length = GetFinalPathNameByHandleW(existing, file->wide_target,
+                                                     photoplot_path_room, FILE_NAME_NORMALIZED);
+      named = length > 0 && length < photoplot_path_room;
+    }
+    CloseHandle(existing);
+  }
+  if (!regular) {
+    file->stream = _wfopen(wide, L"wb");
+    return file->stream != nullptr;
+  }
+  if (!named) std::wcscpy(file->wide_target, wide);
+  if (!to_utf8(file->wide_target, file->target)) {
+    errno = ENAMETOOLONG;
+    return false;
+  }
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  for (unsigned attempt = 0; handle == INVALID_HANDLE_VALUE; ++attempt) {
+    if (attempt == name_attempts ||
+        !temporary_name(file->target, static_cast<long>(GetCurrentProcessId()), attempt,
+                        file->temporary) ||
+        !to_wide_path(file->temporary, file->wide_temporary)) {
+      errno = EEXIST;
+      return false;
+    }
+    handle = CreateFileW(file->wide_temporary, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS &&
+        GetLastError() != ERROR_ALREADY_EXISTS) {
+      errno = errno_of(GetLastError());
+      return false;
+    }
+  }
+  const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY | _O_WRONLY);
+  file->stream = descriptor < 0 ? nullptr : _fdopen(descriptor, "wb");
+  if (file->stream == nullptr) {
+    if (descriptor < 0) CloseHandle(handle); else _close(descriptor);
+    DeleteFileW(file->wide_temporary);
+    errno = EIO;
+    return false;
+  }
+  file->via_temporary = true;
+  return true;
+}
+
+bool finish_photoplot(PhotoplotFile *file) {
+  if (!file->via_temporary) return std::fclose(file->stream) == 0;
+  bool done = std::fflush(file->stream) == 0;
+  int reason = errno;
+  if (std::fclose(file->stream) != 0 && done) {
+    done = false;
+    reason = errno;
+  }
+  // Write-through: the move returns once the file is on the disk.
+  if (done && MoveFileExW(file->wide_temporary, file->wide_target,
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
+    done = false;
+    reason = errno_of(GetLastError());
+  }
+  if (!done) DeleteFileW(file->wide_temporary);
+  errno = reason;
+  return done;
+}
+
+void discard_photoplot(PhotoplotFile *file) {
+  std::fclose(file->stream);
+  if (file->via_temporary) DeleteFileW(file->wide_temporary);
+}
+
+#endif

@@ -1,0 +1,41 @@
+// The photoplot file is made whole or not at all. A regular file (or a name
+// that does not exist yet) is written as a new temporary file in the same
+// folder, which replaces it only once the last line is written, flushed
+// and the file closed: a failed run, a full disk or an interrupted one
+// leaves an existing file with its bytes, and two runs writing the same
+// name leave one whole result. A symbolic link stays a link; the file it
+// names is replaced. Anything else (a terminal, a pipe, a FIFO, a device
+// such as /dev/stdout) is written in place, as it comes.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+constexpr std::size_t photoplot_path_room = 4096 + 256;
+
+struct PhotoplotFile {
+  std::FILE *stream;    // where the lines go
+  bool via_temporary;   // false: written in place
+  bool target_existed;  // a file of that name was there before
+  // The file that gets replaced (symbolic links followed) and the
+  // temporary file that replaces it; UTF-8.
+  char target[photoplot_path_room];
+  char temporary[photoplot_path_room];
+#ifdef _WIN32
+  wchar_t wide_target[photoplot_path_room];
+  wchar_t wide_temporary[photoplot_path_room];
+#endif
+};
+
+// Opens the photoplot file named `path` (UTF-8) for writing. False, with
+// errno set, when it cannot be; then nothing was created or changed.
+bool open_photoplot(const char *path, PhotoplotFile *file);
+
+// Closes the file. A temporary is first flushed to the disk, then put in
+// the target's place. False, with errno set, when any step fails: the
+// temporary is then removed and an existing file keeps its bytes.
+bool finish_photoplot(PhotoplotFile *file);
+
+// Closes the file after a failed conversion: a temporary is removed, so
+// nothing of the run remains. (Written in place, what was written stays.)
+void discard_photoplot(PhotoplotFile *file);
