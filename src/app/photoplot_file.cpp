@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -58,13 +59,6 @@ bool temporary_name(const char *target, long process, unsigned attempt, char *ou
   return length > 0 && static_cast<std::size_t>(length) < photoplot_path_room;
 }
 
-bool copy_path(const char *path, char *out) {
-  const std::size_t length = std::strlen(path);
-  if (length >= photoplot_path_room) return false;
-  std::memcpy(out, path, length + 1);
-  return true;
-}
-
 }  // namespace
 
 #ifndef _WIN32
@@ -104,10 +98,12 @@ void forget_temporary() { temporary_pending = 0; }
 // Follows symbolic links from `path` to the name they finally lead to,
 // which need not exist yet (a dangling link makes the file it names).
 bool follow_links(const char *path, char *resolved) {
-  if (!copy_path(path, resolved)) {
+  const std::size_t path_length = std::strlen(path);
+  if (path_length >= photoplot_path_room) {
     errno = ENAMETOOLONG;
     return false;
   }
+  std::memcpy(resolved, path, path_length + 1);
   for (int hop = 0;; ++hop) {
     struct stat status;
     if (lstat(resolved, &status) != 0 || !S_ISLNK(status.st_mode)) return true;
@@ -241,6 +237,25 @@ int errno_of(DWORD error) {
   }
 }
 
+// Ctrl-C or Ctrl-Break on a console removes the temporary file before the
+// process ends: it is opened with delete sharing, so the removal takes
+// effect as the process closes it.
+wchar_t pending_temporary[photoplot_path_room];
+volatile LONG temporary_pending = 0;
+
+BOOL WINAPI remove_temporary_and_end(DWORD) {
+  if (temporary_pending != 0) DeleteFileW(pending_temporary);
+  return FALSE;  // and on to the default handler, which ends the process
+}
+
+void remove_temporary_on_break(const wchar_t *temporary) {
+  std::wcscpy(pending_temporary, temporary);
+  temporary_pending = 1;
+  SetConsoleCtrlHandler(remove_temporary_and_end, TRUE);
+}
+
+void forget_temporary() { temporary_pending = 0; }
+
 bool to_utf8(const wchar_t *wide, char *out) {
   return WideCharToMultiByte(CP_UTF8, 0, wide, -1, out, static_cast<int>(photoplot_path_room),
                              nullptr, nullptr) > 0;
@@ -296,19 +311,21 @@ bool open_photoplot(const char *path, PhotoplotFile *file) {
       errno = EEXIST;
       return false;
     }
-    handle = CreateFileW(file->wide_temporary, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    handle = CreateFileW(file->wide_temporary, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                         nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS &&
         GetLastError() != ERROR_ALREADY_EXISTS) {
       errno = errno_of(GetLastError());
       return false;
     }
   }
+  remove_temporary_on_break(file->wide_temporary);
   const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY | _O_WRONLY);
   file->stream = descriptor < 0 ? nullptr : _fdopen(descriptor, "wb");
   if (file->stream == nullptr) {
     if (descriptor < 0) CloseHandle(handle); else _close(descriptor);
     DeleteFileW(file->wide_temporary);
+    forget_temporary();
     errno = EIO;
     return false;
   }
@@ -331,13 +348,16 @@ bool finish_photoplot(PhotoplotFile *file) {
     reason = errno_of(GetLastError());
   }
   if (!done) DeleteFileW(file->wide_temporary);
+  forget_temporary();
   errno = reason;
   return done;
 }
 
 void discard_photoplot(PhotoplotFile *file) {
   std::fclose(file->stream);
-  if (file->via_temporary) DeleteFileW(file->wide_temporary);
+  if (!file->via_temporary) return;
+  DeleteFileW(file->wide_temporary);
+  forget_temporary();
 }
 
 #endif
