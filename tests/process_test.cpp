@@ -66,7 +66,7 @@ TEST(Program, ReproducesTheGoldenCorpus) {
 TEST(Program, HelpAndVersionGoToStandardOutput) {
   const ProgramRun help = run_program(program, {"--help"});
   EXPECT_EQ(help.exit_status, 0);
-  EXPECT_EQ(help.out.rfind("Usage: xy2gerber \"FROM TO AP\"\r\n", 0), 0u);
+  EXPECT_EQ(help.out.rfind("Usage: xy2gerber [OPTION]... \"FROM TO AP\"\r\n", 0), 0u);
   EXPECT_EQ(help.errors, "");
   const ProgramRun version = run_program(program, {"--version"});
   EXPECT_EQ(version.exit_status, 0);

@@ -5,6 +5,7 @@
 
 #include "app/convert.h"
 #include "app/messages.h"
+#include "app/options.h"
 
 #ifndef XY2GERBER_VERSION
 #define XY2GERBER_VERSION "0"
@@ -14,7 +15,7 @@ namespace {
 
 // Lines on standard output end with CR LF, like every line the program writes.
 constexpr char usage_text[] =
-    "Usage: xy2gerber \"FROM TO AP\"\r\n"
+    "Usage: xy2gerber [OPTION]... \"FROM TO AP\"\r\n"
     "\r\n"
     "Converts the point list FROM (X and Y in millimetres, one point a line)\r\n"
     "into the extended Gerber (RS-274X) photoplot file TO, flashing a round\r\n"
@@ -24,6 +25,19 @@ constexpr char usage_text[] =
     "The three fields form one argument, separated by spaces, commas or\r\n"
     "semicolons. Quote a field that holds spaces with '...' or \"...\":\r\n"
     "  xy2gerber \"'my points.txt' board.gbr 0.5\"\r\n"
+    "\r\n"
+    "Options, before the argument, as --name VALUE or --name=VALUE:\r\n"
+    "  --columns X,Y[,T]  field numbers of X, Y and the third value, from 1\r\n"
+    "                     (default 1,2,3)\r\n"
+    "  --skip N           skip the first N lines, whatever they hold\r\n"
+    "  --comments CHARS   skip lines whose first non-blank character is one\r\n"
+    "                     of CHARS; they do not end the list\r\n"
+    "  --strict           an X or Y field without a number at its start stops\r\n"
+    "                     the conversion instead of reading as 0\r\n"
+    "  --units mm|in|mil  the unit of X and Y (default mm)\r\n"
+    "  --x2               write the current form of the Gerber format (6\r\n"
+    "                     decimals, attributes, M02*) instead of the default\r\n"
+    "  --help, --version  this text, or the version\r\n"
     "\r\n"
     "Exit status: 0 done, 1 conversion failed, 2 wrong command line.\r\n";
 
@@ -48,13 +62,16 @@ int print_text(const char *text, std::FILE *out, std::FILE *errors) {
 }  // namespace
 
 int run_command_line(int argc, const char *const *argv, std::FILE *out, std::FILE *errors) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return print_text(usage_text, out, errors);
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
-    return print_text(version_text, out, errors);
-  if (argc != 2) {
-    report(errors, "expected one argument \"FROM TO AP\", got %d (see xy2gerber --help)",
-           argc < 1 ? 0 : argc - 1);
-    return exit_usage;
+  const Command command = parse_command_line(argc, argv, errors);
+  switch (command.kind) {
+    case CommandKind::help:
+      return print_text(usage_text, out, errors);
+    case CommandKind::version:
+      return print_text(version_text, out, errors);
+    case CommandKind::usage_error:
+      return exit_usage;
+    case CommandKind::convert:
+      break;
   }
-  return convert_point_list(argv[1], shipped_settings, out, errors);
+  return convert_point_list(command.argument, command.settings, out, errors);
 }

@@ -14,6 +14,7 @@
 #include "app/second_reader.h"
 #include "fields/fields.h"
 #include "input/point_reader.h"
+#include "output/current_format_writer.h"
 #include "output/plot_writer.h"
 
 namespace {
@@ -142,20 +143,34 @@ int split_argument(const char *argument, ConversionRequest *request, std::FILE *
   return exit_success;
 }
 
-const char *describe(PointFault fault) {
+const char *describe(PointFault fault, PlotFormat format) {
+  const bool current = format == PlotFormat::current;
   switch (fault) {
     case PointFault::x_out_of_range:
-      return "the X coordinate is out of range (-214748.3648 to 214748.3647 mm)";
+      return current ? "the X coordinate is out of range (-2147.483648 to 2147.483647 mm)"
+                     : "the X coordinate is out of range (-214748.3648 to 214748.3647 mm)";
     case PointFault::y_out_of_range:
-      return "the Y coordinate is out of range (-214748.3648 to 214748.3647 mm)";
+      return current ? "the Y coordinate is out of range (-2147.483648 to 2147.483647 mm)"
+                     : "the Y coordinate is out of range (-214748.3648 to 214748.3647 mm)";
     case PointFault::x_not_finite:
       return "the X coordinate is not a finite number";
     case PointFault::y_not_finite:
       return "the Y coordinate is not a finite number";
+    case PointFault::x_no_number:
+      return "the X field holds no number";
+    case PointFault::y_no_number:
+      return "the Y field holds no number";
     case PointFault::none:
       break;
   }
   return "no fault";
+}
+
+// Whether `line` is a comment: its first non-blank character is one of
+// `comment_characters`.
+bool is_comment_line(const char *line, const char *comment_characters) {
+  const char first = *FirstLineField(line);
+  return first != '\0' && std::strchr(comment_characters, first) != nullptr;
 }
 
 // How a failure message ends: what became of the photoplot file.
@@ -259,16 +274,88 @@ inline bool must_settle(const Workspace *work, std::size_t count) {
          count > output_buffer_size - work->output.used;
 }
 
-// Writes the photoplot file from the open point list. Returns the exit status.
-int write_photoplot(Workspace *work, const RunSettings &settings, std::FILE *errors) {
-  const ConversionRequest &request = work->request;
+// After the last point: a failed read of the list is a failed conversion;
+// otherwise the end line follows, in the file's form.
+int finish_points(Workspace *work, PlotFormat format, std::FILE *errors) {
+  if (work->input.error != 0) {
+    report(errors, "cannot read point list \"%s\" at line %llu: %s%s", work->shown_from.text,
+           static_cast<unsigned long long>(work->input.line_number + 1),
+           std::strerror(work->input.error), outcome_of_failure(work->photoplot));
+    return exit_conversion_failed;
+  }
   OutputStream *out = &work->output;
-  write_plot_header(out);
-  write_layer_name(out, layer_name);
+  if (out->error != 0) return exit_success;  // told by the caller, which closes the file
+  if (format == PlotFormat::current)
+    write_current_end(out);
+  else
+    write_plot_end(out, end_code);
+  return exit_success;
+}
+
+// The lines before the first flash, in the file's form.
+void write_head(Workspace *work, PlotFormat format) {
+  OutputStream *out = &work->output;
+  if (format == PlotFormat::current) {
+    write_current_header(out, XY2GERBER_VERSION, layer_name);
+  } else {
+    write_plot_header(out);
+    write_layer_name(out, layer_name);
+  }
   std::memcpy(work->aperture_definition, "D10C,", 5);
-  std::memcpy(work->aperture_definition + 5, request.ap, std::strlen(request.ap) + 1);
+  std::memcpy(work->aperture_definition + 5, work->request.ap, std::strlen(work->request.ap) + 1);
   write_aperture_definition(out, work->aperture_definition);
   write_aperture_select(out, aperture_number);
+}
+
+// Lists read as options ask (other columns, lines to skip, comments,
+// numbers required, other units) or written in the current form: one line
+// at a time on the general road. Line numbers count every line of the
+// file, skipped ones included.
+int write_points_as_asked(Workspace *work, const RunSettings &settings, std::FILE *errors) {
+  const PointReading reading{settings.x_column,
+                             settings.y_column,
+                             settings.third_column,
+                             settings.unit,
+                             settings.format == PlotFormat::current ? CoordinateUnit::nanometre
+                                                                    : CoordinateUnit::plot_unit,
+                             settings.numbers_required};
+  const bool tracing = settings.trace_switch == 0;
+  InputStream *in = &work->input;
+  OutputStream *out = &work->output;
+  for (;;) {
+    const std::uint64_t lines_before = in->line_number;
+    next_point_line(in, work->line);
+    if (in->line_number == lines_before) break;  // the end of the input
+    if (in->line_number <= static_cast<std::uint64_t>(settings.skip_lines)) continue;
+    if (work->line[0] == '\0') break;
+    if (is_comment_line(work->line, settings.comment_characters)) continue;
+    PointRecord record;
+    const PointFault fault = read_point_as(work->line, work->field, reading, &record);
+    if (fault != PointFault::none) {
+      report(errors, "point list \"%s\", line %llu: %s%s", work->shown_from.text,
+             static_cast<unsigned long long>(in->line_number), describe(fault, settings.format),
+             outcome_of_failure(work->photoplot));
+      return exit_conversion_failed;
+    }
+    if (settings.format == PlotFormat::current)
+      write_current_flash(out, record.x, record.y);
+    else
+      write_flash(out, record.x, record.y);
+    if (tracing) trace_point(&work->trace, record);
+    if (out->error != 0) break;
+  }
+  return exit_success;
+}
+
+// Writes the photoplot file from the open point list. Returns the exit status.
+int write_photoplot(Workspace *work, const RunSettings &settings, std::FILE *errors) {
+  OutputStream *out = &work->output;
+  write_head(work, settings.format);
+  if (!reads_as_shipped(settings)) {
+    const int status = write_points_as_asked(work, settings, errors);
+    if (status != exit_success) return status;
+    return finish_points(work, settings.format, errors);
+  }
 
   const bool tracing = settings.trace_switch == 0;
   // Copies the loop can keep in registers.
@@ -309,7 +396,7 @@ int write_photoplot(Workspace *work, const RunSettings &settings, std::FILE *err
       break;
     if (fault != PointFault::none) {
       report(errors, "point list \"%s\", line %llu: %s%s", work->shown_from.text,
-             static_cast<unsigned long long>(in->line_number), describe(fault),
+             static_cast<unsigned long long>(in->line_number), describe(fault, settings.format),
              outcome_of_failure(work->photoplot));
       return exit_conversion_failed;
     }
@@ -317,14 +404,7 @@ int write_photoplot(Workspace *work, const RunSettings &settings, std::FILE *err
     if (out->error != 0) break;
   }
   settle_writes(work);
-  if (work->input.error != 0) {
-    report(errors, "cannot read point list \"%s\" at line %llu: %s%s", work->shown_from.text,
-           static_cast<unsigned long long>(in->line_number + 1), std::strerror(work->input.error),
-           outcome_of_failure(work->photoplot));
-    return exit_conversion_failed;
-  }
-  if (out->error == 0) write_plot_end(out, end_code);
-  return exit_success;
+  return finish_points(work, settings.format, errors);
 }
 
 }  // namespace

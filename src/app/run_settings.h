@@ -1,7 +1,17 @@
-// Build-time settings of a conversion. Nothing at run time changes them.
+// Settings of a conversion. The shipped values are fixed at build time;
+// command-line options override some of them for one run.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include "input/unit_scaling.h"
+
+// The form of the photoplot file: the default, whose bytes stored files and
+// downstream tools rely on, or the current form of the format.
+enum class PlotFormat { legacy, current };
+
+constexpr std::size_t comment_characters_size = 64;
 
 struct RunSettings {
   std::int32_t trace_switch;  // 0 writes a trace of every step on standard output
@@ -9,6 +19,21 @@ struct RunSettings {
   std::int32_t x_column;      // field numbers in a point line, from 1
   std::int32_t y_column;
   std::int32_t third_column;  // only traced
+  std::int64_t skip_lines = 0;  // the first lines, skipped whatever they hold
+  // A line whose first non-blank character is one of these is skipped.
+  char comment_characters[comment_characters_size] = {};
+  bool numbers_required = false;  // an X or Y field without a number fails
+  LengthUnit unit = LengthUnit::millimetre;  // of X and Y in the list
+  PlotFormat format = PlotFormat::legacy;
 };
 
 inline constexpr RunSettings shipped_settings{-1, 0, 1, 2, 3};
+
+// True when the list is read as the shipped settings read it (the fast
+// roads serve only such lists).
+constexpr bool reads_as_shipped(const RunSettings &settings) {
+  return settings.x_column == 1 && settings.y_column == 2 && settings.third_column == 3 &&
+         settings.skip_lines == 0 && settings.comment_characters[0] == '\0' &&
+         !settings.numbers_required && settings.unit == LengthUnit::millimetre &&
+         settings.format == PlotFormat::legacy;
+}

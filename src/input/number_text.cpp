@@ -174,3 +174,15 @@ double number_value(const ScannedNumber &number) {
   }
   return 0;
 }
+
+bool starts_with_number(const char *text) {
+  const char *p = text;
+  while (is_space(*p)) ++p;
+  if (*p == '+' || *p == '-') {
+    ++p;
+    if ((p[0] == 'I' && p[1] == 'N' && p[2] == 'F') || (p[0] == 'N' && p[1] == 'A' && p[2] == 'N'))
+      return true;
+  }
+  if (*p == '.') ++p;
+  return digit_of(*p) < 10;
+}

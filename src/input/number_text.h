@@ -23,6 +23,11 @@ ScannedNumber scan_number(const char *text);
 // a reader taking fields in place can go on from there.
 ScannedNumber scan_number_at(const char *text, const char **end);
 
+// Whether a number stands at the start of `text`: after white space and
+// an optional sign, a digit, a decimal point and a digit, or (after an
+// explicit sign) INF or NAN. Text after the number does not matter.
+bool starts_with_number(const char *text);
+
 // The value of the number at the start of `text`, as a double.
 double read_number(const char *text);
 

@@ -67,6 +67,16 @@ PlotUnitsResult coordinate_units(const ScannedNumber &number, std::int32_t *unit
   return result == PlotUnitsResult::not_finite ? PlotUnitsResult::out_of_range : result;
 }
 
+// A coordinate in the units `reading` gives: millimetres to plot units by
+// the rule of the default file, anything else by exact decimal scaling.
+PlotUnitsResult coordinate_as(const ScannedNumber &number, const PointReading &reading,
+                              std::int32_t *units) {
+  if (reading.unit == LengthUnit::millimetre && reading.coordinate_unit == CoordinateUnit::plot_unit)
+    return coordinate_units(number, units);
+  if (number.kind != NumberKind::finite) return PlotUnitsResult::not_finite;
+  return scale_decimal(number.decimal, reading.unit, reading.coordinate_unit, units);
+}
+
 // The usual lines, read in one pass straight from the block: an optional
 // sign and digits with or without a decimal point (a "plain number", of
 // which the first 19 significant digits are kept, as the general road keeps
@@ -708,6 +718,13 @@ InputStream *next_point_line(InputStream *in, char *line) {
 PointFault read_point_record(const char *line, char *field, std::int32_t x_column,
                              std::int32_t y_column, std::int32_t third_column,
                              PointRecord *record) {
+  const PointReading reading{x_column,        y_column, third_column, LengthUnit::millimetre,
+                             CoordinateUnit::plot_unit, false};
+  return read_point_as(line, field, reading, record);
+}
+
+PointFault read_point_as(const char *line, char *field, const PointReading &reading,
+                         PointRecord *record) {
   // One walk over the line. A field is read where it stands: a number never
   // holds white space, separators or quotes, so the number at the start of
   // the field in the line is the number at the start of its copy. Only a
@@ -718,7 +735,10 @@ PointFault read_point_record(const char *line, char *field, std::int32_t x_colum
   record->third = 0.0;
   record->x_digits = 0;
   record->y_digits = 0;
+  const std::int32_t x_column = reading.x_column, y_column = reading.y_column,
+                     third_column = reading.third_column;
   PlotUnitsResult x = PlotUnitsResult::ok, y = PlotUnitsResult::ok;
+  bool x_number = false, y_number = false;
   std::int32_t last = x_column > y_column ? x_column : y_column;
   if (third_column > last) last = third_column;
   const char *p = FirstLineField(line);
@@ -728,16 +748,28 @@ PointFault read_point_record(const char *line, char *field, std::int32_t x_colum
       p = NextLineField(p, &quoted);
       continue;
     }
+    const char *text = p;
     const char *number_end = p;
     ScannedNumber number = scan_number_at(p, &number_end);
     p = NextLineField(number_end, &quoted);
     if (quoted) {
       CopyLineField(line, n, field, line_buffer_size);
+      text = field;
       number = scan_number(field);
     }
-    if (n == x_column) x = coordinate_units(number, &record->x);
-    if (n == y_column) y = coordinate_units(number, &record->y);
+    if (n == x_column) {
+      x_number = !reading.numbers_required || starts_with_number(text);
+      x = coordinate_as(number, reading, &record->x);
+    }
+    if (n == y_column) {
+      y_number = !reading.numbers_required || starts_with_number(text);
+      y = coordinate_as(number, reading, &record->y);
+    }
     if (n == third_column) record->third = number_value(number);
+  }
+  if (reading.numbers_required) {
+    if (!x_number) return PointFault::x_no_number;
+    if (!y_number) return PointFault::y_no_number;
   }
   if (x != PlotUnitsResult::ok)
     return x == PlotUnitsResult::out_of_range ? PointFault::x_out_of_range : PointFault::x_not_finite;

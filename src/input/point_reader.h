@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "input/exact_conversion.h"
+#include "input/unit_scaling.h"
 
 constexpr std::size_t line_capacity = 1024;             // characters of one line
 constexpr std::size_t line_buffer_size = line_capacity + 1;  // with the terminator
@@ -46,7 +47,27 @@ struct PointRecord {
   std::uint64_t y_digits = 0;
 };
 
-enum class PointFault { none, x_out_of_range, x_not_finite, y_out_of_range, y_not_finite };
+enum class PointFault {
+  none,
+  x_out_of_range,
+  x_not_finite,
+  y_out_of_range,
+  y_not_finite,
+  x_no_number,  // only when numbers are required
+  y_no_number,
+};
+
+// How the fields of a point line are read: the field numbers (from 1), the
+// unit of X and Y, the unit of the record's coordinates, and whether an X
+// or Y field without a number at its start is a fault rather than 0.
+struct PointReading {
+  std::int32_t x_column;
+  std::int32_t y_column;
+  std::int32_t third_column;
+  LengthUnit unit;
+  CoordinateUnit coordinate_unit;
+  bool numbers_required;
+};
 
 // Starts reading `file`, which stays owned by the caller.
 void start_input(InputStream *in, std::FILE *file);
@@ -92,6 +113,11 @@ bool next_point_by_line(InputStream *in, char *line, char *field, std::int32_t x
 PointFault read_point_record(const char *line, char *field, std::int32_t x_column,
                              std::int32_t y_column, std::int32_t third_column,
                              PointRecord *record);
+
+// The same, read as `reading` says. With millimetres and plot units it
+// gives what read_point_record gives.
+PointFault read_point_as(const char *line, char *field, const PointReading &reading,
+                         PointRecord *record);
 
 // For tests only: the direct road's reading of the plain number at the
 // start of `text`, a terminated string followed by 8 more readable bytes.

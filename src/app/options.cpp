@@ -1,0 +1,174 @@
+#include "app/options.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "app/messages.h"
+
+namespace {
+
+constexpr std::int64_t max_column = 1024;  // a line holds at most 1024 characters
+constexpr std::int64_t max_skip = 1'000'000'000'000;
+
+// Reads a whole decimal number from 0 to `limit`; false for anything else.
+bool read_count(const char *text, std::int64_t limit, std::int64_t *value) {
+  std::int64_t result = 0;
+  if (*text == '\0') return false;
+  for (const char *p = text; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') return false;
+    result = result * 10 + (*p - '0');
+    if (result > limit) return false;
+  }
+  *value = result;
+  return true;
+}
+
+// --columns X,Y[,T]
+bool apply_columns(const char *value, RunSettings *settings) {
+  std::int64_t columns[3] = {0, 0, settings->third_column};
+  int count = 0;
+  char text[64];
+  const std::size_t length = std::strlen(value);
+  if (length >= sizeof text) return false;
+  std::memcpy(text, value, length + 1);
+  for (char *part = text;; ++count) {
+    char *const comma = std::strchr(part, ',');
+    if (comma != nullptr) *comma = '\0';
+    if (count == 3 || !read_count(part, max_column, &columns[count]) || columns[count] < 1)
+      return false;
+    if (comma == nullptr) break;
+    part = comma + 1;
+  }
+  if (count < 1 || columns[0] == columns[1]) return false;
+  settings->x_column = static_cast<std::int32_t>(columns[0]);
+  settings->y_column = static_cast<std::int32_t>(columns[1]);
+  settings->third_column = static_cast<std::int32_t>(columns[2]);
+  return true;
+}
+
+bool apply_skip(const char *value, RunSettings *settings) {
+  return read_count(value, max_skip, &settings->skip_lines);
+}
+
+// Characters that start a number would make point lines comments, and
+// blanks never stand first.
+bool apply_comments(const char *value, RunSettings *settings) {
+  const std::size_t length = std::strlen(value);
+  if (length == 0 || length >= comment_characters_size) return false;
+  for (const char *p = value; *p != '\0'; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c <= ' ' || c >= 0x7F || std::strchr("0123456789+-.", c) != nullptr) return false;
+  }
+  std::memcpy(settings->comment_characters, value, length + 1);
+  return true;
+}
+
+bool apply_strict(const char *, RunSettings *settings) {
+  settings->numbers_required = true;
+  return true;
+}
+
+bool apply_units(const char *value, RunSettings *settings) {
+  if (std::strcmp(value, "mm") == 0) {
+    settings->unit = LengthUnit::millimetre;
+  } else if (std::strcmp(value, "in") == 0) {
+    settings->unit = LengthUnit::inch;
+  } else if (std::strcmp(value, "mil") == 0) {
+    settings->unit = LengthUnit::mil;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool apply_x2(const char *, RunSettings *settings) {
+  settings->format = PlotFormat::current;
+  return true;
+}
+
+struct Option {
+  const char *name;
+  const char *value_wanted;  // what the value must be; null for an option without one
+  bool (*apply)(const char *value, RunSettings *settings);
+};
+
+constexpr Option options[] = {
+    {"columns", "two or three different field numbers from 1, such as 4,5", apply_columns},
+    {"skip", "a number of lines", apply_skip},
+    {"comments", "printable characters that are no digit, sign, point or blank",
+     apply_comments},
+    {"strict", nullptr, apply_strict},
+    {"units", "mm, in or mil", apply_units},
+    {"x2", nullptr, apply_x2},
+};
+
+Command usage_error(Command command) {
+  command.kind = CommandKind::usage_error;
+  return command;
+}
+
+}  // namespace
+
+Command parse_command_line(int argc, const char *const *argv, std::FILE *errors) {
+  Command command{CommandKind::convert, nullptr, shipped_settings};
+  int arguments = 0;
+  bool options_ended = false;
+  for (int i = 1; i < argc; ++i) {
+    const char *const word = argv[i];
+    if (options_ended || std::strncmp(word, "--", 2) != 0) {
+      if (arguments++ == 0) command.argument = word;
+      continue;
+    }
+    ShownName shown;
+    if (arguments != 0) {
+      report(errors, "option \"%s\" must stand before the argument \"FROM TO AP\"",
+             show_name(word, &shown));
+      return usage_error(command);
+    }
+    if (word[2] == '\0') {
+      options_ended = true;
+      continue;
+    }
+    if (std::strcmp(word, "--help") == 0) return {CommandKind::help, nullptr, command.settings};
+    if (std::strcmp(word, "--version") == 0)
+      return {CommandKind::version, nullptr, command.settings};
+    const char *const name = word + 2;
+    const char *const equals = std::strchr(name, '=');
+    const std::size_t name_length =
+        equals != nullptr ? static_cast<std::size_t>(equals - name) : std::strlen(name);
+    const Option *option = nullptr;
+    for (const Option &candidate : options)
+      if (std::strlen(candidate.name) == name_length &&
+          std::strncmp(candidate.name, name, name_length) == 0)
+        option = &candidate;
+    if (option == nullptr) {
+      report(errors, "unknown option \"%s\" (see xy2gerber --help)", show_name(word, &shown));
+      return usage_error(command);
+    }
+    const char *value = "";
+    if (option->value_wanted == nullptr) {
+      if (equals != nullptr) {
+        report(errors, "option --%s takes no value", option->name);
+        return usage_error(command);
+      }
+    } else if (equals != nullptr) {
+      value = equals + 1;
+    } else if (i + 1 < argc) {
+      value = argv[++i];
+    } else {
+      report(errors, "option --%s needs a value: %s", option->name, option->value_wanted);
+      return usage_error(command);
+    }
+    if (!option->apply(value, &command.settings)) {
+      report(errors, "option --%s takes %s, not \"%s\"", option->name, option->value_wanted,
+             show_name(value, &shown));
+      return usage_error(command);
+    }
+  }
+  if (arguments != 1) {
+    report(errors, "expected one argument \"FROM TO AP\", got %d (see xy2gerber --help)",
+           arguments);
+    return usage_error(command);
+  }
+  return command;
+}

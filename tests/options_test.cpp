@@ -1,0 +1,237 @@
+// Options on the command line: what they set, what they refuse, and what
+// the conversion then does with real-world lists.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/convert.h"
+#include "app/options.h"
+#include "test_support.h"
+
+namespace {
+
+struct Parsed {
+  Command command;
+  std::string argument;  // the argument outlives the words it pointed into
+  std::string errors;
+};
+
+Parsed parse(std::vector<std::string> words) {
+  words.insert(words.begin(), "xy2gerber");
+  std::vector<const char *> argv;
+  for (const std::string &word : words) argv.push_back(word.c_str());
+  argv.push_back(nullptr);
+  std::FILE *errors = std::tmpfile();
+  const Command command = parse_command_line(static_cast<int>(words.size()), argv.data(), errors);
+  Parsed parsed{command, command.argument != nullptr ? command.argument : "",
+                rewound_contents(errors)};
+  std::fclose(errors);
+  return parsed;
+}
+
+TEST(Options, EachFormSetsItsSetting) {
+  Parsed p = parse({"--columns", "4,5", "--skip=3", "--comments", "#;", "--strict", "--units=mil",
+                    "--x2", "a b 1"});
+  ASSERT_EQ(p.command.kind, CommandKind::convert) << p.errors;
+  EXPECT_EQ(p.argument, "a b 1");
+  const RunSettings &s = p.command.settings;
+  EXPECT_EQ(s.x_column, 4);
+  EXPECT_EQ(s.y_column, 5);
+  EXPECT_EQ(s.third_column, 3);
+  EXPECT_EQ(s.skip_lines, 3);
+  EXPECT_EQ(std::string(s.comment_characters), "#;");
+  EXPECT_TRUE(s.numbers_required);
+  EXPECT_EQ(s.unit, LengthUnit::mil);
+  EXPECT_EQ(s.format, PlotFormat::current);
+  EXPECT_EQ(s.trace_switch, shipped_settings.trace_switch);
+
+  p = parse({"--columns=2,1,7", "--units", "in", "--", "--odd name-- x 1"});
+  ASSERT_EQ(p.command.kind, CommandKind::convert) << p.errors;
+  EXPECT_EQ(p.argument, "--odd name-- x 1");
+  EXPECT_EQ(p.command.settings.x_column, 2);
+  EXPECT_EQ(p.command.settings.y_column, 1);
+  EXPECT_EQ(p.command.settings.third_column, 7);
+  EXPECT_EQ(p.command.settings.unit, LengthUnit::inch);
+
+  p = parse({"a b 1"});
+  EXPECT_TRUE(reads_as_shipped(p.command.settings));
+  EXPECT_EQ(parse({"--x2", "--help"}).command.kind, CommandKind::help);
+  EXPECT_EQ(parse({"--version"}).command.kind, CommandKind::version);
+}
+
+TEST(Options, WrongOptionsAreUsageErrorsOfOneLine) {
+  const struct {
+    std::vector<std::string> words;
+    const char *message;
+  } cases[] = {
+      {{"--colour", "a b 1"}, "unknown option \"--colour\""},
+      {{"-x2", "a b 1"}, "expected one argument \"FROM TO AP\", got 2"},
+      {{"--skip"}, "option --skip needs a value: a number of lines"},
+      {{"--skip", "-1", "a b 1"}, "option --skip takes a number of lines, not \"-1\""},
+      {{"--skip=", "a b 1"}, "not \"\""},
+      {{"--skip=1e3", "a b 1"}, "not \"1e3\""},
+      {{"--columns", "0,1", "a b 1"}, "option --columns takes two or three different"},
+      {{"--columns", "2,2", "a b 1"}, "not \"2,2\""},
+      {{"--columns", "4", "a b 1"}, "not \"4\""},
+      {{"--columns", "1,2,3,4", "a b 1"}, "not \"1,2,3,4\""},
+      {{"--columns", "1,,2", "a b 1"}, "not \"1,,2\""},
+      {{"--columns", "1025,1", "a b 1"}, "not \"1025,1\""},
+      {{"--comments", "", "a b 1"}, "option --comments takes printable characters"},
+      {{"--comments", "#1", "a b 1"}, "not \"#1\""},
+      {{"--comments", "# ", "a b 1"}, "not \"# \""},
+      {{"--comments", "-", "a b 1"}, "not \"-\""},
+      {{"--units", "cm", "a b 1"}, "option --units takes mm, in or mil, not \"cm\""},
+      {{"--units", "MM", "a b 1"}, "not \"MM\""},
+      {{"--strict=yes", "a b 1"}, "option --strict takes no value"},
+      {{"a b 1", "--x2"}, "option \"--x2\" must stand before the argument"},
+      {{"--x2"}, "expected one argument \"FROM TO AP\", got 0"},
+      {{"--bad\nname", "a b 1"}, "unknown option \"--bad\\nname\""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.message);
+    const Parsed p = parse(c.words);
+    EXPECT_EQ(p.command.kind, CommandKind::usage_error);
+    EXPECT_EQ(p.errors.rfind("xy2gerber: ", 0), 0u) << p.errors;
+    EXPECT_EQ(p.errors.find('\n'), p.errors.size() - 1) << p.errors;
+    EXPECT_NE(p.errors.find(c.message), std::string::npos) << p.errors;
+  }
+}
+
+struct Conversion {
+  int status;
+  std::string photoplot;
+  std::string errors;
+};
+
+Conversion convert(const std::string &list, const RunSettings &settings) {
+  const std::string folder = make_scratch_folder("options-conversion");
+  const std::string from = folder + "/points.txt", to = folder + "/board.gbr";
+  write_file(from, list);
+  std::FILE *errors = std::tmpfile();
+  const int status =
+      convert_point_list(("'" + from + "' '" + to + "' 0.5").c_str(), settings, nullptr, errors);
+  Conversion result{status, read_file(to), rewound_contents(errors)};
+  std::fclose(errors);
+  return result;
+}
+
+RunSettings with(void (*change)(RunSettings *)) {
+  RunSettings settings = shipped_settings;
+  change(&settings);
+  return settings;
+}
+
+std::string flash(const char *position) {
+  return std::string(position) + "D02*" + position + "D03*";
+}
+
+TEST(Options, ReadTheListAsAsked) {
+  const RunSettings columns_4_5 = with([](RunSettings *s) { s->x_column = 4, s->y_column = 5; });
+  const RunSettings skip_3 = with([](RunSettings *s) { s->skip_lines = 3; });
+  const RunSettings comments = with([](RunSettings *s) {
+    s->comment_characters[0] = '#';
+    s->comment_characters[1] = '/';
+  });
+  const RunSettings strict = with([](RunSettings *s) { s->numbers_required = true; });
+  const RunSettings inches = with([](RunSettings *s) { s->unit = LengthUnit::inch; });
+  const RunSettings mils = with([](RunSettings *s) { s->unit = LengthUnit::mil; });
+  const struct {
+    const char *name;
+    RunSettings settings;
+    std::string list;
+    std::vector<std::string> flashes;
+  } cases[] = {
+      {"columns 4 and 5", columns_4_5, "R1 10k R_0603 101.6 -80.01 0 top\nC1,1u,C,\"2.5\",3\n",
+       {flash("X1016000Y-800100"), flash("X25000Y30000")}},
+      {"skip: a preamble with its empty line", skip_3, "Title\n\n\"X\",\"Y\"\n1 2\n3 4\n\n5 6\n",
+       {flash("X10000Y20000"), flash("X30000Y40000")}},
+      {"skip past the end", skip_3, "1 2\n", {}},
+      {"comments are skipped and do not end the list", comments,
+       "# header\n1 2\n  # indented\n/ also\n3 4\n\n5 6\n",
+       {flash("X10000Y20000"), flash("X30000Y40000")}},
+      {"a blank line is no comment", comments, "  \n#\n1 1\n", {flash("X0Y0"), flash("X10000Y10000")}},
+      {"strict takes text after a number", strict, "10.16mm 5.08mm\n.5 -.5\n+1 -2\n",
+       {flash("X101600Y50800"), flash("X5000Y-5000"), flash("X10000Y-20000")}},
+      {"inches, ties halves upward", inches, "1 -1\n0.00025 -0.00025\n0.0001 0\n",
+       {flash("X254000Y-254000"), flash("X64Y-63"), flash("X25Y0")}},
+      {"mils, ties halves upward", mils, "1000 -1500\n0.25 -0.25\n0.5 -0.5\n",
+       {flash("X254000Y-381000"), flash("X64Y-63"), flash("X127Y-127")}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const Conversion run = convert(c.list, c.settings);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.photoplot, expected_photoplot("0.5", c.flashes));
+  }
+}
+
+TEST(Options, StrictAndRangesStopAtTheLine) {
+  const RunSettings strict = with([](RunSettings *s) { s->numbers_required = true; });
+  const RunSettings strict_columns = with([](RunSettings *s) {
+    s->numbers_required = true;
+    s->x_column = 2;
+    s->y_column = 3;
+  });
+  const RunSettings mils = with([](RunSettings *s) { s->unit = LengthUnit::mil; });
+  const RunSettings current = with([](RunSettings *s) { s->format = PlotFormat::current; });
+  const struct {
+    const char *name;
+    RunSettings settings;
+    std::string list;
+    const char *message;
+  } cases[] = {
+      {"text for X", strict, "1 2\nx12 5\n", "line 2: the X field holds no number"},
+      {"a lone sign", strict, "- 5\n", "line 1: the X field holds no number"},
+      {"no Y field", strict, "1 2\n3\n", "line 2: the Y field holds no number"},
+      {"an empty quoted field", strict_columns, "a,\"\",1\n", "line 1: the X field holds no number"},
+      {"infinite", strict, "+INF 2\n", "line 1: the X coordinate is not a finite number"},
+      {"mils out of range", mils, "1 1\n8454700 0\n",
+       "line 2: the X coordinate is out of range (-214748.3648 to 214748.3647 mm)"},
+      {"nanometres out of range", current, "2147.483647 0\n0 2147.4836475\n",
+       "line 2: the Y coordinate is out of range (-2147.483648 to 2147.483647 mm)"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const Conversion run = convert(c.list, c.settings);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.photoplot, "");
+    EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+  }
+}
+
+// The current form: attributes as comments, 6 decimals, one flash a line,
+// M02*, every coordinate the exact value rounded to the nearest nanometre
+// with halves upward.
+TEST(Options, CurrentFormatFile) {
+  const RunSettings current = with([](RunSettings *s) { s->format = PlotFormat::current; });
+  const Conversion run = convert(
+      "1.5 2.25\n-3 4\n0.0000005 -0.0000005\n1.2345675 -1.2345675\n-2147.483648 2147.483647\n",
+      current);
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.photoplot,
+            "G04 #@! TF.GenerationSoftware,xy2gerber,xy2gerber," XY2GERBER_TEST_VERSION "*\r\n"
+            "G04 #@! TF.FileFunction,Other,CENTER*\r\n"
+            "G04 #@! TF.FilePolarity,Positive*\r\n"
+            "%FSLAX46Y46*%\r\n"
+            "%MOMM*%\r\n"
+            "%LPD*%\r\n"
+            "%ADD10C,0.5*%\r\n"
+            "D10*\r\n"
+            "X1500000Y2250000D03*\r\n"
+            "X-3000000Y4000000D03*\r\n"
+            "X1Y0D03*\r\n"
+            "X1234568Y-1234567D03*\r\n"
+            "X-2147483648Y2147483647D03*\r\n"
+            "M02*\r\n");
+  const RunSettings current_inches = with([](RunSettings *s) {
+    s->format = PlotFormat::current;
+    s->unit = LengthUnit::inch;
+  });
+  const Conversion inches = convert("0.001 -84.54\n", current_inches);
+  EXPECT_EQ(inches.status, 0) << inches.errors;
+  EXPECT_NE(inches.photoplot.find("\r\nX25400Y-2147316000D03*\r\nM02*\r\n"), std::string::npos);
+}
+
+}  // namespace
