@@ -106,7 +106,9 @@ struct Conversion {
 };
 
 Conversion convert(const std::string &list, const RunSettings &settings) {
-  const std::string folder = make_scratch_folder("options-conversion");
+  // A folder for each test: ctest runs tests side by side.
+  const std::string folder = make_scratch_folder(
+      std::string("options-") + testing::UnitTest::GetInstance()->current_test_info()->name());
   const std::string from = folder + "/points.txt", to = folder + "/board.gbr";
   write_file(from, list);
   std::FILE *errors = std::tmpfile();

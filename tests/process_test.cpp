@@ -49,6 +49,34 @@ TEST(Program, ConvertsTheShippedSample) {
   EXPECT_EQ(read_file(to), read_file(std::string(XY2GERBER_EXAMPLES) + "/board.gbr"));
 }
 
+// The README's worked examples, with their command lines: a placement file
+// with comment lines and X, Y in columns 4 and 5; a CSV with a preamble and
+// quoted values with units; a list in mils.
+TEST(Program, ConvertsTheWorkedExamples) {
+  const std::string folder = make_scratch_folder("worked-examples");
+  const std::string examples = XY2GERBER_EXAMPLES;
+  const struct {
+    std::vector<std::string> options;
+    const char *list;
+    const char *photoplot;
+    const char *aperture;
+  } cases[] = {
+      {{"--comments", "#", "--columns", "4,5"}, "placement.pos", "placement.gbr", "0.6"},
+      {{"--skip", "4", "--strict", "--columns", "2,3"}, "testpoints.csv", "testpoints.gbr", "0.8"},
+      {{"--units=mil"}, "drill-mils.xy", "drill-mils.gbr", "0.3"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.list);
+    const std::string to = folder + "/" + c.photoplot;
+    std::vector<std::string> arguments = c.options;
+    arguments.push_back("'" + examples + "/" + c.list + "' '" + to + "' " + c.aperture);
+    const ProgramRun run = run_program(program, arguments);
+    EXPECT_EQ(run.exit_status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(read_file(to), read_file(examples + "/" + c.photoplot));
+  }
+}
+
 TEST(Program, ReproducesTheGoldenCorpus) {
   const std::string folder = make_scratch_folder("golden");
   for (const GoldenCase &c : golden_cases()) {

@@ -1,9 +1,12 @@
-// Reads the photoplot files the program writes back with two independent,
-// real Gerber readers: gerbv (through its RS-274X export, which is always in
-// inches with six decimals) and the npm package gerber-parser. Each reader
-// must see every point flashed once, in order, at the right place, with one
-// round aperture of the given diameter, nothing else drawn, and no message
-// beyond the ones it gives for every file of ours.
+// Reads the photoplot files the program writes back with independent, real
+// Gerber readers: gerbv (through its RS-274X export, which is always in
+// inches with six decimals) and the npm package gerber-parser, and for files
+// in the current form (--x2) also the stricter npm package
+// @tracespace/parser. Each reader must see every point flashed once, in
+// order, at the right place, with one round aperture of the given diameter,
+// nothing else drawn, and no message beyond the ones it gives for every
+// default file of ours; a file in the current form draws no message at all
+// and ends with exactly one end of file.
 //
 // Outside CI a missing reader skips its tests with a message; in CI (CI set)
 // a missing reader is a failure.
@@ -60,9 +63,12 @@ constexpr double gerbv_diameter_tolerance_mm = 0.5e-4 * millimetres_per_inch + 1
 constexpr double gerber_parser_tolerance_mm = 1e-9;
 
 struct PlotPoint {
-  std::int64_t x;  // plot units, 0.0001 mm
+  std::int64_t x;  // the file's coordinate units: 0.0001 mm, or 0.000001 mm with --x2
   std::int64_t y;
 };
+
+// The form of file a test reads back.
+enum class Form { legacy, current };
 
 struct Flash {
   double x_mm;
@@ -111,9 +117,9 @@ std::vector<std::string> split_lines(const std::string &text) {
   return lines;
 }
 
-// The plot units of a decimal text with at most four decimals, exactly:
-// "-12.5" gives -125000.
-std::int64_t plot_units_of(const std::string &text) {
+// The units of a decimal text with at most `decimals_kept` decimals,
+// exactly: "-12.5" gives -125000 with 4.
+std::int64_t units_of(const std::string &text, int decimals_kept) {
   std::size_t i = 0;
   const bool negative = !text.empty() && text[0] == '-';
   if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++i;
@@ -127,15 +133,18 @@ std::int64_t plot_units_of(const std::string &text) {
     units = units * 10 + (text[i] - '0');
     if (decimals >= 0) ++decimals;
   }
-  for (int d = decimals < 0 ? 0 : decimals; d < 4; ++d) units *= 10;
+  for (int d = decimals < 0 ? 0 : decimals; d < decimals_kept; ++d) units *= 10;
   return negative ? -units : units;
 }
 
+std::int64_t plot_units_of(const std::string &text) { return units_of(text, 4); }
+
 // ---------------------------------------------------------------- gerbv
 
-bool is_gerbv_known_message(const std::string &line, bool without_flashes) {
-  for (const char *known : gerbv_known_messages)
-    if (contains(line, known)) return true;
+bool is_gerbv_known_message(const std::string &line, bool without_flashes, Form form) {
+  if (form == Form::legacy)
+    for (const char *known : gerbv_known_messages)
+      if (contains(line, known)) return true;
   return without_flashes && contains(line, gerbv_abort_without_flashes);
 }
 
@@ -185,7 +194,7 @@ void read_gerbv_export(const std::string &text, ReaderView *view) {
 }
 
 ReaderView read_with_gerbv(const std::string &gerbv, const std::string &photoplot,
-                           bool without_flashes) {
+                           bool without_flashes, Form form) {
   ReaderView view;
   const std::string exported = photoplot + ".gerbv.gbr";
   const ProgramRun run = run_program(gerbv, {"-x", "rs274x", "-o", exported, photoplot});
@@ -193,7 +202,7 @@ ReaderView read_with_gerbv(const std::string &gerbv, const std::string &photoplo
   if (run.exit_status != 0 && !aborted_as_known)
     view.faults.push_back("gerbv ended with status " + std::to_string(run.exit_status));
   for (const std::string &line : split_lines(run.out + run.errors))
-    if (!line.empty() && !is_gerbv_known_message(line, without_flashes))
+    if (!line.empty() && !is_gerbv_known_message(line, without_flashes, form))
       view.faults.push_back("gerbv said: " + line);
   const std::string text = read_file(exported);
   if (text.size() < 6 || text.compare(text.size() - 6, 6, "\nM02*\n") != 0)
@@ -204,18 +213,25 @@ ReaderView read_with_gerbv(const std::string &gerbv, const std::string &photoplo
 
 // -------------------------------------------------------- gerber-parser
 
-bool is_gerber_parser_known_warning(const std::string &message) {
+bool is_gerber_parser_known_warning(const std::string &message, Form form) {
+  if (form == Form::current) return false;
   for (const char *known : gerber_parser_known_warnings)
     if (message == known) return true;
   return false;
 }
 
 // Reads the event lines of read_with_gerber_parser.js. Every file of ours
-// sets these properties, in this order, before its first flash.
-void read_gerber_parser_events(const std::string &text, ReaderView *view) {
-  const std::vector<std::string> expected_settings = {
-      "set arc m", "set units mm", "set nota A", "level polarity D", "set tool 10"};
+// sets these properties, in this order, before its first flash. A default
+// file moves to every point before its flash and never ends as the reader
+// expects; a file in the current form flashes alone and ends once.
+void read_gerber_parser_events(const std::string &text, ReaderView *view, Form form) {
+  const std::vector<std::string> expected_settings =
+      form == Form::legacy ? std::vector<std::string>{"set arc m", "set units mm", "set nota A",
+                                                      "level polarity D", "set tool 10"}
+                           : std::vector<std::string>{"set nota A", "set units mm",
+                                                      "level polarity D", "set tool 10"};
   std::vector<std::string> settings;
+  int ends = 0;
   bool moved = false;
   Flash move{0, 0};
   for (const std::string &line : split_lines(text)) {
@@ -226,7 +242,7 @@ void read_gerber_parser_events(const std::string &text, ReaderView *view) {
       std::string number, message;
       words >> number;
       std::getline(words >> std::ws, message);
-      if (!is_gerber_parser_known_warning(message))
+      if (!is_gerber_parser_known_warning(message, form))
         view->faults.push_back("gerber-parser warned: " + line);
     } else if (kind == "tool") {
       std::string code, shape, parameters;
@@ -241,20 +257,26 @@ void read_gerber_parser_events(const std::string &text, ReaderView *view) {
       std::string operation;
       Flash at{0, 0};
       words >> operation >> at.x_mm >> at.y_mm;
-      if (operation == "move") {
+      if (operation == "move" && form == Form::legacy) {
         move = at;
         moved = true;
+      } else if (operation == "flash" && form == Form::current) {
+        view->flashes.push_back(at);
       } else if (operation == "flash" && moved && move.x_mm == at.x_mm && move.y_mm == at.y_mm) {
         view->flashes.push_back(at);
         moved = false;
       } else {
         view->faults.push_back("gerber-parser saw: " + line);
       }
+    } else if (kind == "done" && form == Form::current) {
+      ++ends;
     } else if (!line.empty()) {
       view->faults.push_back("gerber-parser saw: " + line);
     }
   }
   if (moved) view->faults.push_back("gerber-parser saw a move without its flash");
+  if (form == Form::current && ends != 1)
+    view->faults.push_back("gerber-parser saw " + std::to_string(ends) + " ends of file");
   if (settings != expected_settings) {
     std::string seen;
     for (const std::string &setting : settings) seen += setting + "; ";
@@ -262,7 +284,8 @@ void read_gerber_parser_events(const std::string &text, ReaderView *view) {
   }
 }
 
-ReaderView read_with_gerber_parser(const std::string &node, const std::string &photoplot) {
+ReaderView read_with_gerber_parser(const std::string &node, const std::string &photoplot,
+                                   Form form) {
   ReaderView view;
   const ProgramRun run =
       run_program(node, {readers_folder + "/read_with_gerber_parser.js", photoplot});
@@ -271,7 +294,58 @@ ReaderView read_with_gerber_parser(const std::string &node, const std::string &p
                           std::to_string(run.exit_status) + ": " + run.errors);
   else if (!run.errors.empty())
     view.faults.push_back("gerber-parser's run said: " + run.errors);
-  read_gerber_parser_events(run.out, &view);
+  read_gerber_parser_events(run.out, &view, form);
+  return view;
+}
+
+// ------------------------------------------------------------ tracespace
+
+// Reads the node lines of read_with_tracespace.js for a file in the current
+// form: its header nodes, then one flash a point (its digits are the
+// nanometres written), then exactly one end of file; nothing unimplemented.
+ReaderView read_with_tracespace(const std::string &node, const std::string &photoplot) {
+  ReaderView view;
+  const ProgramRun run = run_program(node, {readers_folder + "/read_with_tracespace.js", photoplot});
+  if (run.exit_status != 0 || !run.errors.empty())
+    view.faults.push_back("@tracespace/parser's run ended with status " +
+                          std::to_string(run.exit_status) + ": " + run.errors);
+  const std::vector<std::string> expected_head = {
+      "comment", "comment", "comment", "format 4 6 leading absolute", "units mm",
+      "loadPolarity"};
+  std::vector<std::string> head;
+  int ends = 0;
+  for (const std::string &line : split_lines(run.out)) {
+    std::istringstream words(line);
+    std::string kind;
+    words >> kind;
+    if (kind == "flash") {
+      std::string x, y;
+      words >> x >> y;
+      view.flashes.push_back({static_cast<double>(std::stoll(x)) / 1e6,
+                              static_cast<double>(std::stoll(y)) / 1e6});
+    } else if (kind == "tool") {
+      std::string code, shape;
+      double diameter = 0;
+      words >> code >> shape >> diameter;
+      if (code != "10" || shape != "circle")
+        view.faults.push_back("@tracespace/parser saw aperture: " + line);
+      view.aperture_diameters_mm.push_back(diameter);
+    } else if (kind == "done") {
+      ++ends;
+    } else if (kind == "toolChange") {
+      if (!view.flashes.empty()) view.faults.push_back("a tool change after the first flash");
+    } else if (view.flashes.empty() && view.aperture_diameters_mm.empty()) {
+      head.push_back(line);
+    } else if (!line.empty()) {
+      view.faults.push_back("@tracespace/parser saw: " + line);
+    }
+  }
+  if (head != expected_head) {
+    std::string seen;
+    for (const std::string &line : head) seen += line + "; ";
+    view.faults.push_back("@tracespace/parser's head was: " + seen);
+  }
+  if (ends != 1) view.faults.push_back("@tracespace/parser saw " + std::to_string(ends) + " ends");
   return view;
 }
 
@@ -280,9 +354,10 @@ ReaderView read_with_gerber_parser(const std::string &node, const std::string &p
 // Every expected point flashed once, in order, within `tolerance_mm`; with
 // `digit_limit`, points with a coordinate of that many units or more are
 // counted but not placed.
-void expect_points(const ReaderView &view, const std::vector<PlotPoint> &points,
+void expect_points(const ReaderView &view, const std::vector<PlotPoint> &points, Form form,
                    double aperture_mm, double diameter_tolerance_mm, double tolerance_mm,
                    std::int64_t digit_limit = INT64_MAX) {
+  const double units_per_mm = form == Form::current ? 1e6 : 1e4;
   for (const std::string &fault : view.faults) ADD_FAILURE() << fault;
   ASSERT_EQ(view.aperture_diameters_mm.size(), 1u) << "one aperture must be defined";
   EXPECT_NEAR(view.aperture_diameters_mm[0], aperture_mm, diameter_tolerance_mm);
@@ -291,8 +366,8 @@ void expect_points(const ReaderView &view, const std::vector<PlotPoint> &points,
   for (std::size_t i = 0; i < points.size() && misplaced < 10; ++i) {
     const PlotPoint &p = points[i];
     if (std::llabs(p.x) >= digit_limit || std::llabs(p.y) >= digit_limit) continue;
-    const double x_mm = static_cast<double>(p.x) / 10000.0;
-    const double y_mm = static_cast<double>(p.y) / 10000.0;
+    const double x_mm = static_cast<double>(p.x) / units_per_mm;
+    const double y_mm = static_cast<double>(p.y) / units_per_mm;
     if (std::fabs(view.flashes[i].x_mm - x_mm) > tolerance_mm ||
         std::fabs(view.flashes[i].y_mm - y_mm) > tolerance_mm) {
       ++misplaced;
@@ -315,6 +390,8 @@ Readers find_readers(std::string *missing) {
   if (readers.node.empty()) *missing += " node (tools/setup-debian readers)";
   if (!file_exists(readers_folder + "/node_modules/gerber-parser/package.json"))
     *missing += " gerber-parser (npm ci in tests/readers)";
+  if (!file_exists(readers_folder + "/node_modules/@tracespace/parser/package.json"))
+    *missing += " @tracespace/parser (npm ci in tests/readers)";
   return readers;
 }
 
@@ -326,39 +403,63 @@ Readers find_readers(std::string *missing) {
     GTEST_SKIP() << "Gerber readers not installed:" << missing_readers;                 \
   }
 
-// Converts `list` with aperture `aperture` and checks what both readers see.
+// Converts `list` with aperture `aperture` (with --x2 for the current form)
+// and checks what every reader sees.
 void convert_and_read_back(const std::string &name, const std::string &list,
-                           const std::vector<PlotPoint> &points, const std::string &aperture) {
+                           const std::vector<PlotPoint> &points, const std::string &aperture,
+                           Form form = Form::legacy) {
   REQUIRE_READERS(readers);
   const std::string folder = make_scratch_folder("readers-" + name);
   const std::string from = folder + "/points.txt", to = folder + "/plot.gbr";
   write_file(from, list);
-  const ProgramRun run = run_program(program, {"'" + from + "' '" + to + "' " + aperture});
+  std::vector<std::string> arguments = {"'" + from + "' '" + to + "' " + aperture};
+  if (form == Form::current) arguments.insert(arguments.begin(), "--x2");
+  const ProgramRun run = run_program(program, arguments);
   ASSERT_EQ(run.exit_status, 0) << run.errors;
   const double aperture_mm = std::strtod(aperture.c_str(), nullptr);
   {
     SCOPED_TRACE("gerbv");
-    expect_points(read_with_gerbv(readers.gerbv, to, points.empty()), points, aperture_mm,
-                  gerbv_diameter_tolerance_mm, gerbv_position_tolerance_mm);
+    expect_points(read_with_gerbv(readers.gerbv, to, points.empty(), form), points, form,
+                  aperture_mm, gerbv_diameter_tolerance_mm, gerbv_position_tolerance_mm);
   }
   {
     SCOPED_TRACE("gerber-parser");
-    expect_points(read_with_gerber_parser(readers.node, to), points, aperture_mm,
+    // In the current form no coordinate is longer than its format says.
+    expect_points(read_with_gerber_parser(readers.node, to, form), points, form, aperture_mm,
                   gerber_parser_tolerance_mm, gerber_parser_tolerance_mm,
-                  gerber_parser_digit_limit);
+                  form == Form::legacy ? gerber_parser_digit_limit : INT64_MAX);
   }
+  if (form == Form::current) {
+    SCOPED_TRACE("@tracespace/parser");
+    expect_points(read_with_tracespace(readers.node, to), points, form, aperture_mm, 1e-12,
+                  1e-12);
+  }
+}
+
+// The points of the shipped sample, in the units of the given form.
+std::vector<PlotPoint> sample_points(const std::string &list, Form form) {
+  std::vector<PlotPoint> points;
+  const int decimals = form == Form::current ? 6 : 4;
+  for (const std::string &line : split_lines(list)) {
+    std::istringstream fields(line);
+    std::string x, y;
+    if (fields >> x >> y) points.push_back({units_of(x, decimals), units_of(y, decimals)});
+  }
+  return points;
 }
 
 TEST(GerberReaders, SeeTheShippedSample) {
   const std::string list = read_file(std::string(XY2GERBER_EXAMPLES) + "/board.xy");
-  std::vector<PlotPoint> points;
-  for (const std::string &line : split_lines(list)) {
-    std::istringstream fields(line);
-    std::string x, y;
-    if (fields >> x >> y) points.push_back({plot_units_of(x), plot_units_of(y)});
-  }
+  const std::vector<PlotPoint> points = sample_points(list, Form::legacy);
   ASSERT_GT(points.size(), 10u);
   convert_and_read_back("sample", list, points, "0.6");
+}
+
+TEST(GerberReaders, SeeTheShippedSampleInTheCurrentForm) {
+  const std::string list = read_file(std::string(XY2GERBER_EXAMPLES) + "/board.xy");
+  const std::vector<PlotPoint> points = sample_points(list, Form::current);
+  ASSERT_GT(points.size(), 10u);
+  convert_and_read_back("sample-x2", list, points, "0.6", Form::current);
 }
 
 // Some thousands of points: both signs, 0 to 4 decimals, magnitudes from 0
@@ -393,5 +494,35 @@ TEST(GerberReaders, SeeThousandsOfGeneratedPoints) {
 }
 
 TEST(GerberReaders, SeeAnEmptyList) { convert_and_read_back("empty", "", {}, "0.5"); }
+
+// The current form: 0 to 6 decimals, magnitudes up to the ends of its
+// range (2147.483647 mm), and coordinates of every length the format takes.
+TEST(GerberReaders, SeeThousandsOfPointsInTheCurrentForm) {
+  std::mt19937 random(20261212);
+  auto pick = [&](std::uint32_t count) { return static_cast<std::uint32_t>(random() % count); };
+  const std::uint32_t magnitude_limits[] = {1, 10, 100, 1000, 2147};
+  auto coordinate = [&](std::int64_t *units) {
+    std::string text;
+    if (pick(2) != 0) text += '-';
+    text += std::to_string(pick(magnitude_limits[pick(5)]));
+    const std::uint32_t decimals = pick(7);
+    if (decimals > 0) text += '.';
+    for (std::uint32_t d = 0; d < decimals; ++d) text += static_cast<char>('0' + pick(10));
+    *units = units_of(text, 6);
+    return text;
+  };
+  std::string list = "2147.483647 -2147.483648\n";
+  std::vector<PlotPoint> points = {{2147483647, -2147483648}};
+  for (int i = 0; i < 3000; ++i) {
+    PlotPoint point{0, 0};
+    list += coordinate(&point.x) + (pick(2) != 0 ? "," : " ") + coordinate(&point.y) + "\r\n";
+    points.push_back(point);
+  }
+  convert_and_read_back("generated-x2", list, points, "0.3", Form::current);
+}
+
+TEST(GerberReaders, SeeAnEmptyListInTheCurrentForm) {
+  convert_and_read_back("empty-x2", "", {}, "0.5", Form::current);
+}
 
 }  // namespace
