@@ -179,33 +179,20 @@ bool open_photoplot(const char *path, PhotoplotFile *file) {
   return true;
 }
 
-bool finish_photoplot(PhotoplotFile *file) {
-  if (!file->via_temporary) return std::fclose(file->stream) == 0;
-  bool done = std::fflush(file->stream) == 0;
+namespace {
+
+bool sync_to_disk(std::FILE *stream) {
   // Some file systems cannot sync, and say so: that is no failure.
-  if (done && fsync(fileno(file->stream)) != 0 && errno != EINVAL && errno != ENOTSUP)
-    done = false;
-  int reason = errno;
-  if (std::fclose(file->stream) != 0 && done) {
-    done = false;
-    reason = errno;
-  }
-  if (done && std::rename(file->temporary, file->target) != 0) {
-    done = false;
-    reason = errno;
-  }
-  if (!done) unlink(file->temporary);
-  forget_temporary();
-  errno = reason;
-  return done;
+  return fsync(fileno(stream)) == 0 || errno == EINVAL || errno == ENOTSUP;
 }
 
-void discard_photoplot(PhotoplotFile *file) {
-  std::fclose(file->stream);
-  if (!file->via_temporary) return;
-  unlink(file->temporary);
-  forget_temporary();
+bool put_in_place(const PhotoplotFile *file) {
+  return std::rename(file->temporary, file->target) == 0;
 }
+
+void remove_temporary(const PhotoplotFile *file) { unlink(file->temporary); }
+
+}  // namespace
 
 #else
 
@@ -333,21 +320,39 @@ bool open_photoplot(const char *path, PhotoplotFile *file) {
   return true;
 }
 
+namespace {
+
+// The move below writes through: it returns once the file is on the disk.
+bool sync_to_disk(std::FILE *) { return true; }
+
+bool put_in_place(const PhotoplotFile *file) {
+  if (MoveFileExW(file->wide_temporary, file->wide_target,
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0)
+    return true;
+  errno = errno_of(GetLastError());
+  return false;
+}
+
+void remove_temporary(const PhotoplotFile *file) { DeleteFileW(file->wide_temporary); }
+
+}  // namespace
+
+#endif
+
 bool finish_photoplot(PhotoplotFile *file) {
   if (!file->via_temporary) return std::fclose(file->stream) == 0;
-  bool done = std::fflush(file->stream) == 0;
+  errno = 0;
+  bool done = std::fflush(file->stream) == 0 && sync_to_disk(file->stream);
   int reason = errno;
   if (std::fclose(file->stream) != 0 && done) {
     done = false;
     reason = errno;
   }
-  // Write-through: the move returns once the file is on the disk.
-  if (done && MoveFileExW(file->wide_temporary, file->wide_target,
-                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
+  if (done && !put_in_place(file)) {
     done = false;
-    reason = errno_of(GetLastError());
+    reason = errno;
   }
-  if (!done) DeleteFileW(file->wide_temporary);
+  if (!done) remove_temporary(file);
   forget_temporary();
   errno = reason;
   return done;
@@ -356,8 +361,6 @@ bool finish_photoplot(PhotoplotFile *file) {
 void discard_photoplot(PhotoplotFile *file) {
   std::fclose(file->stream);
   if (!file->via_temporary) return;
-  DeleteFileW(file->wide_temporary);
+  remove_temporary(file);
   forget_temporary();
 }
-
-#endif
