@@ -9,8 +9,13 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 #endif
 
 #include "golden_cases.h"
@@ -391,6 +396,37 @@ TEST(Program, RefusesOneFifoAsBothFiles) {
     SCOPED_TRACE(to);
     expect_failure(run_program(program, {"'" + fifo + "' '" + to + "' 0.5"}, "", 20), 1,
                    "are the same FIFO");
+  }
+}
+
+// A run ended by a signal (Ctrl-C, kill, a closed terminal) removes its
+// temporary file, and the file it was to replace keeps its bytes. The list
+// is a FIFO kept open, so that the run is surely half way when it ends.
+TEST(Program, EndedRunLeavesNoTemporaryFile) {
+  const std::string folder = make_scratch_folder("signals");
+  const std::string fifo = folder + "/points", to = folder + "/o.gbr";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal_number);
+    write_file(to, "precious");
+    const int feed = open(fifo.c_str(), O_RDWR);  // does not wait for the reader
+    ASSERT_GE(feed, 0);
+    ASSERT_EQ(write(feed, "1 2\n3 4\n", 8), 8);
+    const int child = start_program(program, {"'" + fifo + "' '" + to + "' 0.5"});
+    ASSERT_GT(child, 0);
+    bool temporary_seen = false;
+    for (int wait = 0; wait < 2000 && !temporary_seen; ++wait) {
+      temporary_seen = folder_listing(folder).size() > 2;
+      if (!temporary_seen) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(temporary_seen);
+    kill(child, signal_number);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(feed);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+    EXPECT_EQ(folder_listing(folder), (std::vector<std::string>{"o.gbr", "points"}));
+    EXPECT_EQ(read_file(to), "precious");
   }
 }
 #endif

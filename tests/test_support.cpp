@@ -147,6 +147,19 @@ ProgramRun run_program(const std::string &program, const std::vector<std::string
   return run;
 }
 
+int start_program(const std::string &program, const std::vector<std::string> &arguments) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  for (const int stream : {0, 1, 2})
+    posix_spawn_file_actions_addopen(&actions, stream, "/dev/null", stream == 0 ? O_RDONLY : O_WRONLY,
+                                     0);
+  std::vector<char *> argv = program_argv(program, arguments);
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return spawned == 0 ? child : -1;
+}
+
 ProgramRun run_program_on_pipes(const std::string &program,
                                 const std::vector<std::string> &arguments,
                                 const std::string &input) {

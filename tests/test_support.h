@@ -45,6 +45,10 @@ ProgramRun run_program(const std::string &program, const std::vector<std::string
                        const std::string &input_path = "", int time_limit = 0);
 
 #ifndef _WIN32
+// Starts `program` with `arguments` and every standard stream on the null
+// device, and returns its process id at once (-1 when it cannot start).
+int start_program(const std::string &program, const std::vector<std::string> &arguments);
+
 // Runs `program` with standard input and output on pipes: writes `input`
 // into one while reading the other, so neither side can wait for the whole.
 ProgramRun run_program_on_pipes(const std::string &program,
