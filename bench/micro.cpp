@@ -66,7 +66,7 @@ void BM_scan_plain_number_hard(benchmark::State &state) {
   std::size_t i = 0;
   for (auto _ : state) {
     DecimalNumber number{};
-    benchmark::DoNotOptimize(scan_plain_number(texts[i], &number));
+    benchmark::DoNotOptimize(scan_fast_number(texts[i], &number));
     benchmark::DoNotOptimize(number);
     i = (i + 1) % count_of(hard_fields);
   }

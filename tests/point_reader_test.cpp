@@ -7,6 +7,7 @@
 #include <iterator>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,7 +27,7 @@ std::vector<std::string> lines_of(const std::string &bytes) {
   start_input(&in, file);
   std::vector<std::string> lines;
   for (;;) {
-    next_point_line(&in, line);
+    read_list_line(&in, line);
     if (line[0] == '\0') break;
     lines.emplace_back(line);
   }
@@ -124,10 +125,10 @@ TEST(PointLines, CountsLinesForMessages) {
   static char line[line_buffer_size];
   start_input(&in, file);
   for (std::uint64_t expected = 1; expected <= 3; ++expected) {
-    next_point_line(&in, line);
+    read_list_line(&in, line);
     EXPECT_EQ(in.line_number, expected);
   }
-  next_point_line(&in, line);
+  read_list_line(&in, line);
   EXPECT_STREQ(line, "");
   std::fclose(file);
 }
@@ -152,14 +153,14 @@ TEST(PointRecords, ReadFieldsByColumn) {
   for (const RecordCase &c : cases) {
     PointRecord record{};
     EXPECT_EQ(read_point_record(c.line, field, 1, 2, 3, &record), PointFault::none) << c.line;
-    EXPECT_EQ(record.x, c.x) << c.line;
-    EXPECT_EQ(record.y, c.y) << c.line;
+    EXPECT_EQ(record.x.units, c.x) << c.line;
+    EXPECT_EQ(record.y.units, c.y) << c.line;
     EXPECT_EQ(record.third, c.third) << c.line;
   }
   PointRecord swapped{};
   EXPECT_EQ(read_point_record("1 2 3", field, 2, 1, 3, &swapped), PointFault::none);
-  EXPECT_EQ(swapped.x, 20000);
-  EXPECT_EQ(swapped.y, 10000);
+  EXPECT_EQ(swapped.x.units, 20000);
+  EXPECT_EQ(swapped.y.units, 10000);
 }
 
 TEST(PointRecords, ReportCoordinatesOutsideThePlotRange) {
@@ -237,9 +238,9 @@ void expect_point_at_a_time_agrees(bool with_third) {
     // One line at a time by the converter's roads: straight from the block
     // when the line allows it, else line by line.
     const bool more =
-        read_plain_points(&in[0], in[0].length, with_third, &direct, 1) == 1 ||
-        next_point_by_line(&in[0], line[0], field[0], 1, 2, 3, &direct, &direct_fault);
-    next_point_line(&in[1], line[1]);
+        read_fast_points(&in[0], in[0].length, with_third, &direct, 1) == 1 ||
+        next_point_general(&in[0], line[0], field[0], 1, 2, 3, &direct, &direct_fault);
+    read_list_line(&in[1], line[1]);
     ASSERT_EQ(more, line[1][0] != '\0') << "after line " << in[1].line_number;
     if (!more) break;
     const PointFault general_fault = read_point_record(line[1], field[1], 1, 2, 3, &general);
@@ -247,8 +248,8 @@ void expect_point_at_a_time_agrees(bool with_third) {
     ASSERT_EQ(in[0].line_number, in[1].line_number);
     if (general_fault != PointFault::none) continue;
     ++points;
-    ASSERT_EQ(direct.x, general.x) << "line " << in[1].line_number << ": " << line[1];
-    ASSERT_EQ(direct.y, general.y) << "line " << in[1].line_number << ": " << line[1] << (with_third ? " (with the third value)" : "");
+    ASSERT_EQ(direct.x.units, general.x.units) << "line " << in[1].line_number << ": " << line[1];
+    ASSERT_EQ(direct.y.units, general.y.units) << "line " << in[1].line_number << ": " << line[1] << (with_third ? " (with the third value)" : "");
     if (with_third) {
       ASSERT_EQ(std::bit_cast<std::uint64_t>(direct.third), std::bit_cast<std::uint64_t>(general.third))
           << "line " << in[1].line_number << ": " << line[1];
@@ -299,7 +300,7 @@ RoadsCount expect_roads_agree(const std::string &bytes, bool with_third) {
   for (;;) {
     if (next == read) {
       next = 0;
-      read = read_plain_points(&in[0], in[0].length, with_third, batch, std::size(batch));
+      read = read_fast_points(&in[0], in[0].length, with_third, batch, std::size(batch));
       count.direct_lines += read;
     }
     PointRecord direct{}, general{};
@@ -308,8 +309,8 @@ RoadsCount expect_roads_agree(const std::string &bytes, bool with_third) {
     if (next < read)
       direct = batch[next++];
     else
-      more = next_point_by_line(&in[0], line[0], field[0], 1, 2, 3, &direct, &direct_fault);
-    next_point_line(&in[1], line[1]);
+      more = next_point_general(&in[0], line[0], field[0], 1, 2, 3, &direct, &direct_fault);
+    read_list_line(&in[1], line[1]);
     EXPECT_EQ(more, line[1][0] != '\0') << "after line " << in[1].line_number;
     if (!more || line[1][0] == '\0') break;
     const PointFault general_fault = read_point_record(line[1], field[1], 1, 2, 3, &general);
@@ -317,16 +318,16 @@ RoadsCount expect_roads_agree(const std::string &bytes, bool with_third) {
     EXPECT_EQ(direct_fault, general_fault) << where;
     if (general_fault != PointFault::none || direct_fault != PointFault::none) continue;
     ++count.points;
-    EXPECT_EQ(direct.x, general.x) << where;
-    EXPECT_EQ(direct.y, general.y) << where;
+    EXPECT_EQ(direct.x.units, general.x.units) << where;
+    EXPECT_EQ(direct.y.units, general.y.units) << where;
     if (with_third) {
       EXPECT_EQ(std::bit_cast<std::uint64_t>(direct.third), std::bit_cast<std::uint64_t>(general.third))
           << where;
     }
-    EXPECT_EQ(general.x_digits, 0u);
-    EXPECT_EQ(general.y_digits, 0u);
+    EXPECT_EQ(general.x.digit_text, 0u);
+    EXPECT_EQ(general.y.digit_text, 0u);
     for (const auto &[value, digits] :
-         {std::pair{direct.x, direct.x_digits}, std::pair{direct.y, direct.y_digits}}) {
+         {std::pair{direct.x.units, direct.x.digit_text}, std::pair{direct.y.units, direct.y.digit_text}}) {
       if (digits == 0) continue;
       ++count.with_digits;
       const std::uint32_t magnitude =
@@ -356,7 +357,8 @@ TEST(PointRecords, BatchesOfUsualLinesAgreeWithTheLineByLineRoad) {
 
 // The plain number at the start of `text`, as the direct road defines it:
 // an optional sign, digits with at most one point, at least one digit, then
-// a space, tab, CR or LF. Sets `*length` to the length of the number.
+// a space, tab, comma, semicolon, CR or LF. Sets `*length` to the length
+// of the number.
 bool is_plain_number(const std::string &text, std::size_t *length) {
   std::size_t i = text.empty() || (text[0] != '+' && text[0] != '-') ? 0 : 1;
   bool any_digit = false, point = false;
@@ -370,7 +372,7 @@ bool is_plain_number(const std::string &text, std::size_t *length) {
   }
   *length = i;
   return any_digit && i < text.size() &&
-         (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n');
+         std::string_view(" \t\r\n,;").find(text[i]) != std::string_view::npos;
 }
 
 // The direct road's reading of the number at the start of `text` against
@@ -380,7 +382,7 @@ void expect_plain_number_agrees(const std::string &text) {
   std::string padded = text;
   padded.append(16, '\0');  // the terminator and the bytes that may be read past it
   DecimalNumber direct{};
-  const char *const end = scan_plain_number(padded.c_str(), &direct);
+  const char *const end = scan_fast_number(padded.c_str(), &direct);
   std::size_t length = 0;
   if (!is_plain_number(text, &length)) {
     EXPECT_EQ(end, nullptr) << '"' << text << '"';
@@ -554,21 +556,21 @@ TEST(PointRecords, LongCoordinatesHandOverTheirDigits) {
       // The first line by the general road, which reads the block.
       PointRecord general{};
       PointFault fault = PointFault::none;
-      ASSERT_TRUE(next_point_by_line(&in, text, field, 1, 2, 3, &general, &fault)) << number;
+      ASSERT_TRUE(next_point_general(&in, text, field, 1, 2, 3, &general, &fault)) << number;
       PointRecord records[4];
-      ASSERT_EQ(read_plain_points(&in, in.length, false, records, std::size(records)), 4u) << number;
+      ASSERT_EQ(read_fast_points(&in, in.length, false, records, std::size(records)), 4u) << number;
       std::fclose(file);
       std::snprintf(text, sizeof text, "%s %s", number.c_str(), number.c_str());
       ASSERT_EQ(read_point_record(text, field, 1, 2, 3, &general), PointFault::none) << number;
       for (const PointRecord &record : records) {
-        EXPECT_EQ(record.x, general.x) << number;
-        EXPECT_EQ(record.y, general.y) << number;
-        const auto magnitude = static_cast<std::uint32_t>(std::llabs(std::int64_t{record.x}));
+        EXPECT_EQ(record.x.units, general.x.units) << number;
+        EXPECT_EQ(record.y.units, general.y.units) << number;
+        const auto magnitude = static_cast<std::uint32_t>(std::llabs(std::int64_t{record.x.units}));
         if (c.magnitude != 0) {
           EXPECT_EQ(magnitude, c.magnitude) << number;
         }
-        EXPECT_EQ(record.x_digits, c.with_digits ? digits_of(magnitude) : 0u) << number;
-        EXPECT_EQ(record.y_digits, record.x_digits) << number;
+        EXPECT_EQ(record.x.digit_text, c.with_digits ? digits_of(magnitude) : 0u) << number;
+        EXPECT_EQ(record.y.digit_text, record.x.digit_text) << number;
       }
     }
   }

@@ -11,6 +11,7 @@
 #include "app/file_access.h"
 #include "app/point_flash.h"
 #include "app/second_reader.h"
+#include "common/last_error.h"
 #include "fields/fields.h"
 #include "input/point_reader.h"
 #include "output/plot_writer.h"
@@ -59,7 +60,6 @@ struct BlockSharing {
 // request, the line and field buffers and the stream buffers.
 struct Workspace {
   ConversionRequest request;
-  char aperture_definition[aperture_buffer_size];
   char line[line_buffer_size];
   char field[line_buffer_size];
   InputStream input;
@@ -87,8 +87,6 @@ void report(std::FILE *errors, const char *format, ...) {
   std::fflush(errors);
 }
 
-void put_text(OutputStream *out, const char *text) { put_bytes(out, text, std::strlen(text)); }
-
 void trace_request(OutputStream *trace, const ConversionRequest &request) {
   put_text(trace, "from = ");
   put_text(trace, request.from);
@@ -106,19 +104,14 @@ void trace_request(OutputStream *trace, const ConversionRequest &request) {
 // nan or -nan), which the C runtimes' printf does not.
 void trace_point(OutputStream *trace, const PointRecord &record) {
   char text[512];
-  char *p = format_int32(text, record.x);
+  char *p = format_int32(text, record.x.units);
   std::memcpy(p, " : ", 3);
-  p = format_int32(p + 3, record.y);
+  p = format_int32(p + 3, record.y.units);
   std::memcpy(p, " : ", 3);
   p = std::to_chars(p + 3, text + 400, record.third, std::chars_format::fixed, 6).ptr;
   put_bytes(trace, text, static_cast<std::size_t>(p - text));
   put_text(trace, "\t=\t");
   write_flash(trace, record.x, record.y);
-}
-
-bool is_forbidden_in_aperture(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return c == '*' || c == '%' || byte < 0x20 || byte == 0x7F;
 }
 
 // Copies field `n` of the argument; false (with a message) when it does not
@@ -148,13 +141,11 @@ int split_argument(const char *argument, ConversionRequest *request, std::FILE *
       !take_field(argument, 3, "ap", request->ap, aperture_buffer_size, aperture_text_limit,
                   errors))
     return exit_usage;
-  for (const char *p = request->ap; *p != '\0'; ++p) {
-    if (is_forbidden_in_aperture(*p)) {
-      report(errors,
-             "field \"ap\" must not hold \"*\", \"%%\" or control characters: "
-             "they would break the aperture definition");
-      return exit_usage;
-    }
+  if (breaks_aperture_definition(request->ap)) {
+    report(errors,
+           "field \"ap\" must not hold \"*\", \"%%\" or control characters: "
+           "they would break the aperture definition");
+    return exit_usage;
   }
   return exit_success;
 }
@@ -272,9 +263,7 @@ int write_photoplot(Workspace *work, const RunSettings &settings, std::FILE *err
   OutputStream *out = &work->output;
   write_plot_header(out);
   write_layer_name(out, layer_name);
-  std::memcpy(work->aperture_definition, "D10C,", 5);
-  std::memcpy(work->aperture_definition + 5, request.ap, std::strlen(request.ap) + 1);
-  write_aperture_definition(out, work->aperture_definition);
+  write_circle_aperture(out, aperture_number, request.ap);
   write_aperture_select(out, aperture_number);
 
   const bool tracing = settings.trace_switch == 0;
@@ -297,7 +286,7 @@ int write_photoplot(Workspace *work, const RunSettings &settings, std::FILE *err
     if (must_settle(work, point_batch_size * flash_record_room)) settle_writes(work);
     const std::size_t stop = sharing.pending ? sharing.split : in->length;
     const std::size_t count =
-        plain_columns ? read_plain_points(in, stop, tracing, work->records, point_batch_size) : 0;
+        plain_columns ? read_fast_points(in, stop, tracing, work->records, point_batch_size) : 0;
     if (count != 0) {
       // One loop for each value of tracing, each with write_point inline.
       if (tracing) {
@@ -311,7 +300,7 @@ int write_photoplot(Workspace *work, const RunSettings &settings, std::FILE *err
     if (sharing.pending && in->position == sharing.split) continue;
     PointRecord record;
     PointFault fault = PointFault::none;
-    if (!next_point_by_line(in, work->line, work->field, x_column, y_column, third_column,
+    if (!next_point_general(in, work->line, work->field, x_column, y_column, third_column,
                             &record, &fault))
       break;
     if (fault != PointFault::none) {
@@ -343,7 +332,7 @@ int convert_point_list(const char *argument, const RunSettings &settings, std::F
   }
   ConversionRequest &request = work->request;
   request.from[0] = request.to[0] = request.ap[0] = '\0';
-  work->aperture_definition[0] = work->line[0] = work->field[0] = '\0';
+  work->line[0] = work->field[0] = '\0';
 
   const int usage = split_argument(argument, &request, errors);
   if (usage != exit_success) return usage;
@@ -385,7 +374,7 @@ int convert_point_list(const char *argument, const RunSettings &settings, std::F
   flush_output(&work->output);
   if (settings.trace_switch == 0) flush_output(&work->trace);
   int write_error = work->output.error;
-  if (std::fclose(output) != 0 && write_error == 0) write_error = errno != 0 ? errno : EIO;
+  if (std::fclose(output) != 0 && write_error == 0) write_error = errno_or_eio();
   std::fclose(input);
   if (write_error != 0 && status == exit_success) {
     report(errors, "cannot write photoplot file \"%s\": %s", request.to, std::strerror(write_error));

@@ -150,11 +150,13 @@ inline constexpr std::uint64_t decimal_scale[16] = {1,
 // *units, and *up when the magnitude is q + 1; false when the value is
 // out of the signed 32-bit range or this cannot decide, for
 // decimal_to_plot_units to answer.
-inline bool fraction_plot_units(std::uint64_t digits, unsigned k, bool negative,
-                                std::int32_t *units, bool *up) {
+//
+// split_fraction_plot_units is the same for V given as q and r < 10^k, as
+// a reader finds them on either side of the fourth decimal.
+inline bool split_fraction_plot_units(std::uint64_t q, std::uint64_t r, unsigned k, bool negative,
+                                      std::int32_t *units, bool *up) {
   const std::uint64_t scale = decimal_scale[k];
-  const std::uint64_t q = digits / scale;
-  const std::uint64_t twice = 2 * (digits - q * scale);
+  const std::uint64_t twice = 2 * r;
   const std::uint64_t limit = 0x7FFFFFFFu + std::uint64_t{negative};
   std::uint64_t magnitude;
   if (twice == scale) {
@@ -170,6 +172,12 @@ inline bool fraction_plot_units(std::uint64_t digits, unsigned k, bool negative,
   const auto signed_magnitude = static_cast<std::int64_t>(magnitude);
   *units = static_cast<std::int32_t>(negative ? -signed_magnitude : signed_magnitude);
   return true;
+}
+
+inline bool fraction_plot_units(std::uint64_t digits, unsigned k, bool negative,
+                                std::int32_t *units, bool *up) {
+  const std::uint64_t q = digits / decimal_scale[k];
+  return split_fraction_plot_units(q, digits - q * decimal_scale[k], k, negative, units, up);
 }
 
 // fraction_plot_units from the leading digits alone, for a value of

@@ -1,0 +1,27 @@
+// The general road: any line of the point list, read by the full rules.
+// The line is copied out of the input by read_list_line and split by the
+// field library; each number is scanned by the full number syntax and
+// converted by the exact arithmetic. The fast road hands every line it
+// does not take to this one.
+#pragma once
+
+#include <cstdint>
+
+#include "input/list_bytes.h"
+#include "input/point_record.h"
+
+// Builds the record of one line. `field` is a scratch buffer of
+// line_buffer_size bytes; the columns are field numbers counted from 1.
+// A field without a number reads as 0. Returns the first coordinate that
+// does not give a plot unit in the signed 32-bit range, if any. The
+// general road leaves the digit texts unknown.
+PointFault read_point_record(const char *line, char *field, std::int32_t x_column,
+                             std::int32_t y_column, std::int32_t third_column,
+                             PointRecord *record);
+
+// The next line's point: read_list_line into `line`, then
+// read_point_record with `field`. True with `*record` and `*fault` set;
+// false at the end of the list.
+bool next_point_general(InputStream *in, char *line, char *field, std::int32_t x_column,
+                        std::int32_t y_column, std::int32_t third_column, PointRecord *record,
+                        PointFault *fault);
