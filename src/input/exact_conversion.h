@@ -158,14 +158,12 @@ inline bool split_fraction_plot_units(std::uint64_t q, std::uint64_t r, unsigned
   const std::uint64_t scale = decimal_scale[k];
   const std::uint64_t twice = 2 * r;
   const std::uint64_t limit = 0x7FFFFFFFu + std::uint64_t{negative};
-  std::uint64_t magnitude;
-  if (twice == scale) {
-    if (q == 0 || q > limit || !tie_magnitude(q, &magnitude)) return false;
-  } else {
-    const std::uint64_t distance = twice > scale ? twice - scale : scale - twice;
-    // Within 2^-21 of the half when distance <= 10^k / 2^20.
-    if (distance <= scale >> 20) return false;
-    magnitude = q + (twice > scale);
+  // Within 2^-21 of the half when |2r - 10^k| <= 10^k / 2^20, `near`: one
+  // unsigned comparison tells, and for k <= 6 only the tie is that close.
+  const std::uint64_t near = scale >> 20;
+  std::uint64_t magnitude = q + (twice > scale);
+  if (twice - scale + near <= 2 * near) {
+    if (twice != scale || q == 0 || q > limit || !tie_magnitude(q, &magnitude)) return false;
   }
   if (magnitude > limit) return false;
   *up = magnitude != q;

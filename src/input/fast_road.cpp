@@ -67,7 +67,7 @@ namespace {
 // The units and digit text of a coordinate of magnitude q or q + 1 (`up`),
 // q's digit values in `placed`: a last digit of 9 that goes up carries, and
 // 99999999 + 1 has nine digits, which the writer formats itself.
-inline void set_rounded(std::int32_t units, std::uint64_t placed, bool up,
+[[gnu::always_inline]] inline void set_rounded(std::int32_t units, std::uint64_t placed, bool up,
                         PlotCoordinate *coordinate) {
   std::uint64_t values = placed + (std::uint64_t{up} << 56);
   if ((values >> 56) > 9) values = digit_values_plus_one(placed);
@@ -156,7 +156,7 @@ template <unsigned whole>
   const unsigned char *p = start + (((sign - '+') & ~2u) == 0);  // '+' or '-', two apart
   const std::uint64_t values = load_little_endian(p) ^ every_byte('0');
   const std::uint64_t flags = non_digits(values);
-  const unsigned whole = leading_digits(flags);
+  const unsigned whole = leading_digits_below_7(flags);
   if (whole > 4) return read_longer_coordinate(start, coordinate);
   // q's digit values: the whole digits end at byte 3, the decimals start
   // at byte 4.
@@ -165,26 +165,46 @@ template <unsigned whole>
     // The decimals as far as the first word holds them; when they fill it,
     // or there are more than four, the word that starts after the point.
     std::uint64_t decimal_values = values >> (8 * whole) >> 8;
-    unsigned decimals = leading_digits(flags >> (8 * whole) >> 8);
+    unsigned decimals = leading_digits_below_7(flags >> (8 * whole) >> 8);
     if (decimals > 4) {
       decimal_values = load_little_endian(p + whole + 1) ^ every_byte('0');
       decimals = leading_digits(non_digits(decimal_values));
     }
     if (decimals > 4) {
+      // r, the k decimals after the fourth: in the same word up to seven
+      // decimals, in the next from eight.
       placed |= decimal_values << 32;
-      const std::uint64_t rest = load_little_endian(p + whole + 5) ^ every_byte('0');
-      const unsigned k = leading_digits(non_digits(rest));
-      if (k == 8) return read_longer_coordinate(start, coordinate);
+      std::uint64_t rest = decimal_values >> 32;
+      unsigned k = decimals - 4;
+      if (decimals == 8) {
+        rest = load_little_endian(p + whole + 5) ^ every_byte('0');
+        k = leading_digits(non_digits(rest));
+        if (k == 8) return read_longer_coordinate(start, coordinate);
+      }
+      const std::uint64_t q = eight_digits_value(placed);
       std::int32_t units;
       bool up;
-      if (!split_fraction_plot_units(eight_digits_value(placed), digits_value(rest, k), k,
-                                     negative, &units, &up))
+      // Up to six digits, only an exact tie lies near enough to the half
+      // for split_fraction_plot_units to look closer: r rounds up when its
+      // digits come after 5 and k - 1 zeros.
+      constexpr std::uint64_t half = std::uint64_t{5} << 56;
+      const std::uint64_t in_order = digits_in_order(rest, k);
+      // An exact tie (q is below 10^8, in range) is settled by its double.
+      std::uint64_t magnitude = q + (in_order > half);
+      if (k <= 6) {
+        if (in_order == half && (q == 0 || !tie_magnitude(q, &magnitude)))
+          return read_any_coordinate(start, coordinate);
+        up = magnitude != q;
+        const auto signed_magnitude = static_cast<std::int32_t>(magnitude);
+        units = negative ? -signed_magnitude : signed_magnitude;
+      } else if (!split_fraction_plot_units(q, digits_value(rest, k), k, negative, &units, &up)) {
         return read_any_coordinate(start, coordinate);
+      }
       set_rounded(units, placed, up, coordinate);
       return p + whole + 5 + k;
     }
     if (whole + decimals == 0) return nullptr;
-    placed |= (decimal_values << 32) & (((std::uint64_t{1} << (8 * decimals)) - 1) << 32);
+    placed |= (decimal_values & ((std::uint64_t{1} << (8 * decimals)) - 1)) << 32;
     p += whole + 1 + decimals;
   } else if (whole == 0) {
     return nullptr;
@@ -211,29 +231,68 @@ template <unsigned whole>
   return end != nullptr ? end : read_short_out_of_line(start, coordinate);
 }
 
-// Whether c is a field end (carriage returns passed).
-inline bool is_field_end(unsigned char c) {
-  constexpr std::uint64_t enders = (std::uint64_t{1} << ' ') | (std::uint64_t{1} << '\t') |
-                                   (std::uint64_t{1} << ',') | (std::uint64_t{1} << ';') |
-                                   (std::uint64_t{1} << '\n');
-  return c < 64 && ((enders >> c) & 1) != 0;
+// The bytes that shape a line, by class, from the field rules' predicates.
+enum : unsigned char { blank_byte = 1, separator_byte = 2, line_feed_byte = 4, return_byte = 8 };
+
+struct ByteClasses {
+  unsigned char of[256];
+};
+
+constexpr ByteClasses make_byte_classes() {
+  ByteClasses classes{};
+  for (unsigned c = 0; c < 256; ++c) {
+    const char byte = static_cast<char>(c);
+    classes.of[c] = is_space_or_tab(byte)  ? blank_byte
+                    : is_separator(byte)   ? separator_byte
+                    : c == line_feed       ? line_feed_byte
+                    : c == carriage_return ? return_byte
+                                           : 0;
+  }
+  return classes;
 }
 
-// Where the field of a number ending at p ends, or null when the number
-// does not end it.
+inline constexpr ByteClasses byte_classes = make_byte_classes();
+
+constexpr unsigned field_end = blank_byte | separator_byte | line_feed_byte;
+
+inline bool is_blank(unsigned char c) { return byte_classes.of[c] == blank_byte; }
+
+// Where the field of a number that ends at p ends (carriage returns
+// passed), or null when the number does not end its field.
 inline const unsigned char *past_number(const unsigned char *p) {
+  const unsigned c = byte_classes.of[*p];
+  if ((c & field_end) != 0) return p;
+  if (c != return_byte) return nullptr;
   while (*p == carriage_return) ++p;
-  return is_field_end(*p) ? p : nullptr;
+  return (byte_classes.of[*p] & field_end) != 0 ? p : nullptr;
 }
 
 // The byte after the separator at p.
 inline const unsigned char *skip_separator(const unsigned char *p) {
-  while (is_space_or_tab(static_cast<char>(*p))) ++p;
-  if (is_separator(static_cast<char>(*p))) {
+  while (is_blank(*p)) ++p;
+  if (byte_classes.of[*p] == separator_byte) {
     ++p;
-    while (is_space_or_tab(static_cast<char>(*p))) ++p;
+    while (is_blank(*p)) ++p;
   }
   return p;
+}
+
+// The next field after a number that ends at p, or null when the number
+// does not end its field. Inline for the common separators: one byte, or a
+// comma or semicolon and a blank, before a byte that starts no further
+// separator.
+inline const unsigned char *next_field(const unsigned char *p) {
+  constexpr unsigned more = blank_byte | separator_byte | return_byte;
+  const unsigned first = byte_classes.of[*p];
+  if ((first & (blank_byte | separator_byte)) != 0) {
+    const unsigned second = byte_classes.of[p[1]];
+    if ((second & more) == 0) return p + 1;
+    // A comma or semicolon and one blank, "; ".
+    if (first == separator_byte && second == blank_byte && (byte_classes.of[p[2]] & more) == 0)
+      return p + 2;
+  }
+  p = past_number(p);
+  return p == nullptr ? nullptr : skip_separator(p);
 }
 
 // The third field, traced only, after the field end of Y at p: 0 when it is
@@ -260,10 +319,10 @@ template <bool long_first>
   PlotCoordinate x, y;
   const auto read_coordinate = long_first ? read_long_first : read_short_first;
   const unsigned char *p = start;
-  while (is_space_or_tab(static_cast<char>(*p))) ++p;
+  while (is_blank(*p)) ++p;
   p = read_coordinate(p, &x);
-  if (p == nullptr || (p = past_number(p)) == nullptr) return nullptr;
-  p = read_coordinate(skip_separator(p), &y);
+  if (p == nullptr || (p = next_field(p)) == nullptr) return nullptr;
+  p = read_coordinate(p, &y);
   if (p == nullptr || static_cast<std::size_t>(p - start) > line_capacity ||
       (p = past_number(p)) == nullptr)
     return nullptr;

@@ -51,21 +51,18 @@ InputStream *read_list_line(InputStream *in, char *line);
 std::size_t next_line_start(const InputStream *in, std::size_t offset);
 
 // For readers that take lines where they stand in the block: the byte after
-// the line feed that ends the line holding p, a word at a time over
-// ordinary bytes and passing carriage returns and other control bytes; null
-// when a NUL (in the text, or the one after the block) or a Ctrl-Z comes
-// first, which only read_list_line handles.
+// the line feed that ends the line holding p, a word at a time; null when a
+// NUL (in the text, or the one after the block) or a Ctrl-Z comes first,
+// which only read_list_line handles. The other control bytes of a word
+// (tabs, carriage returns) are passed without reading it again.
 inline const unsigned char *skip_to_next_line(const unsigned char *p) {
-  for (;;) {
-    const std::uint64_t controls = control_bytes(load_word(p));
-    if (controls == 0) {
-      p += 8;
-      continue;
+  for (;; p += 8) {
+    for (std::uint64_t controls = control_bytes(load_little_endian(p)); controls != 0;
+         controls &= controls - 1) {
+      const unsigned char *const control = p + std::countr_zero(controls) / 8;
+      if (*control == line_feed) return control + 1;
+      if (*control == carriage_return && control[1] == line_feed) return control + 2;
+      if (*control == 0 || *control == ctrl_z) return nullptr;
     }
-    p += first_flagged_byte(controls);
-    if (*p == line_feed) return p + 1;
-    if (*p == carriage_return && p[1] == line_feed) return p + 2;
-    if (*p == 0 || *p == ctrl_z) return nullptr;
-    ++p;
   }
 }

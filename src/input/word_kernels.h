@@ -80,6 +80,21 @@ inline unsigned leading_digits(std::uint64_t flags) {
   return static_cast<unsigned>(std::countr_zero(flags)) / 8;
 }
 
+// leading_digits for a caller that only tells 0 to 6 digits from more:
+// 7 for 7 or 8. It needs no test for a word without flags, which
+// std::countr_zero makes where the processor's instruction leaves that
+// case undefined.
+inline unsigned leading_digits_below_7(std::uint64_t flags) {
+  return static_cast<unsigned>(std::countr_zero(flags | (std::uint64_t{1} << 63))) / 8;
+}
+
+// The first `count` (1 to 7) digit values as a number whose bytes are in
+// the digits' order, the first digit in the top byte and zeros below the
+// last: digit strings of the same length compare as these numbers do.
+inline std::uint64_t digits_in_order(std::uint64_t values, unsigned count) {
+  return __builtin_bswap64(values & ((std::uint64_t{1} << (8 * count)) - 1));
+}
+
 // The value of eight digit values, the first (lowest) the most
 // significant: pairs, fours and the eight are combined by one
 // multiplication each, every lane at once.
