@@ -147,6 +147,18 @@ template <unsigned whole>
   return end != nullptr ? end : read_any_coordinate(start, coordinate);
 }
 
+// Calls an out-of-line rung with a coordinate of its own, copied back, so
+// that the caller's coordinate never has its address taken and can stay in
+// registers.
+template <const unsigned char *(*read)(const unsigned char *, PlotCoordinate *)>
+[[gnu::always_inline]] inline const unsigned char *apart(const unsigned char *start,
+                                                         PlotCoordinate *coordinate) {
+  PlotCoordinate own{0, no_digit_text};
+  const unsigned char *const end = read(start, &own);
+  *coordinate = own;
+  return end;
+}
+
 // Rung 1, a short number, handing any other to rungs 2 and 3. Returns the
 // byte after the number; the caller checks that it ends its field.
 [[gnu::always_inline]] inline const unsigned char *read_short_first(
@@ -157,7 +169,7 @@ template <unsigned whole>
   const std::uint64_t values = load_little_endian(p) ^ every_byte('0');
   const std::uint64_t flags = non_digits(values);
   const unsigned whole = leading_digits_below_7(flags);
-  if (whole > 4) return read_longer_coordinate(start, coordinate);
+  if (whole > 4) return apart<read_longer_coordinate>(start, coordinate);
   // q's digit values: the whole digits end at byte 3, the decimals start
   // at byte 4.
   std::uint64_t placed = (values << (8 * (4 - whole))) & 0xFFFFFFFFu;
@@ -179,7 +191,7 @@ template <unsigned whole>
       if (decimals == 8) {
         rest = load_little_endian(p + whole + 5) ^ every_byte('0');
         k = leading_digits(non_digits(rest));
-        if (k == 8) return read_longer_coordinate(start, coordinate);
+        if (k == 8) return apart<read_longer_coordinate>(start, coordinate);
       }
       const std::uint64_t q = eight_digits_value(placed);
       std::int32_t units;
@@ -193,12 +205,12 @@ template <unsigned whole>
       std::uint64_t magnitude = q + (in_order > half);
       if (k <= 6) {
         if (in_order == half && (q == 0 || !tie_magnitude(q, &magnitude)))
-          return read_any_coordinate(start, coordinate);
+          return apart<read_any_coordinate>(start, coordinate);
         up = magnitude != q;
         const auto signed_magnitude = static_cast<std::int32_t>(magnitude);
         units = negative ? -signed_magnitude : signed_magnitude;
       } else if (!split_fraction_plot_units(q, digits_value(rest, k), k, negative, &units, &up)) {
-        return read_any_coordinate(start, coordinate);
+        return apart<read_any_coordinate>(start, coordinate);
       }
       set_rounded(units, placed, up, coordinate);
       return p + whole + 5 + k;
@@ -228,7 +240,7 @@ template <unsigned whole>
 [[gnu::always_inline]] inline const unsigned char *read_long_first(const unsigned char *start,
                                                                    PlotCoordinate *coordinate) {
   const unsigned char *const end = read_long_coordinate(start, coordinate);
-  return end != nullptr ? end : read_short_out_of_line(start, coordinate);
+  return end != nullptr ? end : apart<read_short_out_of_line>(start, coordinate);
 }
 
 // The bytes that shape a line, by class, from the field rules' predicates.
