@@ -188,7 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   // Each line with its line feed, as the direct road sees it in the block.
   for (const std::string &line : reading.lines) {
     check_plain_number(line + '\n');
-    const std::size_t blank = line.find_first_of(" \t");
+    const std::size_t blank = line.find_first_of(" \t,;");
     if (blank != std::string::npos) check_plain_number(line.substr(blank + 1) + '\n');
   }
   return 0;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <iterator>
 #include <cstdio>
+#include <functional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -572,6 +574,84 @@ TEST(PointRecords, LongCoordinatesHandOverTheirDigits) {
         EXPECT_EQ(record.x.digit_text, c.with_digits ? digits_of(magnitude) : 0u) << number;
         EXPECT_EQ(record.y.digit_text, record.x.digit_text) << number;
       }
+    }
+  }
+}
+
+// The shapes of line users' tools write, each with random values: every
+// line must take the fast road, and give the general road's record and
+// the digits of its coordinates.
+struct LineShape {
+  const char *name;
+  const char *separator;
+  int decimals;       // of each coordinate; -1: 0 to 4 at random
+  bool ties;          // coordinates exactly halfway between two plot units
+  const char *third;  // the third field and what follows it
+  const char *end;
+  const char *lead;   // before X
+};
+
+const LineShape line_shapes[] = {
+    {"spaces", " ", -1, false, " 90", "\r\n", ""},
+    {"tabs", "\t", -1, false, "\t12.5", "\r\n", ""},
+    {"runs of blanks", "  \t ", -1, false, "   0", "\n", ""},
+    {"comma", ",", -1, false, ",0", "\n", ""},
+    {"comma and blank", ", ", 3, false, ", 180", "\r\n", ""},
+    {"semicolon", ";", 4, false, ";270", "\n", ""},
+    {"semicolon and blank", "; ", -1, false, "; 45.000", "\r\n", ""},
+    {"blanks around a semicolon", " ; ", -1, false, " ; 1", "\r\n", ""},
+    {"integers", " ", 0, false, " 90", "\n", ""},
+    {"5 decimals", " ", 5, false, " 90.00000", "\r\n", ""},
+    {"6 decimals", ",", 6, false, ",90.000000", "\n", ""},
+    {"7 decimals", "\t", 7, false, "", "\r\n", ""},
+    {"8 decimals", " ", 8, false, " 0", "\r\n", ""},
+    {"9 decimals", "; ", 9, false, "; 90.000000000", "\r\n", ""},
+    {"11 decimals", " ", 11, false, "", "\n", ""},
+    {"half-unit ties", " ", 5, true, " 0", "\r\n", ""},
+    {"ties with 7 decimals", ",", 7, true, ",0", "\n", ""},
+    {"right-aligned columns", "   ", 4, false, "   90.0000", "\r\n", "  "},
+    {"no third field", " ", -1, false, "", "\r\n", ""},
+    {"empty third field", ",", -1, false, ",", "\n", ""},
+    {"blanks before the line end", "\t", 2, false, "\t0 \t", "\r\n", ""},
+    {"a fourth field", " ", 3, false, " 90 R1", "\r\n", ""},
+};
+
+std::string random_coordinate(const LineShape &shape, const std::function<std::uint64_t(std::uint64_t)> &below) {
+  static const char *const signs[] = {"", "", "-", "+"};
+  std::string text = signs[below(4)];
+  // Mostly board sizes, now and then the ends of four whole digits and the
+  // 9s that carry when the decimals round up.
+  const std::uint64_t whole = below(8) == 0 ? 9999 - below(2) : below(below(2) == 0 ? 500 : 10000);
+  const int decimals = shape.decimals >= 0 ? shape.decimals : static_cast<int>(below(5));
+  text += std::to_string(whole);
+  if (decimals == 0) return text;
+  std::string fraction;
+  for (int i = 0; i < decimals; ++i)
+    fraction += static_cast<char>('0' + (below(8) == 0 ? 9 : below(10)));
+  if (shape.ties) fraction.replace(4, std::string::npos, "5" + std::string(decimals - 5, '0'));
+  return text + "." + fraction;
+}
+
+TEST(FastRoad, TakesEveryShapeOfLineAndAgreesWithTheGeneralRoad) {
+  std::mt19937_64 generator(2024);
+  const auto below = [&generator](std::uint64_t limit) { return generator() % limit; };
+  for (const LineShape &shape : line_shapes) {
+    std::string bytes;
+    std::size_t lines = 0;
+    for (; lines < 3000; ++lines) {
+      bytes += shape.lead + random_coordinate(shape, below) + shape.separator +
+               random_coordinate(shape, below) + shape.third + shape.end;
+    }
+    // The general road reads the first line, which reads the first block,
+    // and each line that runs past a block.
+    const std::size_t general_lines = 1 + bytes.size() / input_buffer_size;
+    for (const bool with_third : {false, true}) {
+      const RoadsCount count = expect_roads_agree(bytes, with_third);
+      EXPECT_GE(count.direct_lines, lines - general_lines)
+          << shape.name << (with_third ? ", traced" : "");
+      EXPECT_EQ(count.points, lines) << shape.name;
+      // Only a magnitude of 10^8 (9999.99995 and up) has no digit text.
+      EXPECT_GT(count.with_digits, lines) << shape.name;
     }
   }
 }
