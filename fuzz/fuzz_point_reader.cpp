@@ -4,10 +4,10 @@
 // ends a line's text, 1024 characters kept, the first empty line ends the
 // list), that the same list with CR LF line ends reads the same, and that
 // neither the line nor the field buffer is written past its size. Also
-// reads the list as the converter does, lines of the usual shape straight
+// reads the list as the converter does, lines the fast road takes straight
 // from the block, and checks that it gives the same records and faults; and
-// that the direct road reads the plain number at the start of every line
-// and after its first blank as the general scanner does.
+// that the fast road reads the plain number at the start of every line
+// and after its first separator as the general scanner does.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -109,7 +109,7 @@ void check_digits(std::int32_t value, std::uint64_t digits) {
     require(((digits >> (8 * i)) & 0xFF) == '0' + magnitude % 10);
 }
 
-// The list as the converter reads it: runs of usual lines straight from the
+// The list as the converter reads it: runs of the fast road's lines straight from the
 // block, a few at a time, any other line by the general road.
 Reading read_all_directly(const std::string &bytes) {
   Reading reading;
@@ -139,7 +139,7 @@ Reading read_all_directly(const std::string &bytes) {
   return reading;
 }
 
-// The direct road's plain number at the start of `text` against the
+// The fast road's plain number at the start of `text` against the
 // general scanner (see is_plain_number in the tests).
 void check_plain_number(const std::string &text) {
   std::size_t i = text.empty() || (text[0] != '+' && text[0] != '-') ? 0 : 1;
@@ -185,7 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   require(same_records(cr_lf, reading));
 
   require(same_records(read_all_directly(bytes), reading));
-  // Each line with its line feed, as the direct road sees it in the block.
+  // Each line with its line feed, as the fast road sees it in the block.
   for (const std::string &line : reading.lines) {
     check_plain_number(line + '\n');
     const std::size_t blank = line.find_first_of(" \t,;");

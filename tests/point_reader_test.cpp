@@ -221,7 +221,7 @@ std::string mixed_point_list() {
   return bytes;
 }
 
-// next_point must give, line after line, what next_point_line and
+// The converter's roads must give, line after line, what read_list_line and
 // read_point_record give, wherever a line falls in the blocks.
 void expect_point_at_a_time_agrees(bool with_third) {
   const std::string bytes = mixed_point_list();
@@ -266,7 +266,7 @@ TEST(PointRecords, PointAtATimeAgreesWithTheLineByLineRoad) {
   expect_point_at_a_time_agrees(false);
 }
 
-// The digits of a magnitude below 10^8 as read_plain_points hands them over.
+// The digits of a magnitude below 10^8 as the fast road hands them over.
 std::uint64_t digits_of(std::uint32_t magnitude) {
   std::uint64_t digits = 0;
   for (int i = 7; i >= 0; --i, magnitude /= 10)
@@ -275,13 +275,13 @@ std::uint64_t digits_of(std::uint32_t magnitude) {
 }
 
 struct RoadsCount {
-  std::size_t direct_lines;  // lines the direct road took
+  std::size_t direct_lines;  // lines the fast road took
   std::size_t points;        // points read without a fault
   std::size_t with_digits;   // coordinates that handed over their digits
 };
 
 // Reads `bytes` by both roads, as the converter reads a list (batches of
-// usual lines, the general road for every other line) and as the
+// the fast road's lines, the general road for every other line) and as the
 // line-by-line reader does, and compares the records: the same points and
 // faults, and digits that are those of the coordinates whenever they are
 // handed over.
@@ -343,7 +343,7 @@ RoadsCount expect_roads_agree(const std::string &bytes, bool with_third) {
   return count;
 }
 
-// Batches of usual lines, with the general road for every other line, as
+// Batches of the fast road's lines, with the general road for every other line, as
 // the converter reads a list: the same records as the general road, and
 // digits that are those of the coordinates whenever they are handed over.
 void expect_batches_agree(bool with_third) {
@@ -357,7 +357,7 @@ TEST(PointRecords, BatchesOfUsualLinesAgreeWithTheLineByLineRoad) {
   expect_batches_agree(false);
 }
 
-// The plain number at the start of `text`, as the direct road defines it:
+// The plain number at the start of `text`, as the fast road defines it:
 // an optional sign, digits with at most one point, at least one digit, then
 // a space, tab, comma, semicolon, CR or LF. Sets `*length` to the length
 // of the number.
@@ -377,7 +377,7 @@ bool is_plain_number(const std::string &text, std::size_t *length) {
          std::string_view(" \t\r\n,;").find(text[i]) != std::string_view::npos;
 }
 
-// The direct road's reading of the number at the start of `text` against
+// The fast road's reading of the number at the start of `text` against
 // the general scanner's: no number exactly when the text is not plain,
 // else the same end and the same digits, exponent and sign.
 void expect_plain_number_agrees(const std::string &text) {
@@ -657,7 +657,7 @@ TEST(FastRoad, TakesEveryShapeOfLineAndAgreesWithTheGeneralRoad) {
 }
 
 // A long number cut by the end of the input, with digits of the block
-// before still in the buffer behind the end: the direct road must stop at
+// before still in the buffer behind the end: the fast road must stop at
 // the end, wherever it falls within the words it reads.
 TEST(PointRecords, LongNumberCutByTheEndOfTheInput) {
   const std::string line = "259.13835000000000009395 -134.754150000000000021\r\n";

@@ -174,10 +174,16 @@ template <const unsigned char *(*read)(const unsigned char *, PlotCoordinate *)>
   // at byte 4.
   std::uint64_t placed = (values << (8 * (4 - whole))) & 0xFFFFFFFFu;
   if (p[whole] == '.') {
-    // The decimals as far as the first word holds them; when they fill it,
-    // or there are more than four, the word that starts after the point.
+    // The decimals as far as the first word holds them; when there are
+    // more than four, or more follow the word, the word that starts after
+    // the point.
     std::uint64_t decimal_values = values >> (8 * whole) >> 8;
-    unsigned decimals = leading_digits_below_7(flags >> (8 * whole) >> 8);
+    const std::uint64_t after_point = flags >> (8 * whole) >> 8;
+    unsigned decimals = 7 - whole;
+    if (after_point != 0)
+      decimals = leading_digits(after_point);
+    else if (static_cast<unsigned>(p[8]) - '0' < 10)
+      decimals = 8;
     if (decimals > 4) {
       decimal_values = load_little_endian(p + whole + 1) ^ every_byte('0');
       decimals = leading_digits(non_digits(decimal_values));

@@ -69,14 +69,14 @@ inline void write_flash(OutputStream *out, std::int32_t x, std::int32_t y) {
 
 // The same record from the digit texts of the coordinates (see
 // PlotCoordinate) and their signs.
-inline void write_flash_digits(OutputStream *out, bool x_negative, std::uint64_t x_digits,
-                               bool y_negative, std::uint64_t y_digits) {
+inline void write_flash_digits(OutputStream *out, bool x_negative, std::uint64_t x_text,
+                               bool y_negative, std::uint64_t y_text) {
   char *const line = reserve_output(out, flash_record_room);
   char *p = line;
   *p++ = 'X';
-  p = put_digit_text(p, x_negative, x_digits);
+  p = put_digit_text(p, x_negative, x_text);
   *p++ = 'Y';
-  p = put_digit_text(p, y_negative, y_digits);
+  p = put_digit_text(p, y_negative, y_text);
   finish_flash(out, line, p);
 }
 
