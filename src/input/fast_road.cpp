@@ -350,7 +350,9 @@ template <bool long_first>
   } else {
     record->third = 0.0;
   }
-  p = skip_to_next_line(p);
+  // p is at a field end: the line feed, or a byte to pass (a tab would
+  // cost the word scan a second look).
+  p = *p == line_feed ? p + 1 : skip_to_next_line(p + 1);
   if (p == nullptr) return nullptr;
   record->x = x;
   record->y = y;
