@@ -162,7 +162,7 @@ const Shape *find_shape(const char *kind) {
   return nullptr;
 }
 
-char *put_text(char *p, const char *text) {
+char *append_text(char *p, const char *text) {
   const std::size_t length = std::strlen(text);
   std::memcpy(p, text, length);
   return p + length;
@@ -200,18 +200,18 @@ int main(int argc, char **argv) {
     }
     if (hard) {
       p = put_hard_coordinate(p, &random);
-      p = put_text(p, separator);
+      p = append_text(p, separator);
       p = put_hard_coordinate(p, &random);
     } else if (ties) {
       p = put_tie_coordinate(p, &random);
-      p = put_text(p, separator);
+      p = append_text(p, separator);
       p = put_tie_coordinate(p, &random);
     } else {
       p = put_realistic_coordinate(p, &random, fixed);
-      p = put_text(p, separator);
+      p = append_text(p, separator);
       p = put_realistic_coordinate(p, &random, fixed);
     }
-    p = put_text(p, separator);
+    p = append_text(p, separator);
     p = put_rotation(p, &random, fixed);
     if (crlf) *p++ = '\r';
     *p++ = '\n';

@@ -49,7 +49,8 @@ void check_ties(std::uint64_t first, std::uint64_t step, Tally *tally) {
 }  // namespace
 
 int main() {
-  const unsigned threads = std::thread::hardware_concurrency() > 1 ? std::thread::hardware_concurrency() : 1;
+  const unsigned threads =
+      std::thread::hardware_concurrency() > 1 ? std::thread::hardware_concurrency() : 1;
   Tally tally;
   std::vector<std::thread> workers;
   for (unsigned t = 0; t < threads; ++t) workers.emplace_back(check_ties, t, threads, &tally);

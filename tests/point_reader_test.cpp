@@ -616,7 +616,8 @@ const LineShape line_shapes[] = {
     {"a fourth field", " ", 3, false, " 90 R1", "\r\n", ""},
 };
 
-std::string random_coordinate(const LineShape &shape, const std::function<std::uint64_t(std::uint64_t)> &below) {
+std::string random_coordinate(const LineShape &shape,
+                              const std::function<std::uint64_t(std::uint64_t)> &below) {
   static const char *const signs[] = {"", "", "-", "+"};
   std::string text = signs[below(4)];
   // Mostly board sizes, now and then the ends of four whole digits and the

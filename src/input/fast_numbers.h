@@ -63,7 +63,7 @@ inline const unsigned char *skip_digits(const unsigned char *p) {
 // read_plain_number for numbers of a word or more. Only the first 19
 // significant digits are kept; later ones still move the point.
 inline const unsigned char *read_long_plain_number(const unsigned char *p, bool negative,
-                                            PlainNumber *number) {
+                                                   PlainNumber *number) {
   const unsigned char *const first = p;
   while (*p == '0') ++p;  // leading zeros are not significant
   std::uint64_t digits = 0;
@@ -116,7 +116,7 @@ struct LongNumberWords {
 // The shape check of read_long_number: the byte after the number, or
 // null, with `*words` set.
 inline const unsigned char *long_number_words(const unsigned char *p, unsigned whole,
-                                                    std::uint64_t values, LongNumberWords *words) {
+                                              std::uint64_t values, LongNumberWords *words) {
   // The first byte a digit 1-9: whole digits and no leading zero.
   if ((values & 0xFF) - 1 >= 9) return nullptr;
   // Each word is read only once those before it are known digits, which
@@ -143,8 +143,8 @@ inline const unsigned char *long_number_words(const unsigned char *p, unsigned w
 }
 
 inline const unsigned char *read_long_number(const unsigned char *p, unsigned whole,
-                                                   std::uint64_t values, bool negative,
-                                                   PlainNumber *number) {
+                                             std::uint64_t values, bool negative,
+                                             PlainNumber *number) {
   LongNumberWords words;
   const unsigned char *const end = long_number_words(p, whole, values, &words);
   if (end == nullptr) return nullptr;
@@ -157,9 +157,9 @@ inline const unsigned char *read_long_number(const unsigned char *p, unsigned wh
 
 // Reads a plain number at p; returns the byte after it, or null when the
 // text there is not one, or when what follows would make it something else.
-// A number that fits one word with its decimal point is taken in one step: the digits become values 0-9 by an
-// exclusive or, every other byte is flagged, and the point is squeezed out
-// before the digits are combined.
+// A number that fits one word with its decimal point is taken in one
+// step: the digits become values 0-9 by an exclusive or, every other byte
+// is flagged, and the point is squeezed out before the digits are combined.
 inline const unsigned char *read_plain_number(const unsigned char *p, PlainNumber *number) {
   const bool negative = *p == '-';
   if (*p == '-' || *p == '+') ++p;
@@ -199,4 +199,3 @@ inline const unsigned char *read_plain_number(const unsigned char *p, PlainNumbe
   *number = {digits, digits == 0 ? 0 : exponent, negative};
   return p;
 }
-

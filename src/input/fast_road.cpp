@@ -68,7 +68,7 @@ namespace {
 // q's digit values in `placed`: a last digit of 9 that goes up carries, and
 // 99999999 + 1 has nine digits, which the writer formats itself.
 [[gnu::always_inline]] inline void set_rounded(std::int32_t units, std::uint64_t placed, bool up,
-                        PlotCoordinate *coordinate) {
+                                               PlotCoordinate *coordinate) {
   std::uint64_t values = placed + (std::uint64_t{up} << 56);
   if ((values >> 56) > 9) values = digit_values_plus_one(placed);
   coordinate->units = units;
