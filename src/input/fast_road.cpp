@@ -69,10 +69,14 @@ namespace {
 // 99999999 + 1 has nine digits, which the writer formats itself.
 [[gnu::always_inline]] inline void set_rounded(std::int32_t units, std::uint64_t placed, bool up,
                                                PlotCoordinate *coordinate) {
-  std::uint64_t values = placed + (std::uint64_t{up} << 56);
-  if ((values >> 56) > 9) values = digit_values_plus_one(placed);
+  const std::uint64_t values = placed + (std::uint64_t{up} << 56);
+  std::uint64_t text = digit_text_of(values);
+  if ((values >> 56) > 9) {
+    const std::uint64_t carried = digit_values_plus_one(placed);
+    text = carried == 0 ? no_digit_text : digit_text_of(carried);
+  }
   coordinate->units = units;
-  coordinate->digit_text = values == 0 ? no_digit_text : digit_text_of(values);
+  coordinate->digit_text = text;
 }
 
 // Whether the number at `start` may be a long number; sets `*negative` to
@@ -167,7 +171,9 @@ template <const unsigned char *(*read)(const unsigned char *, PlotCoordinate *)>
   const bool negative = sign == '-';
   const unsigned char *p = start + (((sign - '+') & ~2u) == 0);  // '+' or '-', two apart
   const std::uint64_t values = load_little_endian(p) ^ every_byte('0');
-  const std::uint64_t flags = non_digits(values);
+  // Only the first non-digit of the number and the first after its point
+  // matter, which first_non_digits flags: no digit and no point carries.
+  const std::uint64_t flags = first_non_digits(values);
   const unsigned whole = leading_digits_below_7(flags);
   if (whole > 4) return apart<read_longer_coordinate>(start, coordinate);
   // q's digit values: the whole digits end at byte 3, the decimals start
@@ -186,7 +192,7 @@ template <const unsigned char *(*read)(const unsigned char *, PlotCoordinate *)>
       decimals = 8;
     if (decimals > 4) {
       decimal_values = load_little_endian(p + whole + 1) ^ every_byte('0');
-      decimals = leading_digits(non_digits(decimal_values));
+      decimals = leading_digits(first_non_digits(decimal_values));
     }
     if (decimals > 4) {
       // r, the k decimals after the fourth: in the same word up to seven
@@ -196,7 +202,7 @@ template <const unsigned char *(*read)(const unsigned char *, PlotCoordinate *)>
       unsigned k = decimals - 4;
       if (decimals == 8) {
         rest = load_little_endian(p + whole + 5) ^ every_byte('0');
-        k = leading_digits(non_digits(rest));
+        k = leading_digits(first_non_digits(rest));
         if (k == 8) return apart<read_longer_coordinate>(start, coordinate);
       }
       const std::uint64_t q = eight_digits_value(placed);
