@@ -213,21 +213,24 @@ template <const unsigned char *(*read)(const unsigned char *, PlotCoordinate *)>
       // digits come after 5 and k - 1 zeros.
       constexpr std::uint64_t half = std::uint64_t{5} << 56;
       const std::uint64_t in_order = digits_in_order(rest, k);
-      // An exact tie (q is below 10^8, in range) is settled by its double.
-      std::uint64_t magnitude = q + (in_order > half);
       if (k <= 6) {
-        if (in_order == half && (q == 0 || !tie_magnitude(q, &magnitude)))
-          return apart<read_any_coordinate>(start, coordinate);
-        up = magnitude != q;
-        const auto signed_magnitude = static_cast<std::int32_t>(magnitude);
-        units = negative ? -signed_magnitude : signed_magnitude;
+        up = in_order > half;
+        if (in_order == half) {
+          // An exact tie (q is below 10^8, in range) is settled by its double.
+          std::uint64_t magnitude;
+          if (q == 0 || !tie_magnitude(q, &magnitude))
+            return apart<read_any_coordinate>(start, coordinate);
+          up = magnitude != q;
+        }
+        const std::int32_t minus = -static_cast<std::int32_t>(negative);  // all ones or 0
+        units = (static_cast<std::int32_t>(q + up) ^ minus) - minus;
       } else if (!split_fraction_plot_units(q, digits_value(rest, k), k, negative, &units, &up)) {
         return apart<read_any_coordinate>(start, coordinate);
       }
       set_rounded(units, placed, up, coordinate);
       return p + whole + 5 + k;
     }
-    if (whole + decimals == 0) return nullptr;
+    // A point without digits, ".", reads as 0 on both roads.
     placed |= (decimal_values & ((std::uint64_t{1} << (8 * decimals)) - 1)) << 32;
     p += whole + 1 + decimals;
   } else if (whole == 0) {
