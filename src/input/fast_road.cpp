@@ -337,6 +337,13 @@ const unsigned char *read_third(const unsigned char *const start, const unsigned
   return past_number(p);
 }
 
+// X after blanks at the start of the line.
+[[gnu::noinline]] const unsigned char *read_after_blanks(const unsigned char *p,
+                                                         PlotCoordinate *coordinate) {
+  while (is_blank(*p)) ++p;
+  return read_short_first(p, coordinate);
+}
+
 // The line at `start`: returns the byte after its line feed with `*record`
 // set, or null when the general road must read it.
 template <bool long_first>
@@ -345,9 +352,10 @@ template <bool long_first>
                                                                   PointRecord *record) {
   PlotCoordinate x, y;
   const auto read_coordinate = long_first ? read_long_first : read_short_first;
-  const unsigned char *p = start;
-  while (is_blank(*p)) ++p;
-  p = read_coordinate(p, &x);
+  const unsigned char *p = read_coordinate(start, &x);
+  // Blanks before X (right-aligned columns) make X no number: looked for
+  // only then.
+  if (p == nullptr && is_blank(*start)) p = apart<read_after_blanks>(start, &x);
   if (p == nullptr || (p = next_field(p)) == nullptr) return nullptr;
   p = read_coordinate(p, &y);
   if (p == nullptr || static_cast<std::size_t>(p - start) > line_capacity ||
