@@ -30,9 +30,11 @@
 //     word around where the point would be and combined at once, and the
 //     same word is the digit text of q. Up to four decimals the value is
 //     exactly q units (see whole_plot_units). With more, the decimals after
-//     the fourth, r of k digits, say whether it rounds up to q + 1:
-//     split_fraction_plot_units compares 2r with 10^k and settles an exact
-//     half-unit tie from q alone (tie_magnitude).
+//     the fourth, r of k digits, say whether it rounds up to q + 1, by the
+//     rule of split_fraction_plot_units: up to six of them, r's digits are
+//     compared with those of the half, 5 and k - 1 zeros, and an exact
+//     half-unit tie is settled from q alone (tie_magnitude); from seven on,
+//     split_fraction_plot_units decides.
 //  2. Long numbers, out of line: their 19 kept digits are read in three
 //     words; leading_fraction_plot_units decides from q and the next eight
 //     digits. A run of lines whose first coordinate is long puts this rung
