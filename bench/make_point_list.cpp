@@ -9,8 +9,21 @@
 //                                 zeros up to the 19th digit, then digits
 //                                 that reading must drop
 //
-// Lines end with CR LF. The seed is fixed, so a kind and a count always
-// give the same bytes.
+// The other kinds are the realistic points as other tools write them:
+//
+//   decimals5, decimals6, decimals9   every number with that many decimals
+//                                     ("%.6f"), the third one too
+//   csv                               "12.345,-6.789,0", LF line ends
+//   semicolons                        "12.345; -6.789; 0"
+//   tabs                              "12.345<TAB>-6.789<TAB>0"
+//   mixed                             each line one of the shapes above,
+//                                     separators, decimals and line ends
+//                                     chosen at random
+//   ties                              every coordinate a half-unit tie with
+//                                     5 decimals, "190.17465"
+//
+// Lines end with CR LF unless a kind says otherwise. The seed is fixed, so
+// a kind and a count always give the same bytes.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -55,29 +68,52 @@ char *put_decimals(char *p, std::uint64_t fraction, int count) {
   return p + count;
 }
 
-constexpr std::uint64_t powers_of_ten[] = {1, 10, 100, 1000, 10000, 100000};
+constexpr std::uint64_t powers_of_ten[] = {1, 10, 100, 1000, 10000, 100000, 1000000,
+                                           10000000, 100000000, 1000000000};
 
 // A board coordinate: mostly 2 to 4 decimals as CAD exports them, some
 // whole millimetres, about a third negative.
-char *put_realistic_coordinate(char *p, Random *random) {
+// With `fixed` decimals (0 for as drawn), the same value is written with
+// that many, padded with zeros, as "%.<fixed>f" writes it.
+char *put_realistic_coordinate(char *p, Random *random, int fixed) {
   if (random_below(random, 3) == 0) *p++ = '-';
   const std::uint64_t whole = random_below(random, 500);
   p = put_unsigned(p, whole);
   const std::uint64_t shape = random_below(random, 10);
   const int decimals = shape == 0 ? 0 : shape == 1 ? 1 : shape <= 3 ? 2 : shape <= 5 ? 3 : 4;
-  if (decimals > 0) {
+  const std::uint64_t fraction = decimals > 0 ? random_below(random, powers_of_ten[decimals]) : 0;
+  if (fixed > 0) {
     *p++ = '.';
-    p = put_decimals(p, random_below(random, powers_of_ten[decimals]), decimals);
+    p = put_decimals(p, fraction * powers_of_ten[fixed - decimals], fixed);
+  } else if (decimals > 0) {
+    *p++ = '.';
+    p = put_decimals(p, fraction, decimals);
   }
   return p;
 }
 
-char *put_rotation(char *p, Random *random) {
+char *put_rotation(char *p, Random *random, int fixed) {
   static const char *const rotations[] = {"0", "90", "180", "270", "45", "0", "90", "12.5"};
   const char *text = rotations[random_below(random, 8)];
   const std::size_t length = std::strlen(text);
   std::memcpy(p, text, length);
-  return p + length;
+  p += length;
+  if (fixed > 0) {
+    const char *const point = std::strchr(text, '.');
+    const int written = point == nullptr ? 0 : static_cast<int>(std::strlen(point + 1));
+    if (written == 0) *p++ = '.';
+    for (int i = written; i < fixed; ++i) *p++ = '0';
+  }
+  return p;
+}
+
+// A half-unit tie with 5 decimals, as a script rounding to 0.00001 mm
+// writes one: whole.dddd5.
+char *put_tie_coordinate(char *p, Random *random) {
+  if (random_below(random, 2) == 0) *p++ = '-';
+  p = put_unsigned(p, random_below(random, 500));
+  *p++ = '.';
+  return put_decimals(p, random_below(random, 10000) * 10 + 5, 5);
 }
 
 // A tie: whole.dddd5 with the digit string padded to 19 significant digits
@@ -104,34 +140,80 @@ char *put_hard_coordinate(char *p, Random *random) {
   return p;
 }
 
+
+// How one kind writes its lines.
+struct Shape {
+  const char *kind;
+  const char *separator;  // between the fields; null: chosen per line
+  int fixed;              // decimals of every number; 0: as drawn
+  bool crlf;
+};
+
+constexpr Shape shapes[] = {
+    {"realistic", " ", 0, true},   {"hard", " ", 0, true},          {"decimals5", " ", 5, true},
+    {"decimals6", " ", 6, true},   {"decimals9", " ", 9, true},     {"csv", ",", 0, false},
+    {"semicolons", "; ", 0, true}, {"tabs", "\t", 0, true},         {"mixed", nullptr, 0, true},
+    {"ties", " ", 0, true},
+};
+
+const Shape *find_shape(const char *kind) {
+  for (const Shape &shape : shapes)
+    if (std::strcmp(shape.kind, kind) == 0) return &shape;
+  return nullptr;
+}
+
+char *append_text(char *p, const char *text) {
+  const std::size_t length = std::strlen(text);
+  std::memcpy(p, text, length);
+  return p + length;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (argc != 3 || (std::strcmp(argv[1], "realistic") != 0 && std::strcmp(argv[1], "hard") != 0)) {
-    std::fputs("usage: make_point_list realistic|hard COUNT\n", stderr);
+  const Shape *const shape = argc == 3 ? find_shape(argv[1]) : nullptr;
+  if (shape == nullptr) {
+    std::fputs("usage: make_point_list KIND COUNT\nkinds:", stderr);
+    for (const Shape &s : shapes) std::fprintf(stderr, " %s", s.kind);
+    std::fputs("\n", stderr);
     return 2;
   }
-  const bool hard = std::strcmp(argv[1], "hard") == 0;
+  const bool hard = std::strcmp(shape->kind, "hard") == 0;
+  const bool ties = std::strcmp(shape->kind, "ties") == 0;
   const unsigned long long count = std::strtoull(argv[2], nullptr, 10);
-  Random random{hard ? 0x5EED0002u : 0x5EED0001u};
+  // Every kind of realistic points draws the same points.
+  Random random{hard ? 0x5EED0002u : ties ? 0x5EED0003u : 0x5EED0001u};
+  Random style{0x5EED0004u};
   static char block[1 << 16];
   std::size_t used = 0;
   for (unsigned long long i = 0; i < count; ++i) {
     char *p = block + used;
+    const char *separator = shape->separator;
+    int fixed = shape->fixed;
+    bool crlf = shape->crlf;
+    if (separator == nullptr) {
+      static const char *const separators[] = {" ", "  ", "\t", ",", ", ", "; ", " ; ", ";"};
+      static const int decimals[] = {0, 0, 0, 4, 5, 6, 7, 9};
+      separator = separators[random_below(&style, 8)];
+      fixed = decimals[random_below(&style, 8)];
+      crlf = random_below(&style, 2) == 0;
+    }
     if (hard) {
       p = put_hard_coordinate(p, &random);
-      *p++ = ' ';
+      p = append_text(p, separator);
       p = put_hard_coordinate(p, &random);
-      *p++ = ' ';
-      p = put_rotation(p, &random);
+    } else if (ties) {
+      p = put_tie_coordinate(p, &random);
+      p = append_text(p, separator);
+      p = put_tie_coordinate(p, &random);
     } else {
-      p = put_realistic_coordinate(p, &random);
-      *p++ = ' ';
-      p = put_realistic_coordinate(p, &random);
-      *p++ = ' ';
-      p = put_rotation(p, &random);
+      p = put_realistic_coordinate(p, &random, fixed);
+      p = append_text(p, separator);
+      p = put_realistic_coordinate(p, &random, fixed);
     }
-    *p++ = '\r';
+    p = append_text(p, separator);
+    p = put_rotation(p, &random, fixed);
+    if (crlf) *p++ = '\r';
     *p++ = '\n';
     used = static_cast<std::size_t>(p - block);
     if (used > sizeof block - 256) {

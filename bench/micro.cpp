@@ -1,6 +1,6 @@
 // Microbenchmarks of the per-point steps: splitting a line into fields,
 // reading numbers, scaling millimetres to plot units, building a record,
-// and formatting a flash line. (The direct road, read_plain_points, works on a
+// and formatting a flash line. (The fast road, read_fast_points, works on a
 // whole input block; bench/run.sh measures it end to end.) Each works through a small table of the
 // shapes a point list holds, so the branches see realistic variety.
 #include <benchmark/benchmark.h>
@@ -66,7 +66,7 @@ void BM_scan_plain_number_hard(benchmark::State &state) {
   std::size_t i = 0;
   for (auto _ : state) {
     DecimalNumber number{};
-    benchmark::DoNotOptimize(scan_plain_number(texts[i], &number));
+    benchmark::DoNotOptimize(scan_fast_number(texts[i], &number));
     benchmark::DoNotOptimize(number);
     i = (i + 1) % count_of(hard_fields);
   }

@@ -102,3 +102,7 @@ row realistic 1000000 5 yes
 row realistic 10000000 2 no
 row hard 100000 20 yes
 row hard 1000000 5 yes
+# The same points as other tools write them, and half-unit ties.
+for kind in decimals5 decimals6 decimals9 csv semicolons tabs mixed ties; do
+  row "$kind" 100000 10 yes
+done

@@ -4,10 +4,10 @@
 // ends a line's text, 1024 characters kept, the first empty line ends the
 // list), that the same list with CR LF line ends reads the same, and that
 // neither the line nor the field buffer is written past its size. Also
-// reads the list as the converter does, lines of the usual shape straight
+// reads the list as the converter does, lines the fast road takes straight
 // from the block, and checks that it gives the same records and faults; and
-// that the direct road reads the plain number at the start of every line
-// and after its first blank as the general scanner does.
+// that the fast road reads the plain number at the start of every line
+// and after its first separator as the general scanner does.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +15,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "input/number_text.h"
@@ -72,7 +73,7 @@ Reading read_all(const std::string &bytes) {
   field[0] = '\0';
   start_input(&in, file);
   for (;;) {
-    next_point_line(&in, line);
+    read_list_line(&in, line);
     for (std::size_t i = 0; i < guard_size; ++i) require(line[line_buffer_size + i] == guard_byte);
     if (line[0] == '\0') break;
     reading.lines.emplace_back(line);
@@ -90,7 +91,8 @@ Reading read_all(const std::string &bytes) {
 bool same_records(const Reading &a, const Reading &b) {
   if (a.records.size() != b.records.size() || a.faults != b.faults) return false;
   for (std::size_t i = 0; i < a.records.size(); ++i) {
-    if (a.records[i].x != b.records[i].x || a.records[i].y != b.records[i].y) return false;
+    if (a.records[i].x.units != b.records[i].x.units || a.records[i].y.units != b.records[i].y.units)
+      return false;
     if (std::memcmp(&a.records[i].third, &b.records[i].third, sizeof(double)) != 0) return false;
   }
   return true;
@@ -107,7 +109,7 @@ void check_digits(std::int32_t value, std::uint64_t digits) {
     require(((digits >> (8 * i)) & 0xFF) == '0' + magnitude % 10);
 }
 
-// The list as the converter reads it: runs of usual lines straight from the
+// The list as the converter reads it: runs of the fast road's lines straight from the
 // block, a few at a time, any other line by the general road.
 Reading read_all_directly(const std::string &bytes) {
   Reading reading;
@@ -119,17 +121,17 @@ Reading read_all_directly(const std::string &bytes) {
   start_input(&in, file);
   PointRecord batch[3];
   for (;;) {
-    const std::size_t count = read_plain_points(&in, in.length, true, batch, std::size(batch));
+    const std::size_t count = read_fast_points(&in, in.length, true, batch, std::size(batch));
     for (std::size_t i = 0; i < count; ++i) {
-      check_digits(batch[i].x, batch[i].x_digits);
-      check_digits(batch[i].y, batch[i].y_digits);
+      check_digits(batch[i].x.units, batch[i].x.digit_text);
+      check_digits(batch[i].y.units, batch[i].y.digit_text);
       reading.records.push_back(batch[i]);
       reading.faults.push_back(PointFault::none);
     }
     if (count != 0) continue;
     PointRecord record{};
     PointFault fault = PointFault::none;
-    if (!next_point_by_line(&in, line, field, 1, 2, 3, &record, &fault)) break;
+    if (!next_point_general(&in, line, field, 1, 2, 3, &record, &fault)) break;
     reading.records.push_back(record);
     reading.faults.push_back(fault);
   }
@@ -137,7 +139,7 @@ Reading read_all_directly(const std::string &bytes) {
   return reading;
 }
 
-// The direct road's plain number at the start of `text` against the
+// The fast road's plain number at the start of `text` against the
 // general scanner (see is_plain_number in the tests).
 void check_plain_number(const std::string &text) {
   std::size_t i = text.empty() || (text[0] != '+' && text[0] != '-') ? 0 : 1;
@@ -151,11 +153,11 @@ void check_plain_number(const std::string &text) {
       break;
   }
   const bool plain = any_digit && i < text.size() &&
-                     (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n');
+                     std::string_view(" \t\r\n,;").find(text[i]) != std::string_view::npos;
   std::string padded = text;
   padded.append(16, '\0');
   DecimalNumber direct{};
-  const char *const end = scan_plain_number(padded.c_str(), &direct);
+  const char *const end = scan_fast_number(padded.c_str(), &direct);
   require((end != nullptr) == plain);
   if (!plain) return;
   require(end == padded.c_str() + i);
@@ -183,10 +185,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   require(same_records(cr_lf, reading));
 
   require(same_records(read_all_directly(bytes), reading));
-  // Each line with its line feed, as the direct road sees it in the block.
+  // Each line with its line feed, as the fast road sees it in the block.
   for (const std::string &line : reading.lines) {
     check_plain_number(line + '\n');
-    const std::size_t blank = line.find_first_of(" \t");
+    const std::size_t blank = line.find_first_of(" \t,;");
     if (blank != std::string::npos) check_plain_number(line.substr(blank + 1) + '\n');
   }
   return 0;

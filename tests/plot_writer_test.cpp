@@ -32,7 +32,7 @@ TEST(PlotWriter, WritesTheWholeFileByteForByte) {
   const std::string file = written_by([](OutputStream *out) {
     write_plot_header(out);
     write_layer_name(out, "CENTER");
-    write_aperture_definition(out, "D10C,0.5");
+    write_circle_aperture(out, 10, "0.5");
     write_aperture_select(out, 10);
     write_flash(out, 15000, 22500);
     write_flash(out, -30000, 40000);
@@ -128,11 +128,21 @@ TEST(PlotWriter, WritesGivenDigitsAsItFormatsTheCoordinates) {
   const std::string copied = written_by([&](OutputStream *out) {
     for (std::size_t i = 0; i < n; ++i) {
       const std::int32_t x = values[i], y = values[n - 1 - i];
-      write_flash_digits(out, x < 0, digits_of(magnitude(x)), y < 0, digits_of(magnitude(y)));
+      write_flash(out, PlotCoordinate{x, digits_of(magnitude(x))},
+                  PlotCoordinate{y, digits_of(magnitude(y))});
+    }
+  });
+  // With one digit text unknown, the writer formats both.
+  const std::string half_known = written_by([&](OutputStream *out) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::int32_t x = values[i], y = values[n - 1 - i];
+      write_flash(out, PlotCoordinate{x, i % 2 == 0 ? digits_of(magnitude(x)) : no_digit_text},
+                  PlotCoordinate{y, i % 2 == 0 ? no_digit_text : digits_of(magnitude(y))});
     }
   });
   EXPECT_GT(formatted.size(), 30 * n);
   EXPECT_EQ(copied, formatted);
+  EXPECT_EQ(half_known, formatted);
 }
 
 TEST(PlotWriter, KeepsTheFirstWriteError) {

@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <iterator>
 #include <cstdio>
+#include <functional>
+#include <random>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,7 +29,7 @@ std::vector<std::string> lines_of(const std::string &bytes) {
   start_input(&in, file);
   std::vector<std::string> lines;
   for (;;) {
-    next_point_line(&in, line);
+    read_list_line(&in, line);
     if (line[0] == '\0') break;
     lines.emplace_back(line);
   }
@@ -124,10 +127,10 @@ TEST(PointLines, CountsLinesForMessages) {
   static char line[line_buffer_size];
   start_input(&in, file);
   for (std::uint64_t expected = 1; expected <= 3; ++expected) {
-    next_point_line(&in, line);
+    read_list_line(&in, line);
     EXPECT_EQ(in.line_number, expected);
   }
-  next_point_line(&in, line);
+  read_list_line(&in, line);
   EXPECT_STREQ(line, "");
   std::fclose(file);
 }
@@ -152,14 +155,14 @@ TEST(PointRecords, ReadFieldsByColumn) {
   for (const RecordCase &c : cases) {
     PointRecord record{};
     EXPECT_EQ(read_point_record(c.line, field, 1, 2, 3, &record), PointFault::none) << c.line;
-    EXPECT_EQ(record.x, c.x) << c.line;
-    EXPECT_EQ(record.y, c.y) << c.line;
+    EXPECT_EQ(record.x.units, c.x) << c.line;
+    EXPECT_EQ(record.y.units, c.y) << c.line;
     EXPECT_EQ(record.third, c.third) << c.line;
   }
   PointRecord swapped{};
   EXPECT_EQ(read_point_record("1 2 3", field, 2, 1, 3, &swapped), PointFault::none);
-  EXPECT_EQ(swapped.x, 20000);
-  EXPECT_EQ(swapped.y, 10000);
+  EXPECT_EQ(swapped.x.units, 20000);
+  EXPECT_EQ(swapped.y.units, 10000);
 }
 
 TEST(PointRecords, ReportCoordinatesOutsideThePlotRange) {
@@ -218,7 +221,7 @@ std::string mixed_point_list() {
   return bytes;
 }
 
-// next_point must give, line after line, what next_point_line and
+// The converter's roads must give, line after line, what read_list_line and
 // read_point_record give, wherever a line falls in the blocks.
 void expect_point_at_a_time_agrees(bool with_third) {
   const std::string bytes = mixed_point_list();
@@ -237,9 +240,9 @@ void expect_point_at_a_time_agrees(bool with_third) {
     // One line at a time by the converter's roads: straight from the block
     // when the line allows it, else line by line.
     const bool more =
-        read_plain_points(&in[0], in[0].length, with_third, &direct, 1) == 1 ||
-        next_point_by_line(&in[0], line[0], field[0], 1, 2, 3, &direct, &direct_fault);
-    next_point_line(&in[1], line[1]);
+        read_fast_points(&in[0], in[0].length, with_third, &direct, 1) == 1 ||
+        next_point_general(&in[0], line[0], field[0], 1, 2, 3, &direct, &direct_fault);
+    read_list_line(&in[1], line[1]);
     ASSERT_EQ(more, line[1][0] != '\0') << "after line " << in[1].line_number;
     if (!more) break;
     const PointFault general_fault = read_point_record(line[1], field[1], 1, 2, 3, &general);
@@ -247,8 +250,8 @@ void expect_point_at_a_time_agrees(bool with_third) {
     ASSERT_EQ(in[0].line_number, in[1].line_number);
     if (general_fault != PointFault::none) continue;
     ++points;
-    ASSERT_EQ(direct.x, general.x) << "line " << in[1].line_number << ": " << line[1];
-    ASSERT_EQ(direct.y, general.y) << "line " << in[1].line_number << ": " << line[1] << (with_third ? " (with the third value)" : "");
+    ASSERT_EQ(direct.x.units, general.x.units) << "line " << in[1].line_number << ": " << line[1];
+    ASSERT_EQ(direct.y.units, general.y.units) << "line " << in[1].line_number << ": " << line[1] << (with_third ? " (with the third value)" : "");
     if (with_third) {
       ASSERT_EQ(std::bit_cast<std::uint64_t>(direct.third), std::bit_cast<std::uint64_t>(general.third))
           << "line " << in[1].line_number << ": " << line[1];
@@ -263,7 +266,7 @@ TEST(PointRecords, PointAtATimeAgreesWithTheLineByLineRoad) {
   expect_point_at_a_time_agrees(false);
 }
 
-// The digits of a magnitude below 10^8 as read_plain_points hands them over.
+// The digits of a magnitude below 10^8 as the fast road hands them over.
 std::uint64_t digits_of(std::uint32_t magnitude) {
   std::uint64_t digits = 0;
   for (int i = 7; i >= 0; --i, magnitude /= 10)
@@ -272,13 +275,13 @@ std::uint64_t digits_of(std::uint32_t magnitude) {
 }
 
 struct RoadsCount {
-  std::size_t direct_lines;  // lines the direct road took
+  std::size_t direct_lines;  // lines the fast road took
   std::size_t points;        // points read without a fault
   std::size_t with_digits;   // coordinates that handed over their digits
 };
 
 // Reads `bytes` by both roads, as the converter reads a list (batches of
-// usual lines, the general road for every other line) and as the
+// the fast road's lines, the general road for every other line) and as the
 // line-by-line reader does, and compares the records: the same points and
 // faults, and digits that are those of the coordinates whenever they are
 // handed over.
@@ -299,7 +302,7 @@ RoadsCount expect_roads_agree(const std::string &bytes, bool with_third) {
   for (;;) {
     if (next == read) {
       next = 0;
-      read = read_plain_points(&in[0], in[0].length, with_third, batch, std::size(batch));
+      read = read_fast_points(&in[0], in[0].length, with_third, batch, std::size(batch));
       count.direct_lines += read;
     }
     PointRecord direct{}, general{};
@@ -308,8 +311,8 @@ RoadsCount expect_roads_agree(const std::string &bytes, bool with_third) {
     if (next < read)
       direct = batch[next++];
     else
-      more = next_point_by_line(&in[0], line[0], field[0], 1, 2, 3, &direct, &direct_fault);
-    next_point_line(&in[1], line[1]);
+      more = next_point_general(&in[0], line[0], field[0], 1, 2, 3, &direct, &direct_fault);
+    read_list_line(&in[1], line[1]);
     EXPECT_EQ(more, line[1][0] != '\0') << "after line " << in[1].line_number;
     if (!more || line[1][0] == '\0') break;
     const PointFault general_fault = read_point_record(line[1], field[1], 1, 2, 3, &general);
@@ -317,16 +320,16 @@ RoadsCount expect_roads_agree(const std::string &bytes, bool with_third) {
     EXPECT_EQ(direct_fault, general_fault) << where;
     if (general_fault != PointFault::none || direct_fault != PointFault::none) continue;
     ++count.points;
-    EXPECT_EQ(direct.x, general.x) << where;
-    EXPECT_EQ(direct.y, general.y) << where;
+    EXPECT_EQ(direct.x.units, general.x.units) << where;
+    EXPECT_EQ(direct.y.units, general.y.units) << where;
     if (with_third) {
       EXPECT_EQ(std::bit_cast<std::uint64_t>(direct.third), std::bit_cast<std::uint64_t>(general.third))
           << where;
     }
-    EXPECT_EQ(general.x_digits, 0u);
-    EXPECT_EQ(general.y_digits, 0u);
+    EXPECT_EQ(general.x.digit_text, 0u);
+    EXPECT_EQ(general.y.digit_text, 0u);
     for (const auto &[value, digits] :
-         {std::pair{direct.x, direct.x_digits}, std::pair{direct.y, direct.y_digits}}) {
+         {std::pair{direct.x.units, direct.x.digit_text}, std::pair{direct.y.units, direct.y.digit_text}}) {
       if (digits == 0) continue;
       ++count.with_digits;
       const std::uint32_t magnitude =
@@ -340,7 +343,7 @@ RoadsCount expect_roads_agree(const std::string &bytes, bool with_third) {
   return count;
 }
 
-// Batches of usual lines, with the general road for every other line, as
+// Batches of the fast road's lines, with the general road for every other line, as
 // the converter reads a list: the same records as the general road, and
 // digits that are those of the coordinates whenever they are handed over.
 void expect_batches_agree(bool with_third) {
@@ -354,9 +357,10 @@ TEST(PointRecords, BatchesOfUsualLinesAgreeWithTheLineByLineRoad) {
   expect_batches_agree(false);
 }
 
-// The plain number at the start of `text`, as the direct road defines it:
+// The plain number at the start of `text`, as the fast road defines it:
 // an optional sign, digits with at most one point, at least one digit, then
-// a space, tab, CR or LF. Sets `*length` to the length of the number.
+// a space, tab, comma, semicolon, CR or LF. Sets `*length` to the length
+// of the number.
 bool is_plain_number(const std::string &text, std::size_t *length) {
   std::size_t i = text.empty() || (text[0] != '+' && text[0] != '-') ? 0 : 1;
   bool any_digit = false, point = false;
@@ -370,17 +374,17 @@ bool is_plain_number(const std::string &text, std::size_t *length) {
   }
   *length = i;
   return any_digit && i < text.size() &&
-         (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n');
+         std::string_view(" \t\r\n,;").find(text[i]) != std::string_view::npos;
 }
 
-// The direct road's reading of the number at the start of `text` against
+// The fast road's reading of the number at the start of `text` against
 // the general scanner's: no number exactly when the text is not plain,
 // else the same end and the same digits, exponent and sign.
 void expect_plain_number_agrees(const std::string &text) {
   std::string padded = text;
   padded.append(16, '\0');  // the terminator and the bytes that may be read past it
   DecimalNumber direct{};
-  const char *const end = scan_plain_number(padded.c_str(), &direct);
+  const char *const end = scan_fast_number(padded.c_str(), &direct);
   std::size_t length = 0;
   if (!is_plain_number(text, &length)) {
     EXPECT_EQ(end, nullptr) << '"' << text << '"';
@@ -554,28 +558,107 @@ TEST(PointRecords, LongCoordinatesHandOverTheirDigits) {
       // The first line by the general road, which reads the block.
       PointRecord general{};
       PointFault fault = PointFault::none;
-      ASSERT_TRUE(next_point_by_line(&in, text, field, 1, 2, 3, &general, &fault)) << number;
+      ASSERT_TRUE(next_point_general(&in, text, field, 1, 2, 3, &general, &fault)) << number;
       PointRecord records[4];
-      ASSERT_EQ(read_plain_points(&in, in.length, false, records, std::size(records)), 4u) << number;
+      ASSERT_EQ(read_fast_points(&in, in.length, false, records, std::size(records)), 4u) << number;
       std::fclose(file);
       std::snprintf(text, sizeof text, "%s %s", number.c_str(), number.c_str());
       ASSERT_EQ(read_point_record(text, field, 1, 2, 3, &general), PointFault::none) << number;
       for (const PointRecord &record : records) {
-        EXPECT_EQ(record.x, general.x) << number;
-        EXPECT_EQ(record.y, general.y) << number;
-        const auto magnitude = static_cast<std::uint32_t>(std::llabs(std::int64_t{record.x}));
+        EXPECT_EQ(record.x.units, general.x.units) << number;
+        EXPECT_EQ(record.y.units, general.y.units) << number;
+        const auto magnitude = static_cast<std::uint32_t>(std::llabs(std::int64_t{record.x.units}));
         if (c.magnitude != 0) {
           EXPECT_EQ(magnitude, c.magnitude) << number;
         }
-        EXPECT_EQ(record.x_digits, c.with_digits ? digits_of(magnitude) : 0u) << number;
-        EXPECT_EQ(record.y_digits, record.x_digits) << number;
+        EXPECT_EQ(record.x.digit_text, c.with_digits ? digits_of(magnitude) : 0u) << number;
+        EXPECT_EQ(record.y.digit_text, record.x.digit_text) << number;
       }
     }
   }
 }
 
+// The shapes of line users' tools write, each with random values: every
+// line must take the fast road, and give the general road's record and
+// the digits of its coordinates.
+struct LineShape {
+  const char *name;
+  const char *separator;
+  int decimals;       // of each coordinate; -1: 0 to 4 at random
+  bool ties;          // coordinates exactly halfway between two plot units
+  const char *third;  // the third field and what follows it
+  const char *end;
+  const char *lead;   // before X
+};
+
+const LineShape line_shapes[] = {
+    {"spaces", " ", -1, false, " 90", "\r\n", ""},
+    {"tabs", "\t", -1, false, "\t12.5", "\r\n", ""},
+    {"runs of blanks", "  \t ", -1, false, "   0", "\n", ""},
+    {"comma", ",", -1, false, ",0", "\n", ""},
+    {"comma and blank", ", ", 3, false, ", 180", "\r\n", ""},
+    {"semicolon", ";", 4, false, ";270", "\n", ""},
+    {"semicolon and blank", "; ", -1, false, "; 45.000", "\r\n", ""},
+    {"blanks around a semicolon", " ; ", -1, false, " ; 1", "\r\n", ""},
+    {"integers", " ", 0, false, " 90", "\n", ""},
+    {"5 decimals", " ", 5, false, " 90.00000", "\r\n", ""},
+    {"6 decimals", ",", 6, false, ",90.000000", "\n", ""},
+    {"7 decimals", "\t", 7, false, "", "\r\n", ""},
+    {"8 decimals", " ", 8, false, " 0", "\r\n", ""},
+    {"9 decimals", "; ", 9, false, "; 90.000000000", "\r\n", ""},
+    {"11 decimals", " ", 11, false, "", "\n", ""},
+    {"half-unit ties", " ", 5, true, " 0", "\r\n", ""},
+    {"ties with 7 decimals", ",", 7, true, ",0", "\n", ""},
+    {"right-aligned columns", "   ", 4, false, "   90.0000", "\r\n", "  "},
+    {"no third field", " ", -1, false, "", "\r\n", ""},
+    {"empty third field", ",", -1, false, ",", "\n", ""},
+    {"blanks before the line end", "\t", 2, false, "\t0 \t", "\r\n", ""},
+    {"a fourth field", " ", 3, false, " 90 R1", "\r\n", ""},
+};
+
+std::string random_coordinate(const LineShape &shape,
+                              const std::function<std::uint64_t(std::uint64_t)> &below) {
+  static const char *const signs[] = {"", "", "-", "+"};
+  std::string text = signs[below(4)];
+  // Mostly board sizes, now and then the ends of four whole digits and the
+  // 9s that carry when the decimals round up.
+  const std::uint64_t whole = below(8) == 0 ? 9999 - below(2) : below(below(2) == 0 ? 500 : 10000);
+  const int decimals = shape.decimals >= 0 ? shape.decimals : static_cast<int>(below(5));
+  text += std::to_string(whole);
+  if (decimals == 0) return text;
+  std::string fraction;
+  for (int i = 0; i < decimals; ++i)
+    fraction += static_cast<char>('0' + (below(8) == 0 ? 9 : below(10)));
+  if (shape.ties) fraction.replace(4, std::string::npos, "5" + std::string(decimals - 5, '0'));
+  return text + "." + fraction;
+}
+
+TEST(FastRoad, TakesEveryShapeOfLineAndAgreesWithTheGeneralRoad) {
+  std::mt19937_64 generator(2024);
+  const auto below = [&generator](std::uint64_t limit) { return generator() % limit; };
+  for (const LineShape &shape : line_shapes) {
+    std::string bytes;
+    std::size_t lines = 0;
+    for (; lines < 3000; ++lines) {
+      bytes += shape.lead + random_coordinate(shape, below) + shape.separator +
+               random_coordinate(shape, below) + shape.third + shape.end;
+    }
+    // The general road reads the first line, which reads the first block,
+    // and each line that runs past a block.
+    const std::size_t general_lines = 1 + bytes.size() / input_buffer_size;
+    for (const bool with_third : {false, true}) {
+      const RoadsCount count = expect_roads_agree(bytes, with_third);
+      EXPECT_GE(count.direct_lines, lines - general_lines)
+          << shape.name << (with_third ? ", traced" : "");
+      EXPECT_EQ(count.points, lines) << shape.name;
+      // Only a magnitude of 10^8 (9999.99995 and up) has no digit text.
+      EXPECT_GT(count.with_digits, lines) << shape.name;
+    }
+  }
+}
+
 // A long number cut by the end of the input, with digits of the block
-// before still in the buffer behind the end: the direct road must stop at
+// before still in the buffer behind the end: the fast road must stop at
 // the end, wherever it falls within the words it reads.
 TEST(PointRecords, LongNumberCutByTheEndOfTheInput) {
   const std::string line = "259.13835000000000009395 -134.754150000000000021\r\n";

@@ -12,6 +12,7 @@
 #include "app/photoplot_file.h"
 #include "app/point_flash.h"
 #include "app/second_reader.h"
+#include "common/last_error.h"
 #include "fields/fields.h"
 #include "input/point_reader.h"
 #include "output/current_format_writer.h"
@@ -61,7 +62,6 @@ struct BlockSharing {
 // request, the line and field buffers and the stream buffers.
 struct Workspace {
   ConversionRequest request;
-  char aperture_definition[aperture_buffer_size];
   char line[line_buffer_size];
   char field[line_buffer_size];
   InputStream input;
@@ -76,7 +76,6 @@ struct Workspace {
   ShownName shown_to;
 };
 
-void put_text(OutputStream *out, const char *text) { put_bytes(out, text, std::strlen(text)); }
 
 void trace_request(OutputStream *trace, const ConversionRequest &request) {
   put_text(trace, "from = ");
@@ -95,9 +94,9 @@ void trace_request(OutputStream *trace, const ConversionRequest &request) {
 // nan or -nan), which the C runtimes' printf does not.
 void trace_point(OutputStream *trace, const PointRecord &record) {
   char text[512];
-  char *p = format_int32(text, record.x);
+  char *p = format_int32(text, record.x.units);
   std::memcpy(p, " : ", 3);
-  p = format_int32(p + 3, record.y);
+  p = format_int32(p + 3, record.y.units);
   std::memcpy(p, " : ", 3);
   p = std::to_chars(p + 3, text + 400, record.third, std::chars_format::fixed, 6).ptr;
   put_bytes(trace, text, static_cast<std::size_t>(p - text));
@@ -179,9 +178,6 @@ const char *outcome_of_failure(const PhotoplotFile &photoplot) {
   return photoplot.target_existed ? "; the photoplot file keeps its former content"
                                   : "; no photoplot file was made";
 }
-
-// errno after a failed call, or EIO should the call not have set it.
-int errno_or_eio() { return errno != 0 ? errno : EIO; }
 
 // The flash of one point, and its trace line when tracing.
 inline void write_point(Workspace *work, const PointRecord &record, bool tracing) {
@@ -301,9 +297,7 @@ void write_head(Workspace *work, PlotFormat format) {
     write_plot_header(out);
     write_layer_name(out, layer_name);
   }
-  std::memcpy(work->aperture_definition, "D10C,", 5);
-  std::memcpy(work->aperture_definition + 5, work->request.ap, std::strlen(work->request.ap) + 1);
-  write_aperture_definition(out, work->aperture_definition);
+  write_circle_aperture(out, aperture_number, work->request.ap);
   write_aperture_select(out, aperture_number);
 }
 
@@ -324,7 +318,7 @@ int write_points_as_asked(Workspace *work, const RunSettings &settings, std::FIL
   OutputStream *out = &work->output;
   for (;;) {
     const std::uint64_t lines_before = in->line_number;
-    next_point_line(in, work->line);
+    read_list_line(in, work->line);
     if (in->line_number == lines_before) break;  // the end of the input
     if (in->line_number <= static_cast<std::uint64_t>(settings.skip_lines)) continue;
     if (work->line[0] == '\0') break;
@@ -338,7 +332,7 @@ int write_points_as_asked(Workspace *work, const RunSettings &settings, std::FIL
       return exit_conversion_failed;
     }
     if (settings.format == PlotFormat::current)
-      write_current_flash(out, record.x, record.y);
+      write_current_flash(out, record.x.units, record.y.units);
     else
       write_flash(out, record.x, record.y);
     if (tracing) trace_point(&work->trace, record);
@@ -377,7 +371,7 @@ int write_photoplot(Workspace *work, const RunSettings &settings, std::FILE *err
     if (must_settle(work, point_batch_size * flash_record_room)) settle_writes(work);
     const std::size_t stop = sharing.pending ? sharing.split : in->length;
     const std::size_t count =
-        plain_columns ? read_plain_points(in, stop, tracing, work->records, point_batch_size) : 0;
+        plain_columns ? read_fast_points(in, stop, tracing, work->records, point_batch_size) : 0;
     if (count != 0) {
       // One loop for each value of tracing, each with write_point inline.
       if (tracing) {
@@ -391,7 +385,7 @@ int write_photoplot(Workspace *work, const RunSettings &settings, std::FILE *err
     if (sharing.pending && in->position == sharing.split) continue;
     PointRecord record;
     PointFault fault = PointFault::none;
-    if (!next_point_by_line(in, work->line, work->field, x_column, y_column, third_column,
+    if (!next_point_general(in, work->line, work->field, x_column, y_column, third_column,
                             &record, &fault))
       break;
     if (fault != PointFault::none) {
@@ -418,7 +412,7 @@ int convert_point_list(const char *argument, const RunSettings &settings, std::F
   }
   ConversionRequest &request = work->request;
   request.from[0] = request.to[0] = request.ap[0] = '\0';
-  work->aperture_definition[0] = work->line[0] = work->field[0] = '\0';
+  work->line[0] = work->field[0] = '\0';
 
   const int usage = split_argument(argument, &request, errors);
   if (usage != exit_success) return usage;

@@ -66,7 +66,7 @@ void read_second_part(SecondReader *reader) {
   // A batch is only read while all its flashes fit: the buffer must never
   // need a file.
   while (output_buffer_size - out->used >= second_batch_size * flash_record_room) {
-    const std::size_t count = read_plain_points_at(input, &position, input->length, false,
+    const std::size_t count = read_fast_points_at(input, &position, input->length, false,
                                                    reader->records, second_batch_size);
     for (std::size_t i = 0; i < count; ++i) write_point_flash(out, reader->records[i]);
     lines += count;

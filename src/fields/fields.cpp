@@ -1,12 +1,11 @@
 #include "fields/fields.h"
 
+#include "fields/characters.h"
+
 namespace {
 
-bool is_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool is_separator(char c) { return c == ',' || c == ';'; }
-
 const char *skip_blanks(const char *p) {
-  while (is_blank(*p)) ++p;
+  while (is_white_space(*p)) ++p;
   return p;
 }
 
@@ -31,7 +30,7 @@ FieldEnd scan_field(const char *p, char *out, std::size_t size, std::size_t *len
     } else if (c == '\'' || c == '"') {
       quote = c;
       continue;
-    } else if (is_blank(c) || is_separator(c)) {
+    } else if (is_white_space(c) || is_separator(c)) {
       break;
     }
     if (out != nullptr && n + 1 < size) out[n] = c;
@@ -96,7 +95,7 @@ const char *FirstLineField(const char *line) { return skip_blanks(line); }
 const char *NextLineFieldFrom(const char *inside, bool *quoted) {
   const char *p = inside;
   // The common unquoted field: runs to the next blank, separator or NUL.
-  while (*p != '\0' && !is_blank(*p) && !is_separator(*p) && *p != '\'' && *p != '"') ++p;
+  while (*p != '\0' && !is_white_space(*p) && !is_separator(*p) && *p != '\'' && *p != '"') ++p;
   *quoted = *p == '\'' || *p == '"';
   std::size_t unused = 0;
   if (*quoted) return scan_field(p, nullptr, 0, &unused).next;

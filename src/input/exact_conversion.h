@@ -150,26 +150,32 @@ inline constexpr std::uint64_t decimal_scale[16] = {1,
 // *units, and *up when the magnitude is q + 1; false when the value is
 // out of the signed 32-bit range or this cannot decide, for
 // decimal_to_plot_units to answer.
-inline bool fraction_plot_units(std::uint64_t digits, unsigned k, bool negative,
-                                std::int32_t *units, bool *up) {
+//
+// split_fraction_plot_units is the same for V given as q and r < 10^k, as
+// a reader finds them on either side of the fourth decimal.
+inline bool split_fraction_plot_units(std::uint64_t q, std::uint64_t r, unsigned k, bool negative,
+                                      std::int32_t *units, bool *up) {
   const std::uint64_t scale = decimal_scale[k];
-  const std::uint64_t q = digits / scale;
-  const std::uint64_t twice = 2 * (digits - q * scale);
+  const std::uint64_t twice = 2 * r;
   const std::uint64_t limit = 0x7FFFFFFFu + std::uint64_t{negative};
-  std::uint64_t magnitude;
-  if (twice == scale) {
-    if (q == 0 || q > limit || !tie_magnitude(q, &magnitude)) return false;
-  } else {
-    const std::uint64_t distance = twice > scale ? twice - scale : scale - twice;
-    // Within 2^-21 of the half when distance <= 10^k / 2^20.
-    if (distance <= scale >> 20) return false;
-    magnitude = q + (twice > scale);
+  // Within 2^-21 of the half when |2r - 10^k| <= 10^k / 2^20, `near`: one
+  // unsigned comparison tells, and for k <= 6 only the tie is that close.
+  const std::uint64_t near = scale >> 20;
+  std::uint64_t magnitude = q + (twice > scale);
+  if (twice - scale + near <= 2 * near) {
+    if (twice != scale || q == 0 || q > limit || !tie_magnitude(q, &magnitude)) return false;
   }
   if (magnitude > limit) return false;
   *up = magnitude != q;
   const auto signed_magnitude = static_cast<std::int64_t>(magnitude);
   *units = static_cast<std::int32_t>(negative ? -signed_magnitude : signed_magnitude);
   return true;
+}
+
+inline bool fraction_plot_units(std::uint64_t digits, unsigned k, bool negative,
+                                std::int32_t *units, bool *up) {
+  const std::uint64_t q = digits / decimal_scale[k];
+  return split_fraction_plot_units(q, digits - q * decimal_scale[k], k, negative, units, up);
 }
 
 // fraction_plot_units from the leading digits alone, for a value of

@@ -18,6 +18,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fields/characters.h"
+
 namespace {
 
 // Only the first 19 significant digits are kept (10^19 - 1 < 2^64); later
@@ -27,11 +29,6 @@ constexpr int max_digits = 19;
 // An exponent this large already puts any value far beyond a double; the
 // written exponent stops growing there, so it can never wrap.
 constexpr std::int64_t exponent_ceiling = 1'000'000'000'000'000;
-
-bool is_space(char c) {
-  const unsigned byte = static_cast<unsigned char>(c);
-  return byte == 0x20 || byte - 0x09u <= 0x0Du - 0x09u;
-}
 
 // The value of a decimal digit; 10 or more for any other byte.
 unsigned digit_of(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0'; }
@@ -44,7 +41,7 @@ ScannedNumber finite(std::uint64_t digits, std::int64_t exponent, bool negative)
 // The whole syntax, one byte at a time.
 ScannedNumber scan_general(const char *text, const char **end) {
   const char *p = text;
-  while (is_space(*p)) ++p;
+  while (is_white_space(*p)) ++p;
 
   bool negative = false;
   if (*p == '+' || *p == '-') {
@@ -177,7 +174,7 @@ double number_value(const ScannedNumber &number) {
 
 bool starts_with_number(const char *text) {
   const char *p = text;
-  while (is_space(*p)) ++p;
+  while (is_white_space(*p)) ++p;
   if (*p == '+' || *p == '-') {
     ++p;
     if ((p[0] == 'I' && p[1] == 'N' && p[2] == 'F') || (p[0] == 'N' && p[1] == 'A' && p[2] == 'N'))

@@ -2,12 +2,6 @@
 
 #include <cstring>
 
-namespace {
-
-void put_text(OutputStream *out, const char *text) { put_bytes(out, text, std::strlen(text)); }
-
-}  // namespace
-
 void write_current_header(OutputStream *out, const char *software_version,
                           const char *layer_name) {
   // Attributes as comments: readers that know them take them as %TF

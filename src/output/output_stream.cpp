@@ -3,12 +3,14 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/last_error.h"
+
 namespace {
 
 void write_block(OutputStream *out, const char *bytes, std::size_t count) {
   if (out->error != 0 || count == 0) return;
   errno = 0;
-  if (std::fwrite(bytes, 1, count, out->file) != count) out->error = errno != 0 ? errno : EIO;
+  if (std::fwrite(bytes, 1, count, out->file) != count) out->error = errno_or_eio();
 }
 
 }  // namespace
@@ -49,6 +51,6 @@ void make_room(OutputStream *out, std::size_t count) {
 void flush_output(OutputStream *out) {
   write_block(out, out->buffer, out->used);
   out->used = 0;
-  if (out->error == 0 && std::fflush(out->file) != 0) out->error = errno != 0 ? errno : EIO;
+  if (out->error == 0 && std::fflush(out->file) != 0) out->error = errno_or_eio();
 }
 

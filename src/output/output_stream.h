@@ -25,6 +25,11 @@ void start_output(OutputStream *out, std::FILE *file);
 // Appends bytes; after a failed write nothing more is written.
 void put_bytes(OutputStream *out, const char *bytes, std::size_t count);
 
+// Appends a terminated string without its terminator.
+inline void put_text(OutputStream *out, const char *text) {
+  put_bytes(out, text, std::strlen(text));
+}
+
 // Hands `count` bytes straight to the file, keeping the first error; the
 // caller sees to the order against what is buffered.
 void write_through(OutputStream *out, const char *bytes, std::size_t count);
@@ -97,9 +102,9 @@ inline char *put_short(char *out, std::uint32_t n) {
 
 }  // namespace output_detail
 
-// Writes "-" when `negative`, then the digits of `digits` (eight decimal
-// digits as characters, the most significant in the lowest byte) without
-// their leading zeros, one digit at least; 9 bytes of room. Returns the end.
+// Writes "-" when `negative`, then the digits of `digits`, a digit text
+// (see PlotCoordinate), without their leading zeros, one digit at least;
+// 9 bytes of room. Returns the end.
 inline char *put_digit_text(char *out, bool negative, std::uint64_t digits) {
   *out = '-';
   out += negative;

@@ -1,12 +1,8 @@
 #include "output/plot_writer.h"
 
-#include <cstring>
-
 namespace {
 
 constexpr char line_end[] = "\r\n";
-
-void put_text(OutputStream *out, const char *text) { put_bytes(out, text, std::strlen(text)); }
 
 void put_line(OutputStream *out, const char *prefix, const char *text, const char *suffix) {
   put_text(out, prefix);
@@ -45,8 +41,12 @@ bool is_diameter_text(const char *text) {
 
 void write_layer_name(OutputStream *out, const char *name) { put_line(out, "%LN", name, "*%"); }
 
-void write_aperture_definition(OutputStream *out, const char *text) {
-  put_line(out, "%AD", text, "*%");
+void write_circle_aperture(OutputStream *out, std::int32_t number, const char *diameter) {
+  char code[16] = "D";
+  *format_int32(code + 1, number) = '\0';
+  put_text(out, "%AD");
+  put_text(out, code);
+  put_line(out, "C,", diameter, "*%");
 }
 
 void write_aperture_select(OutputStream *out, std::int32_t number) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/plot_coordinate.h"
 #include "output/output_stream.h"
 
 // G75* (with its trailing space), %MOMM*%, %OFA0B0*%, %FSLAX44Y44*%,
@@ -22,8 +23,10 @@ void write_layer_name(OutputStream *out, const char *name);
 // readers take wrongly or not at all.
 bool is_diameter_text(const char *text);
 
-// %AD<text>*%, the text written exactly as passed, e.g. D10C,0.5.
-void write_aperture_definition(OutputStream *out, const char *text);
+// %ADD<number>C,<diameter>*%: a circle aperture, its diameter written
+// exactly as passed (one that is_diameter_text refuses would break the
+// file).
+void write_circle_aperture(OutputStream *out, std::int32_t number, const char *diameter);
 
 // D<number>*
 void write_aperture_select(OutputStream *out, std::int32_t number);
@@ -66,18 +69,27 @@ inline void write_flash(OutputStream *out, std::int32_t x, std::int32_t y) {
   finish_flash(out, line, p);
 }
 
-// The same record from coordinates given as their eight digits, leading
-// zeros included, as characters with the most significant in the lowest
-// byte (the magnitude is below 10^8), and their signs.
-inline void write_flash_digits(OutputStream *out, bool x_negative, std::uint64_t x_digits,
-                               bool y_negative, std::uint64_t y_digits) {
+// The same record from the digit texts of the coordinates (see
+// PlotCoordinate) and their signs.
+inline void write_flash_digits(OutputStream *out, bool x_negative, std::uint64_t x_text,
+                               bool y_negative, std::uint64_t y_text) {
   char *const line = reserve_output(out, flash_record_room);
   char *p = line;
   *p++ = 'X';
-  p = put_digit_text(p, x_negative, x_digits);
+  p = put_digit_text(p, x_negative, x_text);
   *p++ = 'Y';
-  p = put_digit_text(p, y_negative, y_digits);
+  p = put_digit_text(p, y_negative, y_text);
   finish_flash(out, line, p);
+}
+
+// The record of a point as the reader hands it over: its digit texts are
+// copied when both are known, else the units are formatted. (Every byte of
+// a digit text holds the bits of '0': two share a bit when both are known.)
+inline void write_flash(OutputStream *out, PlotCoordinate x, PlotCoordinate y) {
+  if ((x.digit_text & y.digit_text) != 0)
+    write_flash_digits(out, x.units < 0, x.digit_text, y.units < 0, y.digit_text);
+  else
+    write_flash(out, x.units, y.units);
 }
 
 // %M<code>*%, the code with at least two digits: %M02*%.

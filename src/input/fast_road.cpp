@@ -1,0 +1,436 @@
+// The fast road reads the lines users' tools write straight from the input
+// block, a run of them at a time, and gives each the record the general
+// road would give. Any line it cannot vouch for is left to the general road.
+//
+// Words used in this file and in fast_numbers.h:
+//  - a plain number: an optional sign, then digits with at most one decimal
+//    point, at least one digit; no exponent, no INF or NAN;
+//  - a short number: a plain number of at most four whole digits and at
+//    most eleven decimals, "-123.4567", "12", ".5", "190.17465";
+//  - a long number: a plain number that runs past its first word with the
+//    point in it and holds 19 or more digits, the first not 0, the way a
+//    double printed with all its digits looks, "259.13835000000000009395";
+//  - a field end: what may follow a number in the line, a space, tab,
+//    comma, semicolon or the line feed (carriage returns are dropped from
+//    a line before it is read, so they are passed over first);
+//  - a separator: spaces and tabs with at most one comma or semicolon
+//    among them.
+//
+// The lines taken: optional spaces and tabs, X, a separator, Y, and then,
+// with or without a third field, anything up to a line feed (LF or CR LF)
+// within the block, X and Y plain numbers that end their fields and Y ending
+// within the first 1024 characters of the line. Lines with quotes,
+// exponents, INF or NAN, empty fields, NUL or Ctrl-Z bytes, a lone carriage
+// return in a number, or a line that runs past the block go to the general
+// road.
+//
+// The ladder, for each coordinate:
+//  1. The common case, a short number, inline. Its whole digits and first
+//     four decimals are the plot units it holds whole, q: placed in one
+//     word around where the point would be and combined at once, and the
+//     same word is the digit text of q. Up to four decimals the value is
+//     exactly q units (see whole_plot_units). With more, the decimals after
+//     the fourth, r of k digits, say whether it rounds up to q + 1, by the
+//     rule of split_fraction_plot_units: up to six of them, r's digits are
+//     compared with those of the half, 5 and k - 1 zeros, and an exact
+//     half-unit tie is settled from q alone (tie_magnitude); from seven on,
+//     split_fraction_plot_units decides.
+//  2. Long numbers, out of line: their 19 kept digits are read in three
+//     words; leading_fraction_plot_units decides from q and the next eight
+//     digits. A run of lines whose first coordinate is long puts this rung
+//     first and inline, and the short numbers out of line.
+//  3. Every other plain number, out of line: read into a DecimalNumber and
+//     scaled by the exact arithmetic, as the general road does. A value that
+//     arithmetic cannot give as plot units (out of range) sends the line to
+//     the general road, which reports it.
+#include "input/fast_road.h"
+
+#include <cstdint>
+
+#include "fields/characters.h"
+#include "input/fast_numbers.h"
+
+namespace {
+
+// Rung 3: any plain number. Returns the byte after it, or null.
+[[gnu::noinline]] const unsigned char *read_any_coordinate(const unsigned char *start,
+                                                           PlotCoordinate *coordinate) {
+  PlainNumber number;
+  const unsigned char *const end = read_plain_number(start, &number);
+  if (end == nullptr) return nullptr;
+  if (!whole_plot_units(number.digits, number.exponent, number.negative, &coordinate->units) &&
+      decimal_to_plot_units({number.digits, number.exponent, number.negative},
+                            &coordinate->units) != PlotUnitsResult::ok)
+    return nullptr;
+  coordinate->digit_text = no_digit_text;
+  return end;
+}
+
+// The units and digit text of a coordinate of magnitude q or q + 1 (`up`),
+// q's digit values in `placed`: a last digit of 9 that goes up carries, and
+// 99999999 + 1 has nine digits, which the writer formats itself.
+[[gnu::always_inline]] inline void set_rounded(std::int32_t units, std::uint64_t placed, bool up,
+                                               PlotCoordinate *coordinate) {
+  const std::uint64_t values = placed + (std::uint64_t{up} << 56);
+  std::uint64_t text = digit_text_of(values);
+  if ((values >> 56) > 9) {
+    const std::uint64_t carried = digit_values_plus_one(placed);
+    text = carried == 0 ? no_digit_text : digit_text_of(carried);
+  }
+  coordinate->units = units;
+  coordinate->digit_text = text;
+}
+
+// Whether the number at `start` may be a long number; sets `*negative` to
+// its sign, `*p` to its first byte after the sign, `*values` to the digit
+// values there and `*whole` to the place of the point.
+[[gnu::always_inline]] inline bool may_be_long(const unsigned char *start, bool *negative,
+                                               const unsigned char **p, std::uint64_t *values,
+                                               unsigned *whole) {
+  const unsigned sign = *start;
+  *negative = sign == '-';
+  *p = start + (*negative || sign == '+');
+  *values = load_little_endian(*p) ^ every_byte('0');
+  // A flag after the point is a non-digit there: the point carries nothing.
+  const std::uint64_t flags = first_non_digits(*values);
+  if (flags == 0) return false;
+  *whole = leading_digits(flags);
+  return (*p)[*whole] == '.' && (flags >> (8 * *whole) >> 8) == 0 &&
+         static_cast<unsigned>((*p)[8]) - '0' < 10;
+}
+
+// Rung 2 for a long number of `whole` (1 to 4) whole digits, its point at
+// p[whole]: q is its whole digits and four decimals, r / 10^(15 - whole)
+// the rest of its 19 kept digits. Null when it is not of that shape or
+// leading_fraction_plot_units cannot decide.
+template <unsigned whole>
+[[gnu::always_inline]] inline const unsigned char *read_long_units(const unsigned char *p,
+                                                                   std::uint64_t values,
+                                                                   bool negative,
+                                                                   PlotCoordinate *coordinate) {
+  LongNumberWords words;
+  const unsigned char *const end = long_number_words(p, whole, values, &words);
+  if (end == nullptr) return nullptr;
+  const std::uint64_t placed = words.first << (8 * (4 - whole));  // q's, zeros in front
+  const std::uint64_t top =
+      (words.first >> (8 * whole + 24) >> 8) | (words.second << (8 * (4 - whole)));
+  const bool rest_zero =
+      (words.second >> (8 * whole + 24) >> 8) == 0 && (words.third & 0xFFFFFF) == 0;
+  // A tie's digits, 5 and seven 0s, need no combining.
+  const std::uint64_t top_value = top == 5 ? 50000000 : eight_digits_value(top);
+  std::int32_t units;
+  bool up;
+  if (!leading_fraction_plot_units(eight_digits_value(placed), top_value, rest_zero, negative,
+                                   &units, &up))
+    return nullptr;
+  set_rounded(units, placed, up, coordinate);
+  return end;
+}
+
+// Rung 2: a long number of at most four whole digits; null for any other
+// number.
+[[gnu::always_inline]] inline const unsigned char *read_long_coordinate(
+    const unsigned char *start, PlotCoordinate *coordinate) {
+  bool negative;
+  const unsigned char *p;
+  std::uint64_t values;
+  unsigned whole;
+  if (!may_be_long(start, &negative, &p, &values, &whole)) return nullptr;
+  // One copy for each place of the point, so that every shift is fixed.
+  switch (whole) {
+    case 1: return read_long_units<1>(p, values, negative, coordinate);
+    case 2: return read_long_units<2>(p, values, negative, coordinate);
+    case 3: return read_long_units<3>(p, values, negative, coordinate);
+    case 4: return read_long_units<4>(p, values, negative, coordinate);
+    default: return nullptr;
+  }
+}
+
+// Rungs 2 and 3, for a number rung 1 does not take.
+[[gnu::noinline]] const unsigned char *read_longer_coordinate(const unsigned char *start,
+                                                              PlotCoordinate *coordinate) {
+  const unsigned char *const end = read_long_coordinate(start, coordinate);
+  return end != nullptr ? end : read_any_coordinate(start, coordinate);
+}
+
+// Calls an out-of-line rung with a coordinate of its own, copied back, so
+// that the caller's coordinate never has its address taken and can stay in
+// registers.
+template <const unsigned char *(*read)(const unsigned char *, PlotCoordinate *)>
+[[gnu::always_inline]] inline const unsigned char *apart(const unsigned char *start,
+                                                         PlotCoordinate *coordinate) {
+  PlotCoordinate own{0, no_digit_text};
+  const unsigned char *const end = read(start, &own);
+  *coordinate = own;
+  return end;
+}
+
+// Rung 1, a short number, handing any other to rungs 2 and 3. Returns the
+// byte after the number; the caller checks that it ends its field.
+[[gnu::always_inline]] inline const unsigned char *read_short_first(
+    const unsigned char *const start, PlotCoordinate *coordinate) {
+  const unsigned sign = *start;
+  const bool negative = sign == '-';
+  const unsigned char *p = start + (((sign - '+') & ~2u) == 0);  // '+' or '-', two apart
+  const std::uint64_t values = load_little_endian(p) ^ every_byte('0');
+  // Only the first non-digit of the number and the first after its point
+  // matter, which first_non_digits flags: no digit and no point carries.
+  const std::uint64_t flags = first_non_digits(values);
+  const unsigned whole = leading_digits_below_7(flags);
+  if (whole > 4) return apart<read_longer_coordinate>(start, coordinate);
+  // q's digit values: the whole digits end at byte 3, the decimals start
+  // at byte 4.
+  std::uint64_t placed = (values << (8 * (4 - whole))) & 0xFFFFFFFFu;
+  if (p[whole] == '.') {
+    // The decimals as far as the first word holds them; when there are
+    // more than four, or more follow the word, the word that starts after
+    // the point.
+    std::uint64_t decimal_values = values >> (8 * whole) >> 8;
+    const std::uint64_t after_point = flags >> (8 * whole) >> 8;
+    unsigned decimals = 7 - whole;
+    if (after_point != 0)
+      decimals = leading_digits(after_point);
+    else if (static_cast<unsigned>(p[8]) - '0' < 10)
+      decimals = 8;
+    if (decimals > 4) {
+      decimal_values = load_little_endian(p + whole + 1) ^ every_byte('0');
+      decimals = leading_digits(first_non_digits(decimal_values));
+    }
+    if (decimals > 4) {
+      // r, the k decimals after the fourth: in the same word up to seven
+      // decimals, in the next from eight.
+      placed |= decimal_values << 32;
+      std::uint64_t rest = decimal_values >> 32;
+      unsigned k = decimals - 4;
+      if (decimals == 8) {
+        rest = load_little_endian(p + whole + 5) ^ every_byte('0');
+        k = leading_digits(first_non_digits(rest));
+        if (k == 8) return apart<read_longer_coordinate>(start, coordinate);
+      }
+      const std::uint64_t q = eight_digits_value(placed);
+      std::int32_t units;
+      bool up;
+      // Up to six digits, only an exact tie lies near enough to the half
+      // for split_fraction_plot_units to look closer: r rounds up when its
+      // digits come after 5 and k - 1 zeros.
+      constexpr std::uint64_t half = std::uint64_t{5} << 56;
+      const std::uint64_t in_order = digits_in_order(rest, k);
+      if (k <= 6) {
+        up = in_order > half;
+        if (in_order == half) {
+          // An exact tie (q is below 10^8, in range) is settled by its double.
+          std::uint64_t magnitude;
+          if (q == 0 || !tie_magnitude(q, &magnitude))
+            return apart<read_any_coordinate>(start, coordinate);
+          up = magnitude != q;
+        }
+        const std::int32_t minus = -static_cast<std::int32_t>(negative);  // all ones or 0
+        units = (static_cast<std::int32_t>(q + up) ^ minus) - minus;
+      } else if (!split_fraction_plot_units(q, digits_value(rest, k), k, negative, &units, &up)) {
+        return apart<read_any_coordinate>(start, coordinate);
+      }
+      set_rounded(units, placed, up, coordinate);
+      return p + whole + 5 + k;
+    }
+    // A point without digits, ".", reads as 0 on both roads.
+    placed |= (decimal_values & ((std::uint64_t{1} << (8 * decimals)) - 1)) << 32;
+    p += whole + 1 + decimals;
+  } else if (whole == 0) {
+    return nullptr;
+  } else {
+    p += whole;
+  }
+  const auto magnitude = static_cast<std::int32_t>(eight_digits_value(placed));
+  const std::int32_t minus = -static_cast<std::int32_t>(negative);  // all ones or 0
+  coordinate->units = (magnitude ^ minus) - minus;
+  coordinate->digit_text = digit_text_of(placed);
+  return p;
+}
+
+// Rung 1 out of line, for the short numbers in a run of long ones.
+[[gnu::noinline]] const unsigned char *read_short_out_of_line(const unsigned char *start,
+                                                              PlotCoordinate *coordinate) {
+  return read_short_first(start, coordinate);
+}
+
+// The ladder with rung 2 first, for runs of long numbers.
+[[gnu::always_inline]] inline const unsigned char *read_long_first(const unsigned char *start,
+                                                                   PlotCoordinate *coordinate) {
+  const unsigned char *const end = read_long_coordinate(start, coordinate);
+  return end != nullptr ? end : apart<read_short_out_of_line>(start, coordinate);
+}
+
+// The bytes that shape a line, by class, from the field rules' predicates.
+enum : unsigned char { blank_byte = 1, separator_byte = 2, line_feed_byte = 4, return_byte = 8 };
+
+struct ByteClasses {
+  unsigned char of[256];
+};
+
+constexpr ByteClasses make_byte_classes() {
+  ByteClasses classes{};
+  for (unsigned c = 0; c < 256; ++c) {
+    const char byte = static_cast<char>(c);
+    classes.of[c] = is_space_or_tab(byte)  ? blank_byte
+                    : is_separator(byte)   ? separator_byte
+                    : c == line_feed       ? line_feed_byte
+                    : c == carriage_return ? return_byte
+                                           : 0;
+  }
+  return classes;
+}
+
+inline constexpr ByteClasses byte_classes = make_byte_classes();
+
+constexpr unsigned field_end = blank_byte | separator_byte | line_feed_byte;
+
+inline bool is_blank(unsigned char c) { return byte_classes.of[c] == blank_byte; }
+
+// Where the field of a number that ends at p ends (carriage returns
+// passed), or null when the number does not end its field.
+inline const unsigned char *past_number(const unsigned char *p) {
+  const unsigned c = byte_classes.of[*p];
+  if ((c & field_end) != 0) return p;
+  if (c != return_byte) return nullptr;
+  while (*p == carriage_return) ++p;
+  return (byte_classes.of[*p] & field_end) != 0 ? p : nullptr;
+}
+
+// The byte after the separator at p.
+inline const unsigned char *skip_separator(const unsigned char *p) {
+  while (is_blank(*p)) ++p;
+  if (byte_classes.of[*p] == separator_byte) {
+    ++p;
+    while (is_blank(*p)) ++p;
+  }
+  return p;
+}
+
+// The next field after a number that ends at p, or null when the number
+// does not end its field. Inline for the common separators: one byte, or a
+// comma or semicolon and a blank, before a byte that starts no further
+// separator.
+inline const unsigned char *next_field(const unsigned char *p) {
+  constexpr unsigned more = blank_byte | separator_byte | return_byte;
+  const unsigned first = byte_classes.of[*p];
+  if ((first & (blank_byte | separator_byte)) != 0) {
+    const unsigned second = byte_classes.of[p[1]];
+    if ((second & more) == 0) return p + 1;
+    // A comma or semicolon and one blank, "; ".
+    if (first == separator_byte && second == blank_byte && (byte_classes.of[p[2]] & more) == 0)
+      return p + 2;
+  }
+  p = past_number(p);
+  return p == nullptr ? nullptr : skip_separator(p);
+}
+
+// The third field, traced only, after the field end of Y at p: 0 when it is
+// empty or missing. Returns where its field ends, or null.
+const unsigned char *read_third(const unsigned char *const start, const unsigned char *p,
+                                double *third) {
+  *third = 0.0;
+  p = skip_separator(p);
+  if (*p == line_feed || (*p == carriage_return && p[1] == line_feed)) return p;
+  PlainNumber number;
+  p = read_plain_number(p, &number);
+  if (p == nullptr || static_cast<std::size_t>(p - start) > line_capacity) return nullptr;
+  if (!whole_number_double(number.digits, number.exponent, number.negative, third))
+    *third = decimal_to_double({number.digits, number.exponent, number.negative});
+  return past_number(p);
+}
+
+// X after blanks at the start of the line.
+[[gnu::noinline]] const unsigned char *read_after_blanks(const unsigned char *p,
+                                                         PlotCoordinate *coordinate) {
+  while (is_blank(*p)) ++p;
+  return read_short_first(p, coordinate);
+}
+
+// The line at `start`: returns the byte after its line feed with `*record`
+// set, or null when the general road must read it.
+template <bool long_first>
+[[gnu::always_inline]] inline const unsigned char *read_fast_line(const unsigned char *const start,
+                                                                  bool with_third,
+                                                                  PointRecord *record) {
+  PlotCoordinate x, y;
+  const auto read_coordinate = long_first ? read_long_first : read_short_first;
+  const unsigned char *p = read_coordinate(start, &x);
+  // Blanks before X (right-aligned columns) make X no number: looked for
+  // only then.
+  if (p == nullptr && is_blank(*start)) p = apart<read_after_blanks>(start, &x);
+  if (p == nullptr || (p = next_field(p)) == nullptr) return nullptr;
+  p = read_coordinate(p, &y);
+  if (p == nullptr || static_cast<std::size_t>(p - start) > line_capacity ||
+      (p = past_number(p)) == nullptr)
+    return nullptr;
+  if (with_third) {
+    p = read_third(start, p, &record->third);
+    if (p == nullptr) return nullptr;
+  } else {
+    record->third = 0.0;
+  }
+  // p is at a field end: the line feed, or a byte to pass (a tab would
+  // cost the word scan a second look).
+  p = *p == line_feed ? p + 1 : skip_to_next_line(p + 1);
+  if (p == nullptr) return nullptr;
+  record->x = x;
+  record->y = y;
+  return p;
+}
+
+// Reads up to `capacity` lines that start at p and before `stop_at` into
+// `records`; returns the byte after the last one read. Each loop is a
+// function of its own, so that none weighs on the others' registers.
+template <bool with_third, bool long_first>
+[[gnu::noinline]] const unsigned char *read_fast_run(const unsigned char *p,
+                                                     const unsigned char *stop_at,
+                                                     PointRecord *records, std::size_t capacity,
+                                                     std::size_t *count) {
+  std::size_t n = 0;
+  const unsigned char *end;
+  while (n < capacity && p < stop_at &&
+         (end = read_fast_line<long_first>(p, with_third, &records[n])) != nullptr) {
+    p = end;
+    ++n;
+  }
+  *count = n;
+  return p;
+}
+
+}  // namespace
+
+std::size_t read_fast_points_at(const InputStream *in, std::size_t *position, std::size_t stop,
+                                bool with_third, PointRecord *records, std::size_t capacity) {
+  const unsigned char *p = in->buffer + *position;
+  const unsigned char *const stop_at = in->buffer + stop;
+  std::size_t count = 0;
+  // A run whose first coordinate is long tries that rung first.
+  PlotCoordinate first;
+  const bool long_first = read_long_coordinate(p, &first) != nullptr;
+  if (with_third) {
+    p = long_first ? read_fast_run<true, true>(p, stop_at, records, capacity, &count)
+                   : read_fast_run<true, false>(p, stop_at, records, capacity, &count);
+  } else {
+    p = long_first ? read_fast_run<false, true>(p, stop_at, records, capacity, &count)
+                   : read_fast_run<false, false>(p, stop_at, records, capacity, &count);
+  }
+  *position = static_cast<std::size_t>(p - in->buffer);
+  return count;
+}
+
+std::size_t read_fast_points(InputStream *in, std::size_t stop, bool with_third,
+                             PointRecord *records, std::size_t capacity) {
+  const std::size_t count =
+      read_fast_points_at(in, &in->position, stop, with_third, records, capacity);
+  in->line_number += count;
+  return count;
+}
+
+const char *scan_fast_number(const char *text, DecimalNumber *number) {
+  PlainNumber plain;
+  const unsigned char *const end =
+      read_plain_number(reinterpret_cast<const unsigned char *>(text), &plain);
+  if (end == nullptr) return nullptr;
+  *number = {plain.digits, plain.exponent, plain.negative};
+  return text + (end - reinterpret_cast<const unsigned char *>(text));
+}

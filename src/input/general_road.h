@@ -1,0 +1,46 @@
+// The general road: any line of the point list, read by the full rules.
+// The line is copied out of the input by read_list_line and split by the
+// field library; each number is scanned by the full number syntax and
+// converted by the exact arithmetic. The fast road hands every line it
+// does not take to this one.
+#pragma once
+
+#include <cstdint>
+
+#include "input/list_bytes.h"
+#include "input/point_record.h"
+#include "input/unit_scaling.h"
+
+// Builds the record of one line. `field` is a scratch buffer of
+// line_buffer_size bytes; the columns are field numbers counted from 1.
+// A field without a number reads as 0. Returns the first coordinate that
+// does not give a plot unit in the signed 32-bit range, if any. The
+// general road leaves the digit texts unknown.
+PointFault read_point_record(const char *line, char *field, std::int32_t x_column,
+                             std::int32_t y_column, std::int32_t third_column,
+                             PointRecord *record);
+
+// How the fields of a point line are read when options ask: the field
+// numbers (from 1), the unit of X and Y, the unit of the record's
+// coordinates, and whether an X or Y field without a number at its start
+// is a fault rather than 0.
+struct PointReading {
+  std::int32_t x_column;
+  std::int32_t y_column;
+  std::int32_t third_column;
+  LengthUnit unit;
+  CoordinateUnit coordinate_unit;
+  bool numbers_required;
+};
+
+// read_point_record read as `reading` says. With millimetres and plot
+// units it gives what read_point_record gives.
+PointFault read_point_as(const char *line, char *field, const PointReading &reading,
+                         PointRecord *record);
+
+// The next line's point: read_list_line into `line`, then
+// read_point_record with `field`. True with `*record` and `*fault` set;
+// false at the end of the list.
+bool next_point_general(InputStream *in, char *line, char *field, std::int32_t x_column,
+                        std::int32_t y_column, std::int32_t third_column, PointRecord *record,
+                        PointFault *fault);

@@ -1,0 +1,68 @@
+// The bytes of a point list: how they make lines.
+//
+// The list is read as bytes, a block at a time:
+//  - a line runs up to the next line feed (LF);
+//  - every carriage return (CR) is dropped wherever it stands, so lines may
+//    end in LF or CR LF;
+//  - a Ctrl-Z (0x1A) ends the input; the text before it is the last line;
+//  - a NUL byte ends the text of its line;
+//  - a line keeps at most its first 1024 characters; the rest of a longer
+//    line is skipped;
+//  - the first empty line, or the end of the input, ends the list.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "input/word_kernels.h"
+
+constexpr std::size_t line_capacity = 1024;                  // characters of one line
+constexpr std::size_t line_buffer_size = line_capacity + 1;  // with the terminator
+constexpr std::size_t input_buffer_size = 1 << 17;
+
+constexpr unsigned char line_feed = 0x0A;
+constexpr unsigned char carriage_return = 0x0D;
+constexpr unsigned char ctrl_z = 0x1A;
+
+struct InputStream {
+  std::FILE *file;
+  std::size_t position;  // next unread byte in buffer
+  std::size_t length;    // bytes held in buffer
+  bool ended;            // end of file, Ctrl-Z or a read error: nothing more is read
+  int error;             // errno of a failed read; 0 while all is well
+  std::uint64_t line_number;  // lines handed out so far
+  std::uint64_t blocks_read;  // tells one block from the next
+  // The block read, then a NUL that stops the scan of a line at the
+  // block's end, and room for reading a whole word at any place before it.
+  unsigned char buffer[input_buffer_size + 8];
+};
+
+// Starts reading `file`, which stays owned by the caller.
+void start_input(InputStream *in, std::FILE *file);
+
+// Reads the next line into `line` (line_buffer_size bytes) as a terminated
+// string without its line feed; stores an empty string at the end of the
+// input. Returns `in`.
+InputStream *read_list_line(InputStream *in, char *line);
+
+// Where the first line starting at or after `offset` in the current block
+// begins: just past the next line feed, or the block's length when none.
+std::size_t next_line_start(const InputStream *in, std::size_t offset);
+
+// For readers that take lines where they stand in the block: the byte after
+// the line feed that ends the line holding p, a word at a time; null when a
+// NUL (in the text, or the one after the block) or a Ctrl-Z comes first,
+// which only read_list_line handles. The other control bytes of a word
+// (tabs, carriage returns) are passed without reading it again.
+inline const unsigned char *skip_to_next_line(const unsigned char *p) {
+  for (;; p += 8) {
+    for (std::uint64_t controls = control_bytes(load_little_endian(p)); controls != 0;
+         controls &= controls - 1) {
+      const unsigned char *const control = p + std::countr_zero(controls) / 8;
+      if (*control == line_feed) return control + 1;
+      if (*control == carriage_return && control[1] == line_feed) return control + 2;
+      if (*control == 0 || *control == ctrl_z) return nullptr;
+    }
+  }
+}
