@@ -49,6 +49,13 @@ std::size_t name_start(const char *path) {
   return start;
 }
 
+void start_empty(PhotoplotFile *file) {
+  file->stream = nullptr;
+  file->via_temporary = false;
+  file->target_existed = false;
+  file->target[0] = file->temporary[0] = '\0';
+}
+
 // The name of attempt `attempt` at a temporary file beside `target`.
 bool temporary_name(const char *target, long process, unsigned attempt, char *out) {
   const std::size_t folder = name_start(target);
@@ -132,10 +139,7 @@ bool follow_links(const char *path, char *resolved) {
 }  // namespace
 
 bool open_photoplot(const char *path, PhotoplotFile *file) {
-  file->stream = nullptr;
-  file->via_temporary = false;
-  file->target_existed = false;
-  file->target[0] = file->temporary[0] = '\0';
+  start_empty(file);
   struct stat existing;
   if (stat(path, &existing) == 0) {
     file->target_existed = true;
@@ -251,10 +255,7 @@ bool to_utf8(const wchar_t *wide, char *out) {
 }  // namespace
 
 bool open_photoplot(const char *path, PhotoplotFile *file) {
-  file->stream = nullptr;
-  file->via_temporary = false;
-  file->target_existed = false;
-  file->target[0] = file->temporary[0] = '\0';
+  start_empty(file);
   static wchar_t wide[wide_path_capacity];
   if (!to_wide_path(path, wide)) {
     errno = EINVAL;
