@@ -420,6 +420,8 @@ TEST(Program, EndedRunLeavesNoTemporaryFile) {
       if (!temporary_seen) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_TRUE(temporary_seen);
+    // Let it settle into waiting for more of the list.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     kill(child, signal_number);
     int status = 0;
     waitpid(child, &status, 0);

@@ -84,20 +84,35 @@ void remove_temporary_and_end(int signal_number) {
   ::raise(signal_number);
 }
 
-void remove_temporary_on_signals(const char *temporary) {
-  std::memcpy(pending_temporary, temporary, std::strlen(temporary) + 1);
-  temporary_pending = 1;
+constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Lets the signals that end a run (Ctrl-C, kill, a closed terminal)
+// remove the temporary file first. A signal the caller had us ignore stays
+// ignored.
+void catch_ending_signals() {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = remove_temporary_and_end;
   sigemptyset(&action.sa_mask);
-  static constexpr int cleaned_signals[] = {SIGINT, SIGTERM, SIGHUP};
-  for (const int signal_number : cleaned_signals) {
+  for (const int signal_number : ending_signals) {
     struct sigaction previous;
-    // A signal the caller had us ignore stays ignored.
     if (sigaction(signal_number, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN)
       sigaction(signal_number, &action, nullptr);
   }
+}
+
+// Holds the ending signals back (`hold`) or lets them through, so that a
+// temporary file is never made without the handler knowing its name.
+void hold_ending_signals(bool hold) {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (const int signal_number : ending_signals) sigaddset(&signals, signal_number);
+  sigprocmask(hold ? SIG_BLOCK : SIG_UNBLOCK, &signals, nullptr);
+}
+
+void remember_temporary(const char *temporary) {
+  std::memcpy(pending_temporary, temporary, std::strlen(temporary) + 1);
+  temporary_pending = 1;
 }
 
 void forget_temporary() { temporary_pending = 0; }
@@ -151,6 +166,7 @@ bool open_photoplot(const char *path, PhotoplotFile *file) {
   if (!follow_links(path, file->target)) return false;
   // A file its owner made read-only is not replaced behind their back.
   if (file->target_existed && access(file->target, W_OK) != 0) return false;
+  catch_ending_signals();
   int descriptor = -1;
   for (unsigned attempt = 0; descriptor < 0; ++attempt) {
     if (attempt == name_attempts ||
@@ -159,10 +175,16 @@ bool open_photoplot(const char *path, PhotoplotFile *file) {
       return false;
     }
     // Made afresh with the mode a new file gets (0666 less the umask)...
+    hold_ending_signals(true);
     descriptor = open(file->temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (descriptor < 0 && errno != EEXIST) return false;
+    const int reason = errno;
+    if (descriptor >= 0) remember_temporary(file->temporary);
+    hold_ending_signals(false);
+    if (descriptor < 0 && reason != EEXIST) {
+      errno = reason;
+      return false;
+    }
   }
-  remove_temporary_on_signals(file->temporary);
   if (file->target_existed) {
     // ...or the owner and mode of the file it replaces, as far as allowed.
     if (fchown(descriptor, existing.st_uid, existing.st_gid) != 0) {
