@@ -36,7 +36,13 @@ static std::string run_folder_name() {
 }
 
 std::string make_scratch_folder(const std::string &test_name) {
+#ifdef XY2GERBER_SCRATCH
+  // Below the build folder: two checkouts testing side by side on one
+  // machine never share a folder.
+  const fs::path folder = fs::path(XY2GERBER_SCRATCH) / ("xy2gerber-test-" + test_name);
+#else
   const fs::path folder = fs::temp_directory_path() / ("xy2gerber-test-" + test_name);
+#endif
   std::error_code ignored;
   fs::remove_all(folder, ignored);
   fs::create_directories(folder);
