@@ -156,8 +156,12 @@ bool make_plan(ParallelConversion *conversion, const InputStream *in, OutputStre
   conversion->input = in;
   conversion->plan_block = in->blocks_read;
   begin_round(&conversion->threads, conversion->parts);
+  // Part 0 goes straight into the driver's buffer, after what waits.
   write_waiting(conversion, out);
-  convert_part(in, &conversion->part[conversion->set][0]);
+  Part *const first = &conversion->part[conversion->set][0];
+  std::size_t position = first->start;
+  first->lines = convert_run(in, &position, first->stop, out, conversion->records, false);
+  first->end = position;
   const bool driver_waited = end_round(&conversion->threads);
   if (driver_waited) {
     if (conversion->driver_share < share_unit) ++conversion->driver_share;
@@ -170,8 +174,15 @@ bool make_plan(ParallelConversion *conversion, const InputStream *in, OutputStre
 }
 
 // The part's lines become the driver's: the stream goes on after them, and
-// their flashes wait to be written after everything the driver wrote.
+// their flashes wait to be written after everything the driver wrote. Part
+// 0's flashes are in the driver's buffer already.
 void take_part(ParallelConversion *conversion, InputStream *in, OutputStream *out, Part *part) {
+  in->position = part->end;
+  in->line_number += part->lines;
+  if (part == &conversion->part[conversion->set][0]) {
+    part->state = PartState::free;
+    return;
+  }
   // Lines of the driver's own between two parts: all of it goes in order.
   if (conversion->writes == WriteState::waiting && out->used != 0) write_waiting(conversion, out);
   if (conversion->writes == WriteState::in_order) {
@@ -182,8 +193,6 @@ void take_part(ParallelConversion *conversion, InputStream *in, OutputStream *ou
     conversion->waiting_set = conversion->set;
   }
   part->state = PartState::taken;
-  in->position = part->end;
-  in->line_number += part->lines;
 }
 
 void drop_plan(ParallelConversion *conversion) {

@@ -3,9 +3,10 @@
 // The driver calls convert_usual_lines whenever it is about to read a line.
 // When the rest of the current input block is long enough, the call makes a
 // plan: it cuts the rest at line starts into one contiguous part for each
-// worker. Worker 0 is the driver's own thread; the others are threads of
-// this unit, woken for the plan. Each converts the usual lines of its part
-// into a buffer of its own and stops at the part's end or at the first
+// worker. Worker 0 is the driver's own thread, converting straight into its
+// output buffer; the others are threads of this unit, woken for the plan,
+// each converting into a buffer of its own. Each converts the usual lines
+// of its part and stops at the part's end or at the first
 // line that is not usual (another shape, a bad point, the empty line, a
 // Ctrl-Z or a NUL, a line cut by the block's end), or when its buffer is
 // full. The call sleeps until all are done, then takes the parts in input
@@ -16,11 +17,11 @@
 // line numbers: the file, the messages and the exit status do not depend
 // on the number of workers.
 //
-// Writes keep the order of the input. A taken part's bytes wait, with the
-// driver's bytes before them, until the next plan, whose threads convert
-// while the driver writes them; meanwhile the driver adds to its output
-// buffer only what follows them and, before that buffer could reach the
-// file, the waiting bytes are written first.
+// Writes keep the order of the input. The taken parts' bytes wait, with the
+// driver's buffer before them set aside, until the next plan, whose threads
+// convert while the driver writes them; meanwhile the driver adds to its
+// output buffer only what follows them and, before that buffer could reach
+// the file, the waiting bytes are written first.
 //
 // With one worker (a one-thread build, a short list, a short rest of a
 // block) the same call converts the lines straight into the driver's
@@ -59,7 +60,7 @@ struct Part {
   std::size_t end;  // where its conversion stopped: `stop` when it read all
   std::uint64_t lines;
   PartState state;
-  OutputStream output;  // its flashes; never handed to a file by the worker
+  OutputStream output;  // a thread's part: its flashes, never handed to a file
   PointRecord records[lines_per_batch];
 };
 
