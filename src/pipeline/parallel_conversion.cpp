@@ -17,8 +17,8 @@ constexpr unsigned built_worker_cap = XY2GERBER_THREADS;
 
 // Part 0's share, in 64ths of another part: where it starts and its bounds.
 constexpr std::size_t share_unit = 64;
-constexpr std::size_t first_driver_share = 32;
-constexpr std::size_t least_driver_share = 4;
+constexpr std::size_t first_driver_share = 16;
+constexpr std::size_t least_driver_share = 1;
 
 // What the driver may add to its output buffer between two calls: one
 // line's flash.
@@ -37,8 +37,10 @@ void write_waiting(ParallelConversion *conversion, OutputStream *out) {
   Part *const parts = conversion->part[conversion->waiting_set];
   for (unsigned i = 0; i < max_workers; ++i) {
     if (parts[i].state != PartState::taken) continue;
-    write_through(out, parts[i].output.buffer, parts[i].output.used);
-    parts[i].output.used = 0;
+    for (OutputStream &output : parts[i].output) {
+      write_through(out, output.buffer, output.used);
+      output.used = 0;
+    }
     parts[i].state = PartState::free;
   }
   conversion->writes = WriteState::in_order;
@@ -55,11 +57,18 @@ void keep_order(ParallelConversion *conversion, OutputStream *out, std::size_t c
 // The usual lines that start in [*position, stop) of the block, into `out`
 // a batch at a time, up to the first line that is not usual. With
 // `buffer_only`, a batch is read only while all its flashes fit the
-// buffer, which then never reaches a file. Returns how many.
+// buffer, which then never reaches a file; `*full` tells whether that
+// stopped it. Returns how many.
 std::uint64_t convert_run(const InputStream *in, std::size_t *position, std::size_t stop,
-                          OutputStream *out, PointRecord *records, bool buffer_only) {
+                          OutputStream *out, PointRecord *records, bool buffer_only,
+                          bool *full) {
   std::uint64_t lines = 0;
-  while (!buffer_only || output_buffer_size - out->used >= lines_per_batch * flash_record_room) {
+  *full = false;
+  for (;;) {
+    if (buffer_only && output_buffer_size - out->used < lines_per_batch * flash_record_room) {
+      *full = true;
+      break;
+    }
     const std::size_t count =
         read_plain_points_at(in, position, stop, false, records, lines_per_batch);
     for (std::size_t i = 0; i < count; ++i) write_point_flash(out, records[i]);
@@ -78,19 +87,24 @@ std::uint64_t convert_alone(ParallelConversion *conversion, InputStream *in, Out
     // fits, then write them and go on.
     keep_order(conversion, out, lines_per_batch * flash_record_room);
     const bool in_order = conversion->writes == WriteState::in_order;
-    const std::uint64_t count =
-        convert_run(in, &in->position, stop, out, conversion->records, !in_order);
-    lines += count;
-    if (in_order || count == 0 || count % lines_per_batch != 0 || out->error != 0) break;
+    bool full;
+    lines += convert_run(in, &in->position, stop, out, conversion->records, !in_order, &full);
+    if (!full) break;
   }
   in->line_number += lines;
   return lines;
 }
 
+// A thread's part, into its buffers one after the other.
 void convert_part(const InputStream *in, Part *part) {
   std::size_t position = part->start;
-  part->output.used = 0;
-  part->lines = convert_run(in, &position, part->stop, &part->output, part->records, true);
+  part->lines = 0;
+  for (OutputStream &output : part->output) output.used = 0;
+  for (OutputStream &output : part->output) {
+    bool full;
+    part->lines += convert_run(in, &position, part->stop, &output, part->records, true, &full);
+    if (!full) break;
+  }
   part->end = position;
 }
 
@@ -160,7 +174,8 @@ bool make_plan(ParallelConversion *conversion, const InputStream *in, OutputStre
   write_waiting(conversion, out);
   Part *const first = &conversion->part[conversion->set][0];
   std::size_t position = first->start;
-  first->lines = convert_run(in, &position, first->stop, out, conversion->records, false);
+  bool full;
+  first->lines = convert_run(in, &position, first->stop, out, conversion->records, false, &full);
   first->end = position;
   const bool driver_waited = end_round(&conversion->threads);
   if (driver_waited) {
@@ -246,10 +261,12 @@ void start_parallel_conversion(ParallelConversion *conversion, const ParallelSet
       part.start = part.stop = part.end = 0;
       part.lines = 0;
       part.state = PartState::free;
-      part.output.file = nullptr;
-      part.output.used = 0;
-      part.output.error = 0;
-      part.output.buffer = part.output.storage;
+      for (OutputStream &output : part.output) {
+        output.file = nullptr;
+        output.used = 0;
+        output.error = 0;
+        output.buffer = output.storage;
+      }
     }
   }
   init_worker_threads(&conversion->threads, convert_worker_part, conversion);

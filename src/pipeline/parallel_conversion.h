@@ -37,6 +37,9 @@
 #include "pipeline/worker_threads.h"
 
 constexpr std::size_t lines_per_batch = 64;
+// Output buffers of a part: the flashes of a usual line take two to four
+// times its bytes, and a thread's part may be nearly a whole block.
+constexpr std::size_t part_buffers = 2;
 
 enum class PlanState {
   none,    // no plan: the driver converts alone
@@ -60,7 +63,9 @@ struct Part {
   std::size_t end;  // where its conversion stopped: `stop` when it read all
   std::uint64_t lines;
   PartState state;
-  OutputStream output;  // a thread's part: its flashes, never handed to a file
+  // A thread's part: its flashes, filling one buffer after the other and
+  // never handed to a file.
+  OutputStream output[part_buffers];
   PointRecord records[lines_per_batch];
 };
 

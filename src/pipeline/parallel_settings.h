@@ -12,7 +12,7 @@ struct ParallelSettings {
   // 0) and max_workers. 1: the driver alone; no thread is ever started.
   unsigned workers;
   // Input bytes: no part is cut shorter than part_minimum, nor longer than
-  // part_limit, so that the flashes of a part of usual lines fit its buffer.
+  // part_limit.
   std::size_t part_minimum;
   std::size_t part_limit;
   // Blocks are shared from this input block on (the first is 1): a list
@@ -21,4 +21,4 @@ struct ParallelSettings {
 };
 
 inline constexpr ParallelSettings usual_parallel_settings{0, std::size_t{1} << 14,
-                                                          std::size_t{96} << 10, 3};
+                                                          std::size_t{1} << 17, 3};
