@@ -5,27 +5,34 @@
 // plan: it cuts the rest at line starts into one contiguous part for each
 // worker. Worker 0 is the driver's own thread, converting straight into its
 // output buffer; the others are threads of this unit, woken for the plan,
-// each converting into a buffer of its own. Each converts the usual lines
-// of its part and stops at the part's end or at the first
-// line that is not usual (another shape, a bad point, the empty line, a
-// Ctrl-Z or a NUL, a line cut by the block's end), or when its buffer is
-// full. The call sleeps until all are done, then takes the parts in input
-// order: a part that ran to its end hands over to the next; after one that
-// stopped early, the next line is the driver's, and a later part is taken
-// only when the driver reaches exactly its start in the same block.
-// Whatever the driver meets, it meets in input order with one thread's
-// line numbers: the file, the messages and the exit status do not depend
-// on the number of workers.
+// each converting into buffers of its own. Each converts the usual lines of
+// its part and stops at the part's end, at the first line that is not
+// usual (another shape, a bad point, the empty line, a Ctrl-Z or a NUL, a
+// line cut by the block's end), or when its buffers are full. The call
+// sleeps until all are done, then takes the parts in input order: a part
+// that ran to its end hands over to the next; after one that stopped
+// early, the next line is the driver's, and a later part is taken only when
+// the driver reaches exactly its start in the same block. Whatever the
+// driver meets, it meets in input order with one thread's line numbers:
+// the file, the messages and the exit status do not depend on the number
+// of workers.
 //
-// Writes keep the order of the input. The taken parts' bytes wait, with the
-// driver's buffer before them set aside, until the next plan, whose threads
-// convert while the driver writes them; meanwhile the driver adds to its
-// output buffer only what follows them and, before that buffer could reach
-// the file, the waiting bytes are written first.
+// Writes keep the order of the input. The taken parts' bytes wait, behind
+// the driver's buffer set aside before them, until the next plan: its
+// threads convert while the driver writes them, which is why part 0 is the
+// shorter one. Meanwhile the driver adds to its output buffer only what
+// follows them, and before that buffer could reach the file the waiting
+// bytes are written.
 //
-// With one worker (a one-thread build, a short list, a short rest of a
-// block) the same call converts the lines straight into the driver's
-// output buffer, as one thread always did.
+// The states: a plan is `none` or `taking`; a part is `free`, `converted`
+// (to be taken or dropped) or `taken` (to be written); the writes are
+// `in_order` or `waiting`. A thread's buffers belong to it only while a
+// round runs (see worker_threads.h), and the input block is not read on
+// until the round has ended.
+//
+// With one worker (a one-thread build, a list too short so far, a short
+// rest of a block) the same call converts the lines straight into the
+// driver's output buffer, as one thread always did.
 #pragma once
 
 #include <cstddef>
