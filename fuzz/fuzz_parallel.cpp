@@ -13,52 +13,14 @@
 #include <string>
 
 #include "app/convert.h"
+#include "scratch_files.h"
 
 namespace {
 
-void require(bool condition) {
-  if (!condition) std::abort();
-}
+using scratch::require;
+using scratch::write_file;
 
-// In memory where the system offers it: the files are written several
-// times a run.
-char folder_name[64];
-
-void remove_folder() {
-  unlink((std::string(folder_name) + "/points.txt").c_str());
-  unlink((std::string(folder_name) + "/plot.gbr").c_str());
-  rmdir(folder_name);
-}
-
-std::string folder() {
-  static bool made = false;
-  if (!made) {
-    const char *base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::snprintf(folder_name, sizeof folder_name, "%s/xy2gerber-fuzz-parallel-XXXXXX", base);
-    require(mkdtemp(folder_name) != nullptr);
-    std::atexit(remove_folder);
-    made = true;
-  }
-  return folder_name;
-}
-
-void write_file(const std::string &path, const std::string &bytes) {
-  std::FILE *file = std::fopen(path.c_str(), "wb");
-  require(file != nullptr);
-  require(std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
-  require(std::fclose(file) == 0);
-}
-
-std::string read_file(const std::string &path) {
-  std::string bytes;
-  std::FILE *file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return bytes;
-  char block[65536];
-  std::size_t got;
-  while ((got = std::fread(block, 1, sizeof block, file)) > 0) bytes.append(block, got);
-  std::fclose(file);
-  return bytes;
-}
+std::string folder() { return scratch::folder("fuzz-parallel"); }
 
 struct Outcome {
   int status;
@@ -82,7 +44,7 @@ Outcome convert(const std::string &from, unsigned workers, std::size_t part_limi
   std::fclose(errors);
   outcome.errors.assign(error_text, error_size);
   std::free(error_text);
-  outcome.photoplot = read_file(to);
+  scratch::read_file(to, &outcome.photoplot);
   return outcome;
 }
 
