@@ -177,8 +177,8 @@ bool make_plan(ParallelConversion *conversion, const InputStream *in, OutputStre
   bool full;
   first->lines = convert_run(in, &position, first->stop, out, conversion->records, false, &full);
   first->end = position;
-  const bool driver_waited = end_round(&conversion->threads);
-  if (driver_waited) {
+  const bool driver_first = end_round(&conversion->threads);
+  if (driver_first) {
     if (conversion->driver_share < share_unit) ++conversion->driver_share;
   } else if (conversion->driver_share > least_driver_share) {
     --conversion->driver_share;

@@ -86,8 +86,9 @@ struct ParallelConversion {
   unsigned next_part;        // the next to take
   unsigned set;              // the buffers of the plan: part[set]
   // Part 0's length, in 64ths of another part's: the driver writes the
-  // waiting bytes before it converts, so it takes a shorter part. Moves
-  // towards whichever side finished first.
+  // waiting bytes before it converts, so it takes a shorter part. Grows
+  // when the driver was done first (it waited for a thread, or ran a part
+  // no thread had begun), shrinks when the threads were.
   std::size_t driver_share;
   WriteState writes;
   unsigned waiting_set;

@@ -4,6 +4,17 @@
 
 namespace {
 
+// Runs job `worker`, which the caller has marked running; returns whether
+// it was the round's last.
+bool run_job(WorkerThreads *threads, unsigned worker) {
+  threads->job(threads->context, worker);
+  const std::lock_guard<std::mutex> lock(threads->mutex);
+  threads->jobs[worker] = JobState::done;
+  const bool last = --threads->busy == 0;
+  if (last) threads->state = RoundState::idle;
+  return last;
+}
+
 void run_worker(WorkerThreads *threads, unsigned worker) {
   std::uint64_t seen = 0;
   for (;;) {
@@ -15,16 +26,11 @@ void run_worker(WorkerThreads *threads, unsigned worker) {
       });
       if (threads->state == RoundState::quitting) return;
       seen = threads->round;
-      if (worker >= threads->workers) continue;  // not in this round
+      // Not in this round, or the caller has taken the job over.
+      if (worker >= threads->workers || threads->jobs[worker] != JobState::given) continue;
+      threads->jobs[worker] = JobState::running;
     }
-    threads->job(threads->context, worker);
-    bool last;
-    {
-      const std::lock_guard<std::mutex> lock(threads->mutex);
-      last = --threads->busy == 0;
-      if (last) threads->state = RoundState::idle;
-    }
-    if (last) threads->round_done.notify_one();
+    if (run_job(threads, worker)) threads->round_done.notify_one();
   }
 }
 
@@ -36,6 +42,7 @@ void init_worker_threads(WorkerThreads *threads, WorkerJob job, void *context) {
   threads->round = 0;
   threads->workers = 1;
   threads->busy = 0;
+  for (JobState &state : threads->jobs) state = JobState::done;
   threads->job = job;
   threads->context = context;
 }
@@ -62,6 +69,7 @@ void begin_round(WorkerThreads *threads, unsigned workers) {
     const std::lock_guard<std::mutex> lock(threads->mutex);
     threads->workers = workers;
     threads->busy = workers - 1;
+    for (unsigned i = 1; i < workers; ++i) threads->jobs[i] = JobState::given;
     threads->state = RoundState::working;
     ++threads->round;
   }
@@ -70,9 +78,16 @@ void begin_round(WorkerThreads *threads, unsigned workers) {
 
 bool end_round(WorkerThreads *threads) {
   std::unique_lock<std::mutex> lock(threads->mutex);
-  const bool waited = threads->state == RoundState::working;
+  const bool caller_first = threads->state == RoundState::working;
+  for (unsigned i = 1; i < threads->workers && threads->state == RoundState::working; ++i) {
+    if (threads->jobs[i] != JobState::given) continue;
+    threads->jobs[i] = JobState::running;
+    lock.unlock();
+    run_job(threads, i);
+    lock.lock();
+  }
   threads->round_done.wait(lock, [threads] { return threads->state == RoundState::idle; });
-  return waited;
+  return caller_first;
 }
 
 void stop_worker_threads(WorkerThreads *threads) {

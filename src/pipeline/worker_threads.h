@@ -1,6 +1,10 @@
 // Threads that each run one job a round and sleep in between. The caller's
 // own thread is worker 0 of every round: it runs its share between
 // begin_round and end_round, so a round of one worker starts no thread.
+// A job no thread has begun when the caller is done with its own (its
+// thread is not yet awake, or the system runs something else on its
+// processor) is run by the caller: a busy machine slows the round down to
+// one thread's pace, never below it.
 #pragma once
 
 #include <condition_variable>
@@ -15,6 +19,12 @@ constexpr unsigned max_workers = 8;
 // What a thread does in a round: job(context, worker), for its own worker
 // number from 1 on.
 using WorkerJob = void (*)(void *context, unsigned worker);
+
+enum class JobState {
+  given,    // nobody has begun it
+  running,  // a thread, or the caller, runs it
+  done,
+};
 
 enum class RoundState {
   idle,      // no round: the threads sleep, the caller owns everything
@@ -31,7 +41,8 @@ struct WorkerThreads {
   RoundState state;
   std::uint64_t round;  // rounds given so far
   unsigned workers;     // workers of the current round, worker 0 included
-  unsigned busy;        // threads of the current round not yet done
+  unsigned busy;        // jobs of the current round not yet done
+  JobState jobs[max_workers];
   WorkerJob job;
   void *context;
 };
@@ -48,8 +59,9 @@ unsigned start_worker_threads(WorkerThreads *threads, unsigned workers);
 // 0's job itself and calls end_round.
 void begin_round(WorkerThreads *threads, unsigned workers);
 
-// Sleeps until every thread of the round is done. Returns whether it had to
-// wait for one (the caller was the faster).
+// Runs the jobs no thread has begun, then sleeps until the others are
+// done. Returns whether the caller was the faster: it ran or waited for a
+// thread's job.
 bool end_round(WorkerThreads *threads);
 
 // Ends the threads; between rounds only.
