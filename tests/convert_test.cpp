@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "app/convert.h"
 #include "input/point_reader.h"
@@ -193,6 +194,37 @@ TEST(Conversion, AnyNumberOfWorkersGivesTheFileOfOneThread) {
       }
     }
     EXPECT_GT(alone.photoplot.size(), c.list.size() < 100 ? 200u : 100000u) << c.name;
+  }
+}
+
+// A write that fails stops all writing, whichever thread meets it: the
+// status and the message are those of one thread.
+TEST(Conversion, AnyNumberOfWorkersMeetsAFailedWriteAsOneThread) {
+  std::FILE *full = std::fopen("/dev/full", "wb");
+  if (full == nullptr) GTEST_SKIP() << "no /dev/full";
+  std::fclose(full);
+  const std::string folder = make_scratch_folder("workers-full");
+  std::mt19937_64 random(12);
+  const std::string from = folder + "/points.txt";
+  write_file(from, usual_lines(&random, 3 * input_buffer_size, "\n"));
+  const auto run = [&](const RunSettings &settings) {
+    std::FILE *trace = std::tmpfile();
+    std::FILE *errors = std::tmpfile();
+    const int status =
+        convert_point_list(("'" + from + "' /dev/full 0.5").c_str(), settings, trace, errors);
+    const std::string messages = rewound_contents(errors);
+    std::fclose(trace);
+    std::fclose(errors);
+    return std::make_pair(status, messages);
+  };
+  const auto alone = run(tracing_settings);
+  EXPECT_EQ(alone.first, 1);
+  for (const unsigned workers : {2u, 3u, 4u}) {
+    for (const std::size_t part_limit : {std::size_t{97}, input_buffer_size}) {
+      RunSettings settings = shipped_settings;
+      settings.parallel = {workers, 1, part_limit, 1};
+      EXPECT_EQ(run(settings), alone) << workers << " workers, parts up to " << part_limit;
+    }
   }
 }
 

@@ -108,10 +108,49 @@ void convert_part(const InputStream *in, Part *part) {
   part->end = position;
 }
 
-// What a thread does in a round: its part of the plan.
+// In a round the waiting bytes are handed to: waits for the turn of
+// `worker`, writes its waiting part, if it has one, and passes the turn on.
+void write_in_turn(ParallelConversion *conversion, unsigned worker) {
+  Part *const waiting = &conversion->part[conversion->waiting_set][worker];
+  std::unique_lock<std::mutex> lock(conversion->turn_mutex);
+  conversion->turn_passed.wait(lock, [conversion, worker] {
+    return conversion->write_turn == worker;
+  });
+  int error = conversion->turn_error;
+  lock.unlock();
+  if (waiting->state == PartState::taken) {
+    for (OutputStream &output : waiting->output) {
+      if (error == 0) {
+        write_through(&output, output.buffer, output.used);
+        error = output.error;
+      }
+      output.used = 0;
+    }
+    waiting->state = PartState::free;
+  }
+  lock.lock();
+  conversion->turn_error = error;
+  ++conversion->write_turn;
+  lock.unlock();
+  conversion->turn_passed.notify_all();
+}
+
+// What a thread does in a round: its part of the plan, then its part of the
+// plan before.
 void convert_worker_part(void *context, unsigned worker) {
   auto *conversion = static_cast<ParallelConversion *>(context);
   convert_part(conversion->input, &conversion->part[conversion->set][worker]);
+  if (conversion->writes == WriteState::handed) write_in_turn(conversion, worker);
+}
+
+// Whether the waiting bytes can be handed to a round of `parts` workers:
+// every waiting part has its worker in the round.
+bool can_hand_writes(const ParallelConversion *conversion, unsigned parts) {
+  if (conversion->writes != WriteState::waiting) return false;
+  const Part *const waiting = conversion->part[conversion->waiting_set];
+  for (unsigned i = parts; i < max_workers; ++i)
+    if (waiting[i].state == PartState::taken) return false;
+  return true;
 }
 
 // 3. Plans.
@@ -169,15 +208,42 @@ bool make_plan(ParallelConversion *conversion, const InputStream *in, OutputStre
   if (!cut_parts(conversion, in)) return false;
   conversion->input = in;
   conversion->plan_block = in->blocks_read;
+  const bool handing = can_hand_writes(conversion, conversion->parts);
+  if (handing) {
+    for (unsigned i = 1; i < conversion->parts; ++i)
+      for (OutputStream &output : conversion->part[conversion->waiting_set][i].output) {
+        output.file = out->file;
+        output.error = 0;
+      }
+    conversion->writes = WriteState::handed;
+    conversion->write_turn = 0;
+  } else {
+    write_waiting(conversion, out);
+  }
   begin_round(&conversion->threads, conversion->parts);
-  // Part 0 goes straight into the driver's buffer, after what waits.
-  write_waiting(conversion, out);
+  if (handing) {
+    write_through(out, conversion->aside, conversion->aside_length);
+    conversion->aside_length = 0;
+    {
+      const std::lock_guard<std::mutex> lock(conversion->turn_mutex);
+      conversion->turn_error = out->error;
+      conversion->write_turn = 1;
+    }
+    conversion->turn_passed.notify_all();
+  }
+  // Part 0 goes straight into the driver's buffer, after what waits; while
+  // threads still write, it must not reach the file.
   Part *const first = &conversion->part[conversion->set][0];
   std::size_t position = first->start;
   bool full;
-  first->lines = convert_run(in, &position, first->stop, out, conversion->records, false, &full);
+  first->lines = convert_run(in, &position, first->stop, out, conversion->records, handing, &full);
   first->end = position;
   const bool driver_first = end_round(&conversion->threads);
+  if (handing) {
+    // Every part of the round has passed the turn.
+    if (out->error == 0) out->error = conversion->turn_error;
+    conversion->writes = WriteState::in_order;
+  }
   if (driver_first) {
     if (conversion->driver_share < share_unit) ++conversion->driver_share;
   } else if (conversion->driver_share > least_driver_share) {

@@ -18,15 +18,17 @@
 // of workers.
 //
 // Writes keep the order of the input. The taken parts' bytes wait, behind
-// the driver's buffer set aside before them, until the next plan: its
-// threads convert while the driver writes them, which is why part 0 is the
-// shorter one. Meanwhile the driver adds to its output buffer only what
-// follows them, and before that buffer could reach the file the waiting
-// bytes are written.
+// the driver's buffer set aside before them, until the next plan. Its round
+// writes them in turn while it converts: the driver its aside first, then
+// each thread, once it has converted its new part, its own part of the
+// plan before, while those bytes are still in its processor's cache.
+// Meanwhile the driver adds to its output buffer only what follows them,
+// and before that buffer could reach the file the waiting bytes are
+// written (by the driver, when no round comes first).
 //
 // The states: a plan is `none` or `taking`; a part is `free`, `converted`
 // (to be taken or dropped) or `taken` (to be written); the writes are
-// `in_order` or `waiting`. A thread's buffers belong to it only while a
+// `in_order`, `waiting` or, during a round, `handed`. A thread's buffers belong to it only while a
 // round runs (see worker_threads.h), and the input block is not read on
 // until the round has ended.
 //
@@ -35,8 +37,10 @@
 // driver's output buffer, as one thread always did.
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 
 #include "input/point_reader.h"
 #include "output/output_stream.h"
@@ -62,6 +66,8 @@ enum class PartState {
 enum class WriteState {
   in_order,  // nothing waits: the driver's output buffer may reach the file
   waiting,   // `aside` and the taken parts of `waiting_set` wait, in that order
+  handed,    // during a round: the driver writes `aside`, then each thread
+             // its own waiting part, in turn
 };
 
 struct Part {
@@ -70,8 +76,8 @@ struct Part {
   std::size_t end;  // where its conversion stopped: `stop` when it read all
   std::uint64_t lines;
   PartState state;
-  // A thread's part: its flashes, filling one buffer after the other and
-  // never handed to a file.
+  // A thread's part: its flashes, filling one buffer after the other. They
+  // reach the file only when the part is written in turn, or by the driver.
   OutputStream output[part_buffers];
   PointRecord records[lines_per_batch];
 };
@@ -85,8 +91,8 @@ struct ParallelConversion {
   unsigned parts;            // parts of the plan
   unsigned next_part;        // the next to take
   unsigned set;              // the buffers of the plan: part[set]
-  // Part 0's length, in 64ths of another part's: the driver writes the
-  // waiting bytes before it converts, so it takes a shorter part. Grows
+  // Part 0's length, in 64ths of another part's: the driver writes its
+  // aside before it converts, so it may take a shorter part. Grows
   // when the driver was done first (it waited for a thread, or ran a part
   // no thread had begun), shrinks when the threads were.
   std::size_t driver_share;
@@ -94,6 +100,13 @@ struct ParallelConversion {
   unsigned waiting_set;
   std::size_t aside_length;  // the driver's bytes before the taken parts
   char *aside;               // a buffer of output_buffer_size bytes
+  // While the waiting bytes are handed to a round: whose turn it is to
+  // write (0, the driver's aside; then part 1, 2, ...) and the first write
+  // error, after which nobody writes.
+  std::mutex turn_mutex;
+  std::condition_variable turn_passed;
+  unsigned write_turn;
+  int turn_error;
   Part part[2][max_workers];
   WorkerThreads threads;
   PointRecord records[lines_per_batch];  // the driver's, when alone
