@@ -15,10 +15,13 @@ struct ParallelSettings {
   // part_limit.
   std::size_t part_minimum;
   std::size_t part_limit;
-  // Blocks are shared from this input block on (the first is 1): a list
-  // shorter than that ends before waking a thread would pay.
+  // Blocks are shared from this input block on (the first is 1). Threads
+  // cost a fixed price (starting them, and the first touch of their
+  // buffers, which is dear on virtual machines) and each block a little:
+  // lists shorter than 16 blocks of 128 KiB (about 10^5 usual points)
+  // were measured faster without them.
   std::uint64_t first_shared_block;
 };
 
 inline constexpr ParallelSettings usual_parallel_settings{0, std::size_t{1} << 14,
-                                                          std::size_t{1} << 17, 3};
+                                                          std::size_t{1} << 17, 16};
