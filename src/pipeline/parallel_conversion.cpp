@@ -15,9 +15,10 @@ namespace {
 // The build's cap on the workers: 0 for none, 1 for the one-thread program.
 constexpr unsigned built_worker_cap = XY2GERBER_THREADS;
 
-// Part 0's share, in 64ths of another part: where it starts and its bounds.
+// Part 0's share, in 64ths of another part: where it starts (even parts:
+// each worker writes its own) and its bounds.
 constexpr std::size_t share_unit = 64;
-constexpr std::size_t first_driver_share = 16;
+constexpr std::size_t first_driver_share = 64;
 constexpr std::size_t least_driver_share = 1;
 
 // What the driver may add to its output buffer between two calls: one

@@ -91,8 +91,7 @@ struct ParallelConversion {
   unsigned parts;            // parts of the plan
   unsigned next_part;        // the next to take
   unsigned set;              // the buffers of the plan: part[set]
-  // Part 0's length, in 64ths of another part's: the driver writes its
-  // aside before it converts, so it may take a shorter part. Grows
+  // Part 0's length, in 64ths of another part's; even at first. Grows
   // when the driver was done first (it waited for a thread, or ran a part
   // no thread had begun), shrinks when the threads were.
   std::size_t driver_share;
