@@ -3,8 +3,8 @@
 // begin_round and end_round, so a round of one worker starts no thread.
 // A job no thread has begun when the caller is done with its own (its
 // thread is not yet awake, or the system runs something else on its
-// processor) is run by the caller: a busy machine slows the round down to
-// one thread's pace, never below it.
+// processor) is run by the caller: a thread that is slow to wake does not
+// hold the round up.
 #pragma once
 
 #include <condition_variable>
