@@ -1,5 +1,6 @@
 #include "pipeline/parallel_conversion.h"
 
+#include <chrono>
 #include <cstring>
 #include <utility>
 
@@ -18,8 +19,15 @@ constexpr unsigned built_worker_cap = XY2GERBER_THREADS;
 // Part 0's share, in 64ths of another part: where it starts (even parts:
 // each worker writes its own) and its bounds.
 constexpr std::size_t share_unit = 64;
-constexpr std::size_t first_driver_share = 64;
+constexpr std::size_t first_driver_share = share_unit;
 constexpr std::size_t least_driver_share = 1;
+constexpr std::size_t most_driver_share = 2 * share_unit;
+
+using Clock = std::chrono::steady_clock;
+
+std::int64_t nanoseconds_since(Clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
+}
 
 // What the driver may add to its output buffer between two calls: one
 // line's flash.
@@ -139,9 +147,32 @@ void write_in_turn(ParallelConversion *conversion, unsigned worker) {
 // What a thread does in a round: its part of the plan, then its part of the
 // plan before.
 void convert_worker_part(void *context, unsigned worker) {
+  const Clock::time_point start = Clock::now();
   auto *conversion = static_cast<ParallelConversion *>(context);
-  convert_part(conversion->input, &conversion->part[conversion->set][worker]);
+  Part *const part = &conversion->part[conversion->set][worker];
+  convert_part(conversion->input, part);
   if (conversion->writes == WriteState::handed) write_in_turn(conversion, worker);
+  part->nanoseconds = nanoseconds_since(start);
+}
+
+// Moves part 0's share halfway towards the one at which the driver, which
+// took `driver_time`, and the slowest thread would have been done together.
+// The time of a part grows about in step with its length.
+void balance_parts(ParallelConversion *conversion, std::int64_t driver_time) {
+  std::int64_t slowest = 0;
+  for (unsigned i = 1; i < conversion->parts; ++i) {
+    const std::int64_t time = conversion->part[conversion->set][i].nanoseconds;
+    if (time > slowest) slowest = time;
+  }
+  if (driver_time <= 0 || slowest <= 0) return;
+  // Halfway: share * (1 + slowest / driver_time) / 2, the ratio at most 4.
+  if (slowest > 4 * driver_time) slowest = 4 * driver_time;
+  std::size_t share = static_cast<std::size_t>(
+      static_cast<std::int64_t>(conversion->driver_share) * (driver_time + slowest) /
+      (2 * driver_time));
+  if (share < least_driver_share) share = least_driver_share;
+  if (share > most_driver_share) share = most_driver_share;
+  conversion->driver_share = share;
 }
 
 // Whether the waiting bytes can be handed to a round of `parts` workers:
@@ -209,6 +240,7 @@ bool make_plan(ParallelConversion *conversion, const InputStream *in, OutputStre
   if (!cut_parts(conversion, in)) return false;
   conversion->input = in;
   conversion->plan_block = in->blocks_read;
+  const Clock::time_point start = Clock::now();
   const bool handing = can_hand_writes(conversion, conversion->parts);
   if (handing) {
     for (unsigned i = 1; i < conversion->parts; ++i)
@@ -239,17 +271,14 @@ bool make_plan(ParallelConversion *conversion, const InputStream *in, OutputStre
   bool full;
   first->lines = convert_run(in, &position, first->stop, out, conversion->records, handing, &full);
   first->end = position;
-  const bool driver_first = end_round(&conversion->threads);
+  const std::int64_t driver_time = nanoseconds_since(start);
+  end_round(&conversion->threads);
   if (handing) {
     // Every part of the round has passed the turn.
     if (out->error == 0) out->error = conversion->turn_error;
     conversion->writes = WriteState::in_order;
   }
-  if (driver_first) {
-    if (conversion->driver_share < share_unit) ++conversion->driver_share;
-  } else if (conversion->driver_share > least_driver_share) {
-    --conversion->driver_share;
-  }
+  balance_parts(conversion, driver_time);
   conversion->plan = PlanState::taking;
   conversion->next_part = 0;
   return true;
@@ -327,6 +356,7 @@ void start_parallel_conversion(ParallelConversion *conversion, const ParallelSet
     for (Part &part : set) {
       part.start = part.stop = part.end = 0;
       part.lines = 0;
+      part.nanoseconds = 0;
       part.state = PartState::free;
       for (OutputStream &output : part.output) {
         output.file = nullptr;

@@ -75,6 +75,7 @@ struct Part {
   std::size_t stop;
   std::size_t end;  // where its conversion stopped: `stop` when it read all
   std::uint64_t lines;
+  std::int64_t nanoseconds;  // how long its job took, to balance the parts
   PartState state;
   // A thread's part: its flashes, filling one buffer after the other. They
   // reach the file only when the part is written in turn, or by the driver.
@@ -91,9 +92,9 @@ struct ParallelConversion {
   unsigned parts;            // parts of the plan
   unsigned next_part;        // the next to take
   unsigned set;              // the buffers of the plan: part[set]
-  // Part 0's length, in 64ths of another part's; even at first. Grows
-  // when the driver was done first (it waited for a thread, or ran a part
-  // no thread had begun), shrinks when the threads were.
+  // Part 0's length, in 64ths of another part's; even at first. After each
+  // round it moves halfway towards the length at which the driver and the
+  // slowest thread would have taken the same time.
   std::size_t driver_share;
   WriteState writes;
   unsigned waiting_set;

@@ -76,9 +76,8 @@ void begin_round(WorkerThreads *threads, unsigned workers) {
   threads->round_given.notify_all();
 }
 
-bool end_round(WorkerThreads *threads) {
+void end_round(WorkerThreads *threads) {
   std::unique_lock<std::mutex> lock(threads->mutex);
-  const bool caller_first = threads->state == RoundState::working;
   for (unsigned i = 1; i < threads->workers && threads->state == RoundState::working; ++i) {
     if (threads->jobs[i] != JobState::given) continue;
     threads->jobs[i] = JobState::running;
@@ -87,7 +86,6 @@ bool end_round(WorkerThreads *threads) {
     lock.lock();
   }
   threads->round_done.wait(lock, [threads] { return threads->state == RoundState::idle; });
-  return caller_first;
 }
 
 void stop_worker_threads(WorkerThreads *threads) {

@@ -60,9 +60,8 @@ unsigned start_worker_threads(WorkerThreads *threads, unsigned workers);
 void begin_round(WorkerThreads *threads, unsigned workers);
 
 // Runs the jobs no thread has begun, then sleeps until the others are
-// done. Returns whether the caller was the faster: it ran or waited for a
-// thread's job.
-bool end_round(WorkerThreads *threads);
+// done.
+void end_round(WorkerThreads *threads);
 
 // Ends the threads; between rounds only.
 void stop_worker_threads(WorkerThreads *threads);
