@@ -19,51 +19,15 @@
 
 #include "app/convert.h"
 #include "fields/fields.h"
+#include "scratch_files.h"
 
 namespace {
 
-void require(bool condition) {
-  if (!condition) std::abort();
-}
+using scratch::read_file;
+using scratch::require;
+using scratch::write_file;
 
-// In memory where the system offers it: the files are written twice a run.
-char folder_name[64];
-
-void remove_folder() {
-  unlink((std::string(folder_name) + "/points.txt").c_str());
-  unlink((std::string(folder_name) + "/plot.gbr").c_str());
-  rmdir(folder_name);
-}
-
-std::string folder() {
-  static bool made = false;
-  if (!made) {
-    const char *base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::snprintf(folder_name, sizeof folder_name, "%s/xy2gerber-fuzz-convert-XXXXXX", base);
-    require(mkdtemp(folder_name) != nullptr);
-    std::atexit(remove_folder);
-    made = true;
-  }
-  return folder_name;
-}
-
-void write_file(const std::string &path, const std::string &bytes) {
-  std::FILE *file = std::fopen(path.c_str(), "wb");
-  require(file != nullptr);
-  require(std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
-  require(std::fclose(file) == 0);
-}
-
-bool read_file(const std::string &path, std::string *bytes) {
-  std::FILE *file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
-  bytes->clear();
-  char block[65536];
-  std::size_t got;
-  while ((got = std::fread(block, 1, sizeof block, file)) > 0) bytes->append(block, got);
-  std::fclose(file);
-  return true;
-}
+std::string folder() { return scratch::folder("fuzz-convert"); }
 
 struct Outcome {
   std::string argument;

@@ -4,10 +4,16 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/convert.h"
+#include "input/point_reader.h"
 #include "test_support.h"
+
+#ifndef _WIN32
+#include "../fuzz/scratch_files.h"
+#endif
 
 namespace {
 
@@ -18,17 +24,36 @@ struct Conversion {
   std::string errors;
 };
 
+// Converts `points` into a photoplot file, or with `streamed` (where the
+// system has FIFOs) into a FIFO, written as the conversion goes: the bytes
+// before a failure are then seen too.
 Conversion convert(const std::string &folder, const std::string &points, const std::string &ap,
-                   const RunSettings &settings = shipped_settings) {
+                   const RunSettings &settings = shipped_settings, bool streamed = false) {
   const std::string from = folder + "/points.txt";
   const std::string to = folder + "/board.gbr";
   write_file(from, points);
   std::remove(to.c_str());  // what a run leaves is its own
   std::FILE *trace = std::tmpfile();
   std::FILE *errors = std::tmpfile();
-  const int status = convert_point_list(("'" + from + "' '" + to + "' " + ap).c_str(), settings,
-                                        trace, errors);
-  Conversion result{status, read_file(to), rewound_contents(trace), rewound_contents(errors)};
+  int status = 0;
+  const auto run = [&] {
+    status = convert_point_list(("'" + from + "' '" + to + "' " + ap).c_str(), settings, trace,
+                                errors);
+  };
+  std::string photoplot;
+#ifndef _WIN32
+  if (streamed) {
+    photoplot = scratch::through_fifo(to, run);
+  } else {
+    run();
+    photoplot = read_file(to);
+  }
+#else
+  (void)streamed;
+  run();
+  photoplot = read_file(to);
+#endif
+  Conversion result{status, photoplot, rewound_contents(trace), rewound_contents(errors)};
   std::fclose(trace);
   std::fclose(errors);
   return result;
@@ -130,11 +155,15 @@ TEST(Conversion, PointOutOfRangeStopsWithoutAFile) {
       << run.errors;
 }
 
-// Long lists have their blocks shared with a second thread when nothing is
-// traced. The file, the status and the messages must be those of the one
-// thread that reads while tracing, whatever stands where the blocks are
-// split: lines of other shapes, a bad point, the end of the list, a Ctrl-Z
-// or a NUL, early or late in a block. The lists span several blocks.
+// Long runs of usual lines are cut into parts, one for each worker, when
+// nothing is traced. The file, the status and the messages must be those of
+// the one thread that reads while tracing, for any number of workers and
+// whatever stands where the parts and the blocks meet: lines of other
+// shapes, a bad point, the end of the list, a Ctrl-Z or a NUL, early or
+// late in a block, lines across a block's end, lines of a few bytes. Tiny
+// parts put a part boundary every few lines; long parts fill their buffers
+// with short lines, and so does the driver alone in a block's rest too
+// short to share while parts wait to be written.
 std::string usual_lines(std::mt19937_64 *random, std::size_t bytes, const char *line_end) {
   std::uniform_int_distribution<int> coordinate(-5000000, 5000000);
   std::string list;
@@ -155,22 +184,20 @@ std::string with_line_at(std::string list, std::size_t offset, const std::string
   return list.insert(start, line);
 }
 
-TEST(Conversion, SharedBlocksGiveTheFileOfOneThread) {
-  const std::string folder = make_scratch_folder("shared-blocks");
-  constexpr std::size_t block = 1 << 17;
+TEST(Conversion, AnyNumberOfWorkersGivesTheFileOfOneThread) {
+  const std::string folder = make_scratch_folder("workers");
+  constexpr std::size_t block = input_buffer_size;
   std::mt19937_64 random(11);
-  const std::string lf = usual_lines(&random, 5 * block + 3000, "\n");
-  const std::string crlf = usual_lines(&random, 5 * block + 3000, "\r\n");
-  // Lines of a few bytes give eight times as many bytes of flashes: more
-  // than a buffer holds for a part of a block.
+  const std::string lf = usual_lines(&random, 2 * block + 3000, "\n");
+  const std::string crlf = usual_lines(&random, 2 * block + 3000, "\r\n");
   std::string short_lines;
-  while (short_lines.size() < 5 * block) {
+  while (short_lines.size() < 2 * block) {
     short_lines += std::to_string(random() % 10) + " " + std::to_string(random() % 10) + "\n";
   }
   std::string odd_shapes = lf;
   const char *const odd[] = {"1,5 2\n", "'1' 2\n", "1e2 3\n", "12.3456789012345678901234 1\n",
                              " 7 8\n", "1 2 x,y\n", "5\t\t6\r\r\n", "0.000123456789 4\n"};
-  for (std::size_t i = 0, at = 1000; at < odd_shapes.size(); ++i, at += 9973)
+  for (std::size_t i = 0, at = 100; at < odd_shapes.size(); ++i, at += 997)
     odd_shapes = with_line_at(odd_shapes, at, odd[i % std::size(odd)]);
   const struct {
     const char *name;
@@ -180,23 +207,69 @@ TEST(Conversion, SharedBlocksGiveTheFileOfOneThread) {
       {"usual lines, CR LF", crlf},
       {"other shapes here and there", odd_shapes},
       {"short lines", short_lines},
-      {"bad point late in a block", with_line_at(lf, 3 * block + 100000, "300000 1\n")},
-      {"bad point early in a block", with_line_at(crlf, 3 * block + 20000, "1 -300000\r\n")},
-      {"end of the list late in a block", with_line_at(lf, 2 * block + 110000, "\n")},
-      {"end of the list early in a block", with_line_at(crlf, 2 * block + 10000, "\r\n")},
-      {"Ctrl-Z late in a block", with_line_at(lf, block + 90000, "\x1a")},
+      {"a few lines", "1 2\n3 4\n5 6"},
+      {"bad point late in a block", with_line_at(lf, block + 100000, "300000 1\n")},
+      {"bad point early in a block", with_line_at(crlf, block + 20000, "1 -300000\r\n")},
+      {"end of the list late in a block", with_line_at(lf, block + 110000, "\n")},
+      {"end of the list early in a block", with_line_at(crlf, block + 10000, "\r\n")},
+      {"Ctrl-Z late in a block", with_line_at(lf, 90000, "\x1a")},
       {"Ctrl-Z after a point early in a block", with_line_at(lf, block + 9000, "1 2\x1a")},
-      {"NUL in a line", with_line_at(crlf, 4 * block + 70000, "3 4\0 5\r\n")},
-      {"a line across the split", with_line_at(lf, 2 * block + 65000, std::string(3000, '7') + " 1\n")},
+      {"NUL in a line", with_line_at(crlf, block + 70000, std::string("3 4\0 5\r\n", 8))},
+      {"a long line across a block's end",
+       with_line_at(lf, block - 1500, std::string(3000, '7') + " 1\n")},
   };
+  const struct {
+    std::size_t minimum, limit;
+  } part_lengths[] = {{1, 97}, {1, block}, {40000, block}};
   for (const auto &c : cases) {
-    const Conversion shared = convert(folder, c.list, "0.5");
-    const Conversion alone = convert(folder, c.list, "0.5", tracing_settings);
-    EXPECT_EQ(shared.status, alone.status) << c.name;
-    EXPECT_EQ(shared.errors, alone.errors) << c.name;
-    EXPECT_TRUE(shared.photoplot == alone.photoplot) << c.name;
-    if (shared.status == 0) {
-      EXPECT_GT(shared.photoplot.size(), 100000u) << c.name << ": " << shared.errors;
+    const Conversion alone = convert(folder, c.list, "0.5", tracing_settings, true);
+    for (const unsigned workers : {1u, 2u, 3u, 4u}) {
+      for (const auto &parts : part_lengths) {
+        RunSettings settings = shipped_settings;
+        settings.parallel = {workers, parts.minimum, parts.limit, 1};
+        const Conversion shared = convert(folder, c.list, "0.5", settings, true);
+        const std::string label = std::string(c.name) + ", " + std::to_string(workers) +
+                                  " workers, parts of " + std::to_string(parts.minimum) + " to " +
+                                  std::to_string(parts.limit) + " bytes";
+        EXPECT_EQ(shared.status, alone.status) << label;
+        EXPECT_EQ(shared.errors, alone.errors) << label;
+        EXPECT_TRUE(shared.photoplot == alone.photoplot) << label;
+      }
+    }
+#ifdef _WIN32
+    if (alone.status != 0) continue;  // no FIFO here: a failed run leaves no file
+#endif
+    EXPECT_GT(alone.photoplot.size(), c.list.size() < 100 ? 200u : 100000u) << c.name;
+  }
+}
+
+// A write that fails stops all writing, whichever thread meets it: the
+// status and the message are those of one thread.
+TEST(Conversion, AnyNumberOfWorkersMeetsAFailedWriteAsOneThread) {
+  std::FILE *full = std::fopen("/dev/full", "wb");
+  if (full == nullptr) GTEST_SKIP() << "no /dev/full";
+  std::fclose(full);
+  const std::string folder = make_scratch_folder("workers-full");
+  std::mt19937_64 random(12);
+  const std::string from = folder + "/points.txt";
+  write_file(from, usual_lines(&random, 3 * input_buffer_size, "\n"));
+  const auto run = [&](const RunSettings &settings) {
+    std::FILE *trace = std::tmpfile();
+    std::FILE *errors = std::tmpfile();
+    const int status =
+        convert_point_list(("'" + from + "' /dev/full 0.5").c_str(), settings, trace, errors);
+    const std::string messages = rewound_contents(errors);
+    std::fclose(trace);
+    std::fclose(errors);
+    return std::make_pair(status, messages);
+  };
+  const auto alone = run(tracing_settings);
+  EXPECT_EQ(alone.first, 1);
+  for (const unsigned workers : {2u, 3u, 4u}) {
+    for (const std::size_t part_limit : {std::size_t{97}, input_buffer_size}) {
+      RunSettings settings = shipped_settings;
+      settings.parallel = {workers, 1, part_limit, 1};
+      EXPECT_EQ(run(settings), alone) << workers << " workers, parts up to " << part_limit;
     }
   }
 }

@@ -77,9 +77,13 @@ std::FILE *open_bytes(const std::string &bytes) {
 }
 
 std::string rewound_contents(std::FILE *file) {
+  // In blocks: the converter leaves its streams without a buffer, and a
+  // byte at a time would be a read call for every byte.
   std::string bytes;
   std::rewind(file);
-  for (int c; (c = std::fgetc(file)) != EOF;) bytes.push_back(static_cast<char>(c));
+  char block[1 << 16];
+  for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) != 0;)
+    bytes.append(block, got);
   return bytes;
 }
 

@@ -5,18 +5,16 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <utility>
 
 #include "app/file_access.h"
 #include "app/messages.h"
 #include "app/photoplot_file.h"
-#include "app/point_flash.h"
-#include "app/second_reader.h"
 #include "common/last_error.h"
 #include "fields/fields.h"
 #include "input/point_reader.h"
 #include "output/current_format_writer.h"
 #include "output/plot_writer.h"
+#include "pipeline/parallel_conversion.h"
 
 namespace {
 
@@ -26,36 +24,10 @@ constexpr std::size_t aperture_text_limit = 250;    // "D10C," and the text fit 
 constexpr char layer_name[] = "CENTER";
 constexpr std::int32_t aperture_number = 10;
 constexpr std::int32_t end_code = 2;
-constexpr std::size_t point_batch_size = 64;
-// A block's rest is shared with the second thread when it is at least this
-// long; shorter lists are read by one thread alone.
-constexpr std::size_t shared_block_minimum = 1 << 15;
-
 struct ConversionRequest {
   char from[path_buffer_size];
   char to[path_buffer_size];
   char ap[aperture_buffer_size];
-};
-
-// The sharing of the current block with the second thread: the thread
-// reads from `split` on while the driver reads up to it. `share` is the
-// thread's part of a block's rest, in 64ths; it moves towards the side
-// that finishes first. Once the driver has taken the thread's lines over,
-// the block's bytes wait to be written (`unwritten`): the driver's
-// `aside_length` bytes in `spare`, the buffer it has just swapped out for
-// its other one, the thread's in the thread's buffer. They go to the thread with
-// its next part (`in_flight` until written), or the driver writes them
-// itself when it must write before that, or at the end.
-struct BlockSharing {
-  bool enabled;
-  bool pending;
-  std::size_t split;
-  std::uint64_t block;  // the block last shared
-  std::size_t share;
-  bool unwritten;
-  bool in_flight;
-  std::size_t aside_length;
-  char *spare;
 };
 
 // Everything one conversion works in, taken from the heap at once: the
@@ -67,10 +39,8 @@ struct Workspace {
   InputStream input;
   OutputStream output;
   OutputStream trace;
-  PointRecord records[point_batch_size];
-  SecondReader second;
-  BlockSharing sharing;
-  char spare_output[output_buffer_size];
+  PointRecord records[lines_per_batch];
+  ParallelConversion usual_lines;
   PhotoplotFile photoplot;
   ShownName shown_from;
   ShownName shown_to;
@@ -181,93 +151,19 @@ const char *outcome_of_failure(const PhotoplotFile &photoplot) {
 
 // The flash of one point, and its trace line when tracing.
 inline void write_point(Workspace *work, const PointRecord &record, bool tracing) {
-  write_point_flash(&work->output, record);
+  write_flash(&work->output, record.x, record.y);
   if (tracing) trace_point(&work->trace, record);
 }
 
-// Writes what waits to be written, before the driver writes anything
-// itself: waits for the thread when the bytes are with it, or writes them.
-void settle_writes(Workspace *work) {
-  BlockSharing *sharing = &work->sharing;
-  OutputStream *out = &work->output;
-  if (sharing->in_flight) {
-    wait_second_writes(&work->second);
-    sharing->in_flight = false;
-    if (out->error == 0) out->error = work->second.output.error;
-  }
-  if (sharing->unwritten) {
-    sharing->unwritten = false;
-    write_through(out, sharing->spare, sharing->aside_length);
-    OutputStream *own = &work->second.output;
-    write_through(out, own->buffer, own->used);
-    own->used = 0;
-  }
-}
-
-// Shares the rest of the current block when it is long enough and was not
-// shared yet (a block is shared once: when the thread stops early, the
-// driver reads the rest alone), handing the thread the bytes of the block
-// before.
-void share_block(Workspace *work) {
-  BlockSharing *sharing = &work->sharing;
-  const InputStream *in = &work->input;
-  if (!sharing->enabled || sharing->pending || in->blocks_read == sharing->block) return;
-  const std::size_t rest = in->length - in->position;
-  if (rest < shared_block_minimum) return;
-  sharing->block = in->blocks_read;
-  const std::size_t split = next_line_start(in, in->length - rest * sharing->share / 64);
-  if (split >= in->length) return;
-  SecondReader *second = &work->second;
-  second->driver_bytes = sharing->unwritten ? sharing->spare : nullptr;
-  second->driver_length = sharing->unwritten ? sharing->aside_length : 0;
-  second->own_bytes = sharing->unwritten;
-  if (!start_second_part(second, in, split)) {
-    sharing->enabled = false;
-    return;
-  }
-  sharing->in_flight = sharing->unwritten;
-  sharing->unwritten = false;
-  sharing->pending = true;
-  sharing->split = split;
-}
-
-// Once the driver has read up to the split: takes over the thread's lines
-// and goes on after them, setting its bytes so far aside. Should the input
-// have ended before (a Ctrl-Z), the thread's lines are dropped.
-void take_shared_part(Workspace *work) {
-  BlockSharing *sharing = &work->sharing;
-  sharing->pending = false;
-  SecondReader *second = &work->second;
-  // The thread wrote what it was given before it read on.
-  const bool thread_was_first = wait_second_part(second);
-  OutputStream *out = &work->output;
-  if (sharing->in_flight) {
-    sharing->in_flight = false;
-    if (out->error == 0) out->error = second->output.error;
-  }
-  if (thread_was_first) {
-    if (sharing->share < 56) ++sharing->share;
-  } else if (sharing->share > 8) {
-    --sharing->share;
-  }
+// The usual lines from the stream's position on, each flash followed by its
+// trace line: the traced conversion reads them in one thread. Returns how
+// many; 0 when the next line is not a usual one.
+std::size_t convert_traced_lines(Workspace *work) {
   InputStream *in = &work->input;
-  if (in->position != sharing->split) {
-    second->output.used = 0;
-    return;
-  }
-  sharing->unwritten = true;
-  sharing->aside_length = out->used;
-  std::swap(out->buffer, sharing->spare);
-  out->used = 0;
-  in->position = second->end;
-  in->line_number += second->lines;
-}
-
-// Whether the driver must settle the writes before it adds `count` bytes.
-inline bool must_settle(const Workspace *work, std::size_t count) {
-  const BlockSharing &sharing = work->sharing;
-  return (sharing.unwritten || sharing.in_flight) &&
-         count > output_buffer_size - work->output.used;
+  const std::size_t count =
+      read_fast_points(in, in->length, true, work->records, lines_per_batch);
+  for (std::size_t i = 0; i < count; ++i) write_point(work, work->records[i], true);
+  return count;
 }
 
 // After the last point: a failed read of the list is a failed conversion;
@@ -356,33 +252,17 @@ int write_photoplot(Workspace *work, const RunSettings &settings, std::FILE *err
   const std::int32_t x_column = settings.x_column, y_column = settings.y_column,
                      third_column = settings.third_column;
   // Runs of lines of the usual shape are read straight from the input
-  // block, a batch at a time; any other line takes the general road.
+  // block, shared among the workers when nothing is traced; any other line
+  // takes the general road.
   const bool plain_columns = x_column == 1 && y_column == 2 && third_column == 3;
-  // While not tracing, long runs of them are shared with a second thread.
-  BlockSharing &sharing = work->sharing;
-  sharing.enabled = plain_columns && !tracing;
   InputStream *in = &work->input;
   for (;;) {
-    if (sharing.pending && in->position >= sharing.split) {
-      take_shared_part(work);
+    if (plain_columns) {
+      const std::uint64_t count = tracing ? convert_traced_lines(work)
+                                          : convert_usual_lines(&work->usual_lines, in, out);
       if (out->error != 0) break;
+      if (count != 0) continue;
     }
-    share_block(work);
-    if (must_settle(work, point_batch_size * flash_record_room)) settle_writes(work);
-    const std::size_t stop = sharing.pending ? sharing.split : in->length;
-    const std::size_t count =
-        plain_columns ? read_fast_points(in, stop, tracing, work->records, point_batch_size) : 0;
-    if (count != 0) {
-      // One loop for each value of tracing, each with write_point inline.
-      if (tracing) {
-        for (std::size_t i = 0; i < count; ++i) write_point(work, work->records[i], true);
-      } else {
-        for (std::size_t i = 0; i < count; ++i) write_point(work, work->records[i], false);
-      }
-      if (out->error != 0) break;
-      continue;
-    }
-    if (sharing.pending && in->position == sharing.split) continue;
     PointRecord record;
     PointFault fault = PointFault::none;
     if (!next_point_general(in, work->line, work->field, x_column, y_column, third_column,
@@ -397,7 +277,7 @@ int write_photoplot(Workspace *work, const RunSettings &settings, std::FILE *err
     write_point(work, record, tracing);
     if (out->error != 0) break;
   }
-  settle_writes(work);
+  finish_parallel_conversion(&work->usual_lines, out);
   return finish_points(work, settings.format, errors);
 }
 
@@ -456,12 +336,10 @@ int convert_point_list(const char *argument, const RunSettings &settings, std::F
   start_input(&work->input, input);
   start_output(&work->output, photoplot->stream);
 
-  init_second_reader(&work->second, photoplot->stream);
-  work->sharing = {false, false, 0, 0, 32, false, false, 0, work->spare_output};
+  start_parallel_conversion(&work->usual_lines, settings.parallel);
   int status = write_photoplot(work.get(), settings, errors);
   // A failed point ends the conversion with bytes still to write.
-  settle_writes(work.get());
-  stop_second_reader(&work->second);
+  finish_parallel_conversion(&work->usual_lines, &work->output);
   flush_output(&work->output);
   if (settings.trace_switch == 0) flush_output(&work->trace);
   int write_error = work->output.error;
@@ -473,9 +351,9 @@ int convert_point_list(const char *argument, const RunSettings &settings, std::F
   }
   std::fclose(input);
   if (write_error != 0 && status == exit_success) {
-    report(errors, "cannot write photoplot file \"%s\" (the conversion stopped at line %llu of "
-           "the point list): %s%s",
-           work->shown_to.text, static_cast<unsigned long long>(work->input.line_number),
+    // No line is named: where a buffered write fails depends on the
+    // buffers and the workers, not on the list.
+    report(errors, "cannot write photoplot file \"%s\": %s%s", work->shown_to.text,
            std::strerror(write_error), outcome_of_failure(*photoplot));
     status = exit_conversion_failed;
   }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "input/unit_scaling.h"
+#include "pipeline/parallel_settings.h"
 
 // The form of the photoplot file: the default, whose bytes stored files and
 // downstream tools rely on, or the current form of the format.
@@ -25,6 +26,7 @@ struct RunSettings {
   bool numbers_required = false;  // an X or Y field without a number fails
   LengthUnit unit = LengthUnit::millimetre;  // of X and Y in the list
   PlotFormat format = PlotFormat::legacy;
+  ParallelSettings parallel = usual_parallel_settings;
 };
 
 inline constexpr RunSettings shipped_settings{-1, 0, 1, 2, 3};
