@@ -29,12 +29,13 @@
 //     four decimals are the plot units it holds whole, q: placed in one
 //     word around where the point would be and combined at once, and the
 //     same word is the digit text of q. Up to four decimals the value is
-//     exactly q units (see whole_plot_units). With more, the decimals after
-//     the fourth, r of k digits, say whether it rounds up to q + 1, by the
-//     rule of split_fraction_plot_units: up to six of them, r's digits are
-//     compared with those of the half, 5 and k - 1 zeros, and an exact
-//     half-unit tie is settled from q alone (tie_magnitude); from seven on,
-//     split_fraction_plot_units decides.
+//     exactly q units (see whole_plot_units). With more, read_rounded reads
+//     the decimals again from the word after the point: its first four are
+//     q's, the rest, r of k digits, say whether it rounds up to q + 1, by
+//     the rule of split_fraction_plot_units: up to six of them, r rounds up
+//     when its first digit is 5 or more and it is not 5 alone, the exact
+//     half-unit tie, which is settled from q alone (tie_magnitude); from
+//     seven on, split_fraction_plot_units decides.
 //  2. Long numbers, out of line: their 19 kept digits are read in three
 //     words; leading_fraction_plot_units decides from q and the next eight
 //     digits. A run of lines whose first coordinate is long puts this rung
@@ -165,6 +166,62 @@ template <const unsigned char *(*read)(const unsigned char *, PlotCoordinate *)>
   return end;
 }
 
+// Rung 1 for decimals that run past the first word, or past the fourth:
+// `decimals` is the byte after the point and `placed` holds q's whole
+// digits. The word that starts at the point gives q's four decimals and
+// r, the decimals after the fourth, k of them, up to four; a word more is
+// read for r when there are eight decimals or more.
+[[gnu::always_inline]] inline const unsigned char *read_rounded(const unsigned char *start,
+                                                                const unsigned char *decimals,
+                                                                std::uint64_t placed,
+                                                                bool negative,
+                                                                PlotCoordinate *coordinate) {
+  const std::uint64_t decimal_values = load_little_endian(decimals) ^ every_byte('0');
+  const std::uint64_t decimal_flags = first_non_digits(decimal_values);
+  std::uint64_t rest;
+  const unsigned char *end;
+  if (decimal_flags != 0) {
+    // Every byte from the first non-digit on cleared.
+    const std::uint64_t digits = decimal_values & (((decimal_flags & -decimal_flags) >> 7) - 1);
+    placed |= digits << 32;
+    rest = digits >> 32;
+    end = decimals + leading_digits(decimal_flags);
+  } else {
+    placed |= decimal_values << 32;
+    rest = load_little_endian(decimals + 4) ^ every_byte('0');
+    const unsigned k = leading_digits(first_non_digits(rest));
+    if (k == 8) return apart<read_longer_coordinate>(start, coordinate);
+    end = decimals + 4 + k;
+    rest &= (std::uint64_t{1} << (8 * k)) - 1;
+    if (k > 6) {
+      std::int32_t units;
+      bool up;
+      if (!split_fraction_plot_units(eight_digits_value(placed), digits_value(rest, k), k,
+                                     negative, &units, &up))
+        return apart<read_any_coordinate>(start, coordinate);
+      set_rounded(units, placed, up, coordinate);
+      return end;
+    }
+  }
+  const std::uint64_t q = eight_digits_value(placed);
+  // Up to six digits, r rounds up when its digits come after 5 and k - 1
+  // zeros: its first digit, in the lowest byte, is 5 or more, and r is no
+  // exact tie, 5 alone. Only a tie lies near enough to the half for
+  // split_fraction_plot_units to look closer.
+  bool up = (rest & 0xFF) >= 5;
+  if (rest == 5) {
+    // An exact tie (q is below 10^8, in range) is settled by its double.
+    std::uint64_t magnitude;
+    if (q == 0 || !tie_magnitude(q, &magnitude))
+      return apart<read_any_coordinate>(start, coordinate);
+    up = magnitude != q;
+  }
+  const auto magnitude = static_cast<std::int32_t>(q + up);
+  const std::int32_t minus = -static_cast<std::int32_t>(negative);  // all ones or 0
+  set_rounded((magnitude ^ minus) - minus, placed, up, coordinate);
+  return end;
+}
+
 // Rung 1, a short number, handing any other to rungs 2 and 3. Returns the
 // byte after the number; the caller checks that it ends its field.
 [[gnu::always_inline]] inline const unsigned char *read_short_first(
@@ -183,56 +240,16 @@ template <const unsigned char *(*read)(const unsigned char *, PlotCoordinate *)>
   std::uint64_t placed = (values << (8 * (4 - whole))) & 0xFFFFFFFFu;
   if (p[whole] == '.') {
     // The decimals as far as the first word holds them; when there are
-    // more than four, or more follow the word, the word that starts after
-    // the point.
-    std::uint64_t decimal_values = values >> (8 * whole) >> 8;
+    // more than four, or more follow the word, read_rounded reads them.
     const std::uint64_t after_point = flags >> (8 * whole) >> 8;
     unsigned decimals = 7 - whole;
     if (after_point != 0)
       decimals = leading_digits(after_point);
     else if (static_cast<unsigned>(p[8]) - '0' < 10)
       decimals = 8;
-    if (decimals > 4) {
-      decimal_values = load_little_endian(p + whole + 1) ^ every_byte('0');
-      decimals = leading_digits(first_non_digits(decimal_values));
-    }
-    if (decimals > 4) {
-      // r, the k decimals after the fourth: in the same word up to seven
-      // decimals, in the next from eight.
-      placed |= decimal_values << 32;
-      std::uint64_t rest = decimal_values >> 32;
-      unsigned k = decimals - 4;
-      if (decimals == 8) {
-        rest = load_little_endian(p + whole + 5) ^ every_byte('0');
-        k = leading_digits(first_non_digits(rest));
-        if (k == 8) return apart<read_longer_coordinate>(start, coordinate);
-      }
-      const std::uint64_t q = eight_digits_value(placed);
-      std::int32_t units;
-      bool up;
-      // Up to six digits, only an exact tie lies near enough to the half
-      // for split_fraction_plot_units to look closer: r rounds up when its
-      // digits come after 5 and k - 1 zeros.
-      constexpr std::uint64_t half = std::uint64_t{5} << 56;
-      const std::uint64_t in_order = digits_in_order(rest, k);
-      if (k <= 6) {
-        up = in_order > half;
-        if (in_order == half) {
-          // An exact tie (q is below 10^8, in range) is settled by its double.
-          std::uint64_t magnitude;
-          if (q == 0 || !tie_magnitude(q, &magnitude))
-            return apart<read_any_coordinate>(start, coordinate);
-          up = magnitude != q;
-        }
-        const std::int32_t minus = -static_cast<std::int32_t>(negative);  // all ones or 0
-        units = (static_cast<std::int32_t>(q + up) ^ minus) - minus;
-      } else if (!split_fraction_plot_units(q, digits_value(rest, k), k, negative, &units, &up)) {
-        return apart<read_any_coordinate>(start, coordinate);
-      }
-      set_rounded(units, placed, up, coordinate);
-      return p + whole + 5 + k;
-    }
+    if (decimals > 4) return read_rounded(start, p + whole + 1, placed, negative, coordinate);
     // A point without digits, ".", reads as 0 on both roads.
+    const std::uint64_t decimal_values = values >> (8 * whole) >> 8;
     placed |= (decimal_values & ((std::uint64_t{1} << (8 * decimals)) - 1)) << 32;
     p += whole + 1 + decimals;
   } else if (whole == 0) {
