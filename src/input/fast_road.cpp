@@ -25,17 +25,19 @@
 // road.
 //
 // The ladder, for each coordinate:
-//  1. The common case, a short number, inline. Its whole digits and first
-//     four decimals are the plot units it holds whole, q: placed in one
-//     word around where the point would be and combined at once, and the
-//     same word is the digit text of q. Up to four decimals the value is
-//     exactly q units (see whole_plot_units). With more, read_rounded reads
-//     the decimals again from the word after the point: its first four are
-//     q's, the rest, r of k digits, say whether it rounds up to q + 1, by
-//     the rule of split_fraction_plot_units: up to six of them, r rounds up
-//     when its first digit is 5 or more and it is not 5 alone, the exact
-//     half-unit tie, which is settled from q alone (tie_magnitude); from
-//     seven on, split_fraction_plot_units decides.
+//  1. The common case, a short number, inline. Two words are read: the one
+//     at the number gives its whole digits, the one after the point its
+//     decimals. The whole digits and first four decimals are the plot
+//     units it holds whole, q: placed in one word around where the point
+//     would be and combined at once, and the same word is the digit text of
+//     q. When the decimals after the fourth, r of k digits, are all 0 (or
+//     none), the value is exactly q units (see whole_plot_units).
+//     Otherwise r says whether it rounds up to q + 1, by the rule of
+//     split_fraction_plot_units: up to six digits, r rounds up when its
+//     first digit is 5 or more and it is not 5 alone, the exact half-unit
+//     tie, which is settled from q alone (tie_magnitude); from seven on,
+//     split_fraction_plot_units decides. Eight decimals or more take a
+//     third word, inline only in a run whose first coordinate has them.
 //  2. Long numbers, out of line: their 19 kept digits are read in three
 //     words; leading_fraction_plot_units decides from q and the next eight
 //     digits. A run of lines whose first coordinate is long puts this rung
@@ -166,48 +168,19 @@ template <const unsigned char *(*read)(const unsigned char *, PlotCoordinate *)>
   return end;
 }
 
-// Rung 1 for decimals that run past the first word, or past the fourth:
-// `decimals` is the byte after the point and `placed` holds q's whole
-// digits. The word that starts at the point gives q's four decimals and
-// r, the decimals after the fourth, k of them, up to four; a word more is
-// read for r when there are eight decimals or more.
+// Rung 1 for a short number whose decimals after the fourth, r, are not
+// all 0: k of them (up to six) in `rest`, the first in the lowest byte.
+// `placed` holds q's digit values, `end` is the byte after the number.
 [[gnu::always_inline]] inline const unsigned char *read_rounded(const unsigned char *start,
-                                                                const unsigned char *decimals,
+                                                                const unsigned char *end,
                                                                 std::uint64_t placed,
-                                                                bool negative,
+                                                                std::uint64_t rest, bool negative,
                                                                 PlotCoordinate *coordinate) {
-  const std::uint64_t decimal_values = load_little_endian(decimals) ^ every_byte('0');
-  const std::uint64_t decimal_flags = first_non_digits(decimal_values);
-  std::uint64_t rest;
-  const unsigned char *end;
-  if (decimal_flags != 0) {
-    // Every byte from the first non-digit on cleared.
-    const std::uint64_t digits = decimal_values & (((decimal_flags & -decimal_flags) >> 7) - 1);
-    placed |= digits << 32;
-    rest = digits >> 32;
-    end = decimals + leading_digits(decimal_flags);
-  } else {
-    placed |= decimal_values << 32;
-    rest = load_little_endian(decimals + 4) ^ every_byte('0');
-    const unsigned k = leading_digits(first_non_digits(rest));
-    if (k == 8) return apart<read_longer_coordinate>(start, coordinate);
-    end = decimals + 4 + k;
-    rest &= (std::uint64_t{1} << (8 * k)) - 1;
-    if (k > 6) {
-      std::int32_t units;
-      bool up;
-      if (!split_fraction_plot_units(eight_digits_value(placed), digits_value(rest, k), k,
-                                     negative, &units, &up))
-        return apart<read_any_coordinate>(start, coordinate);
-      set_rounded(units, placed, up, coordinate);
-      return end;
-    }
-  }
   const std::uint64_t q = eight_digits_value(placed);
-  // Up to six digits, r rounds up when its digits come after 5 and k - 1
-  // zeros: its first digit, in the lowest byte, is 5 or more, and r is no
-  // exact tie, 5 alone. Only a tie lies near enough to the half for
-  // split_fraction_plot_units to look closer.
+  // r rounds up when its digits come after 5 and k - 1 zeros: its first
+  // digit is 5 or more, and r is no exact tie, 5 alone. Up to six digits,
+  // only a tie lies near enough to the half for split_fraction_plot_units
+  // to look closer.
   bool up = (rest & 0xFF) >= 5;
   if (rest == 5) {
     // An exact tie (q is below 10^8, in range) is settled by its double.
@@ -222,36 +195,75 @@ template <const unsigned char *(*read)(const unsigned char *, PlotCoordinate *)>
   return end;
 }
 
+// Rung 1 for a short number of eight decimals or more, the first eight at
+// `decimals`, `placed` holding q's digit values: r starts at the fifth.
+[[gnu::always_inline]] inline const unsigned char *read_many_decimals(
+    const unsigned char *start, const unsigned char *decimals, std::uint64_t placed, bool negative,
+    PlotCoordinate *coordinate) {
+  std::uint64_t rest = load_little_endian(decimals + 4) ^ every_byte('0');
+  const unsigned k = leading_digits(first_non_digits(rest));
+  if (k == 8) return apart<read_longer_coordinate>(start, coordinate);
+  const unsigned char *const end = decimals + 4 + k;
+  rest &= (std::uint64_t{1} << (8 * k)) - 1;
+  if (k <= 6) return read_rounded(start, end, placed, rest, negative, coordinate);
+  std::int32_t units;
+  bool up;
+  if (!split_fraction_plot_units(eight_digits_value(placed), digits_value(rest, k), k, negative,
+                                 &units, &up))
+    return apart<read_any_coordinate>(start, coordinate);
+  set_rounded(units, placed, up, coordinate);
+  return end;
+}
+
+[[gnu::noinline]] const unsigned char *read_many_decimals_out_of_line(
+    const unsigned char *start, const unsigned char *decimals, std::uint64_t placed, bool negative,
+    PlotCoordinate *coordinate) {
+  return read_many_decimals(start, decimals, placed, negative, coordinate);
+}
+
 // Rung 1, a short number, handing any other to rungs 2 and 3. Returns the
-// byte after the number; the caller checks that it ends its field.
+// byte after the number; the caller checks that it ends its field. Eight
+// decimals or more are read inline only in runs that start with them
+// (`many_inline`): out of line the call costs less than the room they take.
+template <bool many_inline>
 [[gnu::always_inline]] inline const unsigned char *read_short_first(
     const unsigned char *const start, PlotCoordinate *coordinate) {
   const unsigned sign = *start;
   const bool negative = sign == '-';
   const unsigned char *p = start + (((sign - '+') & ~2u) == 0);  // '+' or '-', two apart
   const std::uint64_t values = load_little_endian(p) ^ every_byte('0');
-  // Only the first non-digit of the number and the first after its point
-  // matter, which first_non_digits flags: no digit and no point carries.
-  const std::uint64_t flags = first_non_digits(values);
-  const unsigned whole = leading_digits_below_7(flags);
+  // Only the first non-digit of the number matters, which
+  // first_non_digits flags: no digit carries.
+  const unsigned whole = leading_digits_below_7(first_non_digits(values));
   if (whole > 4) return apart<read_longer_coordinate>(start, coordinate);
   // q's digit values: the whole digits end at byte 3, the decimals start
   // at byte 4.
   std::uint64_t placed = (values << (8 * (4 - whole))) & 0xFFFFFFFFu;
   if (p[whole] == '.') {
-    // The decimals as far as the first word holds them; when there are
-    // more than four, or more follow the word, read_rounded reads them.
-    const std::uint64_t after_point = flags >> (8 * whole) >> 8;
-    unsigned decimals = 7 - whole;
-    if (after_point != 0)
-      decimals = leading_digits(after_point);
-    else if (static_cast<unsigned>(p[8]) - '0' < 10)
-      decimals = 8;
-    if (decimals > 4) return read_rounded(start, p + whole + 1, placed, negative, coordinate);
-    // A point without digits, ".", reads as 0 on both roads.
-    const std::uint64_t decimal_values = values >> (8 * whole) >> 8;
-    placed |= (decimal_values & ((std::uint64_t{1} << (8 * decimals)) - 1)) << 32;
-    p += whole + 1 + decimals;
+    // The decimals, from the word after the point: the first four are q's,
+    // the next ones r.
+    const unsigned char *const decimals = p + whole + 1;
+    const std::uint64_t decimal_values = load_little_endian(decimals) ^ every_byte('0');
+    const std::uint64_t decimal_flags = first_non_digits(decimal_values);
+    if (decimal_flags == 0) {
+      if constexpr (many_inline)
+        return read_many_decimals(start, decimals, placed | decimal_values << 32, negative,
+                                  coordinate);
+      PlotCoordinate own{0, no_digit_text};  // as apart does
+      const unsigned char *const end =
+          read_many_decimals_out_of_line(start, decimals, placed | decimal_values << 32,
+                                         negative, &own);
+      *coordinate = own;
+      return end;
+    }
+    // Every byte from the first non-digit on cleared. A point without
+    // digits, ".", reads as 0 on both roads.
+    const std::uint64_t digits = decimal_values & (((decimal_flags & -decimal_flags) >> 7) - 1);
+    placed |= digits << 32;
+    p = decimals + leading_digits(decimal_flags);
+    // With r all 0 the value is exactly q units.
+    if ((digits >> 32) != 0)
+      return read_rounded(start, p, placed, digits >> 32, negative, coordinate);
   } else if (whole == 0) {
     return nullptr;
   } else {
@@ -267,7 +279,7 @@ template <const unsigned char *(*read)(const unsigned char *, PlotCoordinate *)>
 // Rung 1 out of line, for the short numbers in a run of long ones.
 [[gnu::noinline]] const unsigned char *read_short_out_of_line(const unsigned char *start,
                                                               PlotCoordinate *coordinate) {
-  return read_short_first(start, coordinate);
+  return read_short_first<false>(start, coordinate);
 }
 
 // The ladder with rung 2 first, for runs of long numbers.
@@ -360,17 +372,33 @@ const unsigned char *read_third(const unsigned char *const start, const unsigned
 [[gnu::noinline]] const unsigned char *read_after_blanks(const unsigned char *p,
                                                          PlotCoordinate *coordinate) {
   while (is_blank(*p)) ++p;
-  return read_short_first(p, coordinate);
+  return read_short_first<false>(p, coordinate);
+}
+
+// Which rung a run of lines tries first: the short numbers with the
+// decimals after the eighth out of line, the same with them inline, or the
+// long numbers.
+enum class Ladder { short_first, many_decimals_first, long_first };
+
+// Whether the number at p is a short number of eight decimals or more.
+inline bool has_many_decimals(const unsigned char *p) {
+  p += *p == '-' || *p == '+';
+  const std::uint64_t values = load_little_endian(p) ^ every_byte('0');
+  const unsigned whole = leading_digits_below_7(first_non_digits(values));
+  return whole <= 4 && p[whole] == '.' &&
+         first_non_digits(load_little_endian(p + whole + 1) ^ every_byte('0')) == 0;
 }
 
 // The line at `start`: returns the byte after its line feed with `*record`
 // set, or null when the general road must read it.
-template <bool long_first>
+template <Ladder ladder>
 [[gnu::always_inline]] inline const unsigned char *read_fast_line(const unsigned char *const start,
                                                                   bool with_third,
                                                                   PointRecord *record) {
   PlotCoordinate x, y;
-  const auto read_coordinate = long_first ? read_long_first : read_short_first;
+  const auto read_coordinate = ladder == Ladder::long_first            ? read_long_first
+                               : ladder == Ladder::many_decimals_first ? read_short_first<true>
+                                                                       : read_short_first<false>;
   const unsigned char *p = read_coordinate(start, &x);
   // Blanks before X (right-aligned columns) make X no number: looked for
   // only then.
@@ -398,7 +426,7 @@ template <bool long_first>
 // Reads up to `capacity` lines that start at p and before `stop_at` into
 // `records`; returns the byte after the last one read. Each loop is a
 // function of its own, so that none weighs on the others' registers.
-template <bool with_third, bool long_first>
+template <bool with_third, Ladder ladder>
 [[gnu::noinline]] const unsigned char *read_fast_run(const unsigned char *p,
                                                      const unsigned char *stop_at,
                                                      PointRecord *records, std::size_t capacity,
@@ -406,12 +434,20 @@ template <bool with_third, bool long_first>
   std::size_t n = 0;
   const unsigned char *end;
   while (n < capacity && p < stop_at &&
-         (end = read_fast_line<long_first>(p, with_third, &records[n])) != nullptr) {
+         (end = read_fast_line<ladder>(p, with_third, &records[n])) != nullptr) {
     p = end;
     ++n;
   }
   *count = n;
   return p;
+}
+
+template <Ladder ladder>
+const unsigned char *read_fast_runs(const unsigned char *p, const unsigned char *stop_at,
+                                    bool with_third, PointRecord *records, std::size_t capacity,
+                                    std::size_t *count) {
+  return with_third ? read_fast_run<true, ladder>(p, stop_at, records, capacity, count)
+                    : read_fast_run<false, ladder>(p, stop_at, records, capacity, count);
 }
 
 }  // namespace
@@ -421,15 +457,22 @@ std::size_t read_fast_points_at(const InputStream *in, std::size_t *position, st
   const unsigned char *p = in->buffer + *position;
   const unsigned char *const stop_at = in->buffer + stop;
   std::size_t count = 0;
-  // A run whose first coordinate is long tries that rung first.
+  // A run tries first the rung its first coordinate takes.
   PlotCoordinate first;
-  const bool long_first = read_long_coordinate(p, &first) != nullptr;
-  if (with_third) {
-    p = long_first ? read_fast_run<true, true>(p, stop_at, records, capacity, &count)
-                   : read_fast_run<true, false>(p, stop_at, records, capacity, &count);
-  } else {
-    p = long_first ? read_fast_run<false, true>(p, stop_at, records, capacity, &count)
-                   : read_fast_run<false, false>(p, stop_at, records, capacity, &count);
+  const Ladder ladder = read_long_coordinate(p, &first) != nullptr ? Ladder::long_first
+                        : has_many_decimals(p)                    ? Ladder::many_decimals_first
+                                                                  : Ladder::short_first;
+  switch (ladder) {
+    case Ladder::long_first:
+      p = read_fast_runs<Ladder::long_first>(p, stop_at, with_third, records, capacity, &count);
+      break;
+    case Ladder::many_decimals_first:
+      p = read_fast_runs<Ladder::many_decimals_first>(p, stop_at, with_third, records, capacity,
+                                                      &count);
+      break;
+    case Ladder::short_first:
+      p = read_fast_runs<Ladder::short_first>(p, stop_at, with_third, records, capacity, &count);
+      break;
   }
   *position = static_cast<std::size_t>(p - in->buffer);
   return count;
