@@ -168,6 +168,15 @@ template <const unsigned char *(*read)(const unsigned char *, PlotCoordinate *)>
   return end;
 }
 
+// A coordinate of exactly q units, q's digit values in `placed`.
+[[gnu::always_inline]] inline void set_exact(std::uint64_t placed, bool negative,
+                                             PlotCoordinate *coordinate) {
+  const auto magnitude = static_cast<std::int32_t>(eight_digits_value(placed));
+  const std::int32_t minus = -static_cast<std::int32_t>(negative);  // all ones or 0
+  coordinate->units = (magnitude ^ minus) - minus;
+  coordinate->digit_text = digit_text_of(placed);
+}
+
 // Rung 1 for a short number whose decimals after the fourth, r, are not
 // all 0: k of them (up to six) in `rest`, the first in the lowest byte.
 // `placed` holds q's digit values, `end` is the byte after the number.
@@ -201,10 +210,15 @@ template <const unsigned char *(*read)(const unsigned char *, PlotCoordinate *)>
     const unsigned char *start, const unsigned char *decimals, std::uint64_t placed, bool negative,
     PlotCoordinate *coordinate) {
   std::uint64_t rest = load_little_endian(decimals + 4) ^ every_byte('0');
-  const unsigned k = leading_digits(first_non_digits(rest));
-  if (k == 8) return apart<read_longer_coordinate>(start, coordinate);
+  const std::uint64_t rest_flags = first_non_digits(rest);
+  if (rest_flags == 0) return apart<read_longer_coordinate>(start, coordinate);
+  const unsigned k = leading_digits(rest_flags);
   const unsigned char *const end = decimals + 4 + k;
-  rest &= (std::uint64_t{1} << (8 * k)) - 1;
+  rest &= ((rest_flags & -rest_flags) >> 7) - 1;  // bytes from the first non-digit on cleared
+  if (rest == 0) {
+    set_exact(placed, negative, coordinate);
+    return end;
+  }
   if (k <= 6) return read_rounded(start, end, placed, rest, negative, coordinate);
   std::int32_t units;
   bool up;
@@ -269,10 +283,7 @@ template <bool many_inline>
   } else {
     p += whole;
   }
-  const auto magnitude = static_cast<std::int32_t>(eight_digits_value(placed));
-  const std::int32_t minus = -static_cast<std::int32_t>(negative);  // all ones or 0
-  coordinate->units = (magnitude ^ minus) - minus;
-  coordinate->digit_text = digit_text_of(placed);
+  set_exact(placed, negative, coordinate);
   return p;
 }
 
