@@ -215,7 +215,7 @@ template <const unsigned char *(*read)(const unsigned char *, PlotCoordinate *)>
   if (rest_flags == 0) return apart<read_longer_coordinate>(start, coordinate);
   const unsigned k = leading_digits(rest_flags);
   const unsigned char *const end = decimals + 4 + k;
-  rest &= ((rest_flags & -rest_flags) >> 7) - 1;  // bytes from the first non-digit on cleared
+  rest = leading_digit_values(rest, rest_flags);
   if (rest == 0) {
     set_exact(placed, negative, coordinate);
     return end;
@@ -239,7 +239,8 @@ template <const unsigned char *(*read)(const unsigned char *, PlotCoordinate *)>
 // Rung 1, a short number, handing any other to rungs 2 and 3. Returns the
 // byte after the number; the caller checks that it ends its field. Eight
 // decimals or more are read inline only in runs that start with them
-// (`many_inline`): out of line the call costs less than the room they take.
+// (`many_inline`); elsewhere a call reads them, which costs those numbers
+// less than their code inline would cost all the others.
 template <bool many_inline>
 [[gnu::always_inline]] inline const unsigned char *read_short_first(
     const unsigned char *const start, PlotCoordinate *coordinate) {
@@ -271,9 +272,8 @@ template <bool many_inline>
       *coordinate = own;
       return end;
     }
-    // Every byte from the first non-digit on cleared. A point without
-    // digits, ".", reads as 0 on both roads.
-    const std::uint64_t digits = decimal_values & (((decimal_flags & -decimal_flags) >> 7) - 1);
+    // A point without digits, ".", reads as 0 on both roads.
+    const std::uint64_t digits = leading_digit_values(decimal_values, decimal_flags);
     placed |= digits << 32;
     p = decimals + leading_digits(decimal_flags);
     // With r all 0 the value is exactly q units.
