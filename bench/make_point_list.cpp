@@ -21,6 +21,10 @@
 //                                     chosen at random
 //   ties                              every coordinate a half-unit tie with
 //                                     5 decimals, "190.17465"
+//   computed6                         points a script computed (rotated,
+//                                     scaled) and wrote with "%.6f": all
+//                                     six decimals significant, so that
+//                                     every coordinate is rounded
 //
 // Lines end with CR LF unless a kind says otherwise. The seed is fixed, so
 // a kind and a count always give the same bytes.
@@ -116,6 +120,15 @@ char *put_tie_coordinate(char *p, Random *random) {
   return put_decimals(p, random_below(random, 10000) * 10 + 5, 5);
 }
 
+// A coordinate a script computed, written with six decimals that all
+// count: whole.dddddd.
+char *put_computed_coordinate(char *p, Random *random) {
+  if (random_below(random, 2) == 0) *p++ = '-';
+  p = put_unsigned(p, random_below(random, 500));
+  *p++ = '.';
+  return put_decimals(p, random_below(random, 1000000), 6);
+}
+
 // A tie: whole.dddd5 with the digit string padded to 19 significant digits
 // by zeros, then 0 to 6 further digits beyond what reading keeps.
 char *put_hard_coordinate(char *p, Random *random) {
@@ -153,7 +166,7 @@ constexpr Shape shapes[] = {
     {"realistic", " ", 0, true},   {"hard", " ", 0, true},          {"decimals5", " ", 5, true},
     {"decimals6", " ", 6, true},   {"decimals9", " ", 9, true},     {"csv", ",", 0, false},
     {"semicolons", "; ", 0, true}, {"tabs", "\t", 0, true},         {"mixed", nullptr, 0, true},
-    {"ties", " ", 0, true},
+    {"ties", " ", 0, true},        {"computed6", " ", 6, true},
 };
 
 const Shape *find_shape(const char *kind) {
@@ -180,9 +193,10 @@ int main(int argc, char **argv) {
   }
   const bool hard = std::strcmp(shape->kind, "hard") == 0;
   const bool ties = std::strcmp(shape->kind, "ties") == 0;
+  const bool computed = std::strcmp(shape->kind, "computed6") == 0;
   const unsigned long long count = std::strtoull(argv[2], nullptr, 10);
   // Every kind of realistic points draws the same points.
-  Random random{hard ? 0x5EED0002u : ties ? 0x5EED0003u : 0x5EED0001u};
+  Random random{hard ? 0x5EED0002u : ties ? 0x5EED0003u : computed ? 0x5EED0005u : 0x5EED0001u};
   Random style{0x5EED0004u};
   static char block[1 << 16];
   std::size_t used = 0;
@@ -206,6 +220,10 @@ int main(int argc, char **argv) {
       p = put_tie_coordinate(p, &random);
       p = append_text(p, separator);
       p = put_tie_coordinate(p, &random);
+    } else if (computed) {
+      p = put_computed_coordinate(p, &random);
+      p = append_text(p, separator);
+      p = put_computed_coordinate(p, &random);
     } else {
       p = put_realistic_coordinate(p, &random, fixed);
       p = append_text(p, separator);

@@ -131,8 +131,9 @@ row realistic 1000000 5 no pinned
 row realistic 10000000 2 no
 row hard 100000 20 yes
 row hard 1000000 5 yes
-# The same points as other tools write them, and half-unit ties.
-for kind in decimals5 decimals6 decimals9 csv semicolons tabs mixed ties; do
+# The same points as other tools write them, half-unit ties, and computed
+# points whose decimals all count.
+for kind in decimals5 decimals6 decimals9 csv semicolons tabs mixed ties computed6; do
   row "$kind" 100000 10 yes
 done
 echo

@@ -584,7 +584,7 @@ TEST(PointRecords, LongCoordinatesHandOverTheirDigits) {
 struct LineShape {
   const char *name;
   const char *separator;
-  int decimals;       // of each coordinate; -1: 0 to 4 at random
+  int decimals;       // of each coordinate; -1: 0 to 4 at random, -2: 0 to 11
   bool ties;          // coordinates exactly halfway between two plot units
   const char *third;  // the third field and what follows it
   const char *end;
@@ -607,6 +607,7 @@ const LineShape line_shapes[] = {
     {"8 decimals", " ", 8, false, " 0", "\r\n", ""},
     {"9 decimals", "; ", 9, false, "; 90.000000000", "\r\n", ""},
     {"11 decimals", " ", 11, false, "", "\n", ""},
+    {"0 to 11 decimals", " ", -2, false, " 0.5", "\r\n", ""},
     {"half-unit ties", " ", 5, true, " 0", "\r\n", ""},
     {"ties with 7 decimals", ",", 7, true, ",0", "\n", ""},
     {"right-aligned columns", "   ", 4, false, "   90.0000", "\r\n", "  "},
@@ -623,7 +624,9 @@ std::string random_coordinate(const LineShape &shape,
   // Mostly board sizes, now and then the ends of four whole digits and the
   // 9s that carry when the decimals round up.
   const std::uint64_t whole = below(8) == 0 ? 9999 - below(2) : below(below(2) == 0 ? 500 : 10000);
-  const int decimals = shape.decimals >= 0 ? shape.decimals : static_cast<int>(below(5));
+  const int decimals = shape.decimals >= 0    ? shape.decimals
+                       : shape.decimals == -1 ? static_cast<int>(below(5))
+                                              : static_cast<int>(below(12));
   text += std::to_string(whole);
   if (decimals == 0) return text;
   std::string fraction;

@@ -25,16 +25,19 @@
 // road.
 //
 // The ladder, for each coordinate:
-//  1. The common case, a short number, inline. Its whole digits and first
-//     four decimals are the plot units it holds whole, q: placed in one
-//     word around where the point would be and combined at once, and the
-//     same word is the digit text of q. Up to four decimals the value is
-//     exactly q units (see whole_plot_units). With more, the decimals after
-//     the fourth, r of k digits, say whether it rounds up to q + 1, by the
-//     rule of split_fraction_plot_units: up to six of them, r's digits are
-//     compared with those of the half, 5 and k - 1 zeros, and an exact
-//     half-unit tie is settled from q alone (tie_magnitude); from seven on,
-//     split_fraction_plot_units decides.
+//  1. The common case, a short number, inline. Two words are read: the one
+//     at the number gives its whole digits, the one after the point its
+//     decimals. The whole digits and first four decimals are the plot
+//     units it holds whole, q: placed in one word around where the point
+//     would be and combined at once, and the same word is the digit text of
+//     q. When the decimals after the fourth, r of k digits, are all 0 (or
+//     none), the value is exactly q units (see whole_plot_units).
+//     Otherwise r says whether it rounds up to q + 1, by the rule of
+//     split_fraction_plot_units: up to six digits, r rounds up when its
+//     first digit is 5 or more and it is not 5 alone, the exact half-unit
+//     tie, which is settled from q alone (tie_magnitude); from seven on,
+//     split_fraction_plot_units decides. Eight decimals or more take a
+//     third word, inline only in a run whose first coordinate has them.
 //  2. Long numbers, out of line: their 19 kept digits are read in three
 //     words; leading_fraction_plot_units decides from q and the next eight
 //     digits. A run of lines whose first coordinate is long puts this rung
@@ -49,6 +52,7 @@
 
 #include "fields/characters.h"
 #include "input/fast_numbers.h"
+#include "input/field_ends.h"
 
 namespace {
 
@@ -165,92 +169,129 @@ template <const unsigned char *(*read)(const unsigned char *, PlotCoordinate *)>
   return end;
 }
 
+// A coordinate of exactly q units, q's digit values in `placed`.
+[[gnu::always_inline]] inline void set_exact(std::uint64_t placed, bool negative,
+                                             PlotCoordinate *coordinate) {
+  const auto magnitude = static_cast<std::int32_t>(eight_digits_value(placed));
+  const std::int32_t minus = -static_cast<std::int32_t>(negative);  // all ones or 0
+  coordinate->units = (magnitude ^ minus) - minus;
+  coordinate->digit_text = digit_text_of(placed);
+}
+
+// Rung 1 for a short number whose decimals after the fourth, r, are not
+// all 0: k of them (up to six) in `rest`, the first in the lowest byte.
+// `placed` holds q's digit values, `end` is the byte after the number.
+[[gnu::always_inline]] inline const unsigned char *read_rounded(const unsigned char *start,
+                                                                const unsigned char *end,
+                                                                std::uint64_t placed,
+                                                                std::uint64_t rest, bool negative,
+                                                                PlotCoordinate *coordinate) {
+  const std::uint64_t q = eight_digits_value(placed);
+  // r rounds up when its digits come after 5 and k - 1 zeros: its first
+  // digit is 5 or more, and r is no exact tie, 5 alone. Up to six digits,
+  // only a tie lies near enough to the half for split_fraction_plot_units
+  // to look closer.
+  bool up = (rest & 0xFF) >= 5;
+  if (rest == 5) {
+    // An exact tie (q is below 10^8, in range) is settled by its double.
+    std::uint64_t magnitude;
+    if (q == 0 || !tie_magnitude(q, &magnitude))
+      return apart<read_any_coordinate>(start, coordinate);
+    up = magnitude != q;
+  }
+  const auto magnitude = static_cast<std::int32_t>(q + up);
+  const std::int32_t minus = -static_cast<std::int32_t>(negative);  // all ones or 0
+  set_rounded((magnitude ^ minus) - minus, placed, up, coordinate);
+  return end;
+}
+
+// Rung 1 for a short number of eight decimals or more, the first eight at
+// `decimals`, `placed` holding q's digit values: r starts at the fifth.
+[[gnu::always_inline]] inline const unsigned char *read_many_decimals(
+    const unsigned char *start, const unsigned char *decimals, std::uint64_t placed, bool negative,
+    PlotCoordinate *coordinate) {
+  std::uint64_t rest = load_little_endian(decimals + 4) ^ every_byte('0');
+  const std::uint64_t rest_flags = first_non_digits(rest);
+  if (rest_flags == 0) return apart<read_longer_coordinate>(start, coordinate);
+  const unsigned k = leading_digits(rest_flags);
+  const unsigned char *const end = decimals + 4 + k;
+  rest = leading_digit_values(rest, rest_flags);
+  if (rest == 0) {
+    set_exact(placed, negative, coordinate);
+    return end;
+  }
+  if (k <= 6) return read_rounded(start, end, placed, rest, negative, coordinate);
+  std::int32_t units;
+  bool up;
+  if (!split_fraction_plot_units(eight_digits_value(placed), digits_value(rest, k), k, negative,
+                                 &units, &up))
+    return apart<read_any_coordinate>(start, coordinate);
+  set_rounded(units, placed, up, coordinate);
+  return end;
+}
+
+[[gnu::noinline]] const unsigned char *read_many_decimals_out_of_line(
+    const unsigned char *start, const unsigned char *decimals, std::uint64_t placed, bool negative,
+    PlotCoordinate *coordinate) {
+  return read_many_decimals(start, decimals, placed, negative, coordinate);
+}
+
 // Rung 1, a short number, handing any other to rungs 2 and 3. Returns the
-// byte after the number; the caller checks that it ends its field.
+// byte after the number; the caller checks that it ends its field. Eight
+// decimals or more are read inline only in runs that start with them
+// (`many_inline`); elsewhere a call reads them, which costs those numbers
+// less than their code inline would cost all the others.
+template <bool many_inline>
 [[gnu::always_inline]] inline const unsigned char *read_short_first(
     const unsigned char *const start, PlotCoordinate *coordinate) {
   const unsigned sign = *start;
   const bool negative = sign == '-';
   const unsigned char *p = start + (((sign - '+') & ~2u) == 0);  // '+' or '-', two apart
   const std::uint64_t values = load_little_endian(p) ^ every_byte('0');
-  // Only the first non-digit of the number and the first after its point
-  // matter, which first_non_digits flags: no digit and no point carries.
-  const std::uint64_t flags = first_non_digits(values);
-  const unsigned whole = leading_digits_below_7(flags);
+  // Only the first non-digit of the number matters, which
+  // first_non_digits flags: no digit carries.
+  const unsigned whole = leading_digits_below_7(first_non_digits(values));
   if (whole > 4) return apart<read_longer_coordinate>(start, coordinate);
   // q's digit values: the whole digits end at byte 3, the decimals start
   // at byte 4.
   std::uint64_t placed = (values << (8 * (4 - whole))) & 0xFFFFFFFFu;
   if (p[whole] == '.') {
-    // The decimals as far as the first word holds them; when there are
-    // more than four, or more follow the word, the word that starts after
-    // the point.
-    std::uint64_t decimal_values = values >> (8 * whole) >> 8;
-    const std::uint64_t after_point = flags >> (8 * whole) >> 8;
-    unsigned decimals = 7 - whole;
-    if (after_point != 0)
-      decimals = leading_digits(after_point);
-    else if (static_cast<unsigned>(p[8]) - '0' < 10)
-      decimals = 8;
-    if (decimals > 4) {
-      decimal_values = load_little_endian(p + whole + 1) ^ every_byte('0');
-      decimals = leading_digits(first_non_digits(decimal_values));
-    }
-    if (decimals > 4) {
-      // r, the k decimals after the fourth: in the same word up to seven
-      // decimals, in the next from eight.
-      placed |= decimal_values << 32;
-      std::uint64_t rest = decimal_values >> 32;
-      unsigned k = decimals - 4;
-      if (decimals == 8) {
-        rest = load_little_endian(p + whole + 5) ^ every_byte('0');
-        k = leading_digits(first_non_digits(rest));
-        if (k == 8) return apart<read_longer_coordinate>(start, coordinate);
-      }
-      const std::uint64_t q = eight_digits_value(placed);
-      std::int32_t units;
-      bool up;
-      // Up to six digits, only an exact tie lies near enough to the half
-      // for split_fraction_plot_units to look closer: r rounds up when its
-      // digits come after 5 and k - 1 zeros.
-      constexpr std::uint64_t half = std::uint64_t{5} << 56;
-      const std::uint64_t in_order = digits_in_order(rest, k);
-      if (k <= 6) {
-        up = in_order > half;
-        if (in_order == half) {
-          // An exact tie (q is below 10^8, in range) is settled by its double.
-          std::uint64_t magnitude;
-          if (q == 0 || !tie_magnitude(q, &magnitude))
-            return apart<read_any_coordinate>(start, coordinate);
-          up = magnitude != q;
-        }
-        const std::int32_t minus = -static_cast<std::int32_t>(negative);  // all ones or 0
-        units = (static_cast<std::int32_t>(q + up) ^ minus) - minus;
-      } else if (!split_fraction_plot_units(q, digits_value(rest, k), k, negative, &units, &up)) {
-        return apart<read_any_coordinate>(start, coordinate);
-      }
-      set_rounded(units, placed, up, coordinate);
-      return p + whole + 5 + k;
+    // The decimals, from the word after the point: the first four are q's,
+    // the next ones r.
+    const unsigned char *const decimals = p + whole + 1;
+    const std::uint64_t decimal_values = load_little_endian(decimals) ^ every_byte('0');
+    const std::uint64_t decimal_flags = first_non_digits(decimal_values);
+    if (decimal_flags == 0) {
+      if constexpr (many_inline)
+        return read_many_decimals(start, decimals, placed | decimal_values << 32, negative,
+                                  coordinate);
+      PlotCoordinate own{0, no_digit_text};  // as apart does
+      const unsigned char *const end =
+          read_many_decimals_out_of_line(start, decimals, placed | decimal_values << 32,
+                                         negative, &own);
+      *coordinate = own;
+      return end;
     }
     // A point without digits, ".", reads as 0 on both roads.
-    placed |= (decimal_values & ((std::uint64_t{1} << (8 * decimals)) - 1)) << 32;
-    p += whole + 1 + decimals;
+    const std::uint64_t digits = leading_digit_values(decimal_values, decimal_flags);
+    placed |= digits << 32;
+    p = decimals + leading_digits(decimal_flags);
+    // With r all 0 the value is exactly q units.
+    if ((digits >> 32) != 0)
+      return read_rounded(start, p, placed, digits >> 32, negative, coordinate);
   } else if (whole == 0) {
     return nullptr;
   } else {
     p += whole;
   }
-  const auto magnitude = static_cast<std::int32_t>(eight_digits_value(placed));
-  const std::int32_t minus = -static_cast<std::int32_t>(negative);  // all ones or 0
-  coordinate->units = (magnitude ^ minus) - minus;
-  coordinate->digit_text = digit_text_of(placed);
+  set_exact(placed, negative, coordinate);
   return p;
 }
 
 // Rung 1 out of line, for the short numbers in a run of long ones.
 [[gnu::noinline]] const unsigned char *read_short_out_of_line(const unsigned char *start,
                                                               PlotCoordinate *coordinate) {
-  return read_short_first(start, coordinate);
+  return read_short_first<false>(start, coordinate);
 }
 
 // The ladder with rung 2 first, for runs of long numbers.
@@ -258,70 +299,6 @@ template <const unsigned char *(*read)(const unsigned char *, PlotCoordinate *)>
                                                                    PlotCoordinate *coordinate) {
   const unsigned char *const end = read_long_coordinate(start, coordinate);
   return end != nullptr ? end : apart<read_short_out_of_line>(start, coordinate);
-}
-
-// The bytes that shape a line, by class, from the field rules' predicates.
-enum : unsigned char { blank_byte = 1, separator_byte = 2, line_feed_byte = 4, return_byte = 8 };
-
-struct ByteClasses {
-  unsigned char of[256];
-};
-
-constexpr ByteClasses make_byte_classes() {
-  ByteClasses classes{};
-  for (unsigned c = 0; c < 256; ++c) {
-    const char byte = static_cast<char>(c);
-    classes.of[c] = is_space_or_tab(byte)  ? blank_byte
-                    : is_separator(byte)   ? separator_byte
-                    : c == line_feed       ? line_feed_byte
-                    : c == carriage_return ? return_byte
-                                           : 0;
-  }
-  return classes;
-}
-
-inline constexpr ByteClasses byte_classes = make_byte_classes();
-
-constexpr unsigned field_end = blank_byte | separator_byte | line_feed_byte;
-
-inline bool is_blank(unsigned char c) { return byte_classes.of[c] == blank_byte; }
-
-// Where the field of a number that ends at p ends (carriage returns
-// passed), or null when the number does not end its field.
-inline const unsigned char *past_number(const unsigned char *p) {
-  const unsigned c = byte_classes.of[*p];
-  if ((c & field_end) != 0) return p;
-  if (c != return_byte) return nullptr;
-  while (*p == carriage_return) ++p;
-  return (byte_classes.of[*p] & field_end) != 0 ? p : nullptr;
-}
-
-// The byte after the separator at p.
-inline const unsigned char *skip_separator(const unsigned char *p) {
-  while (is_blank(*p)) ++p;
-  if (byte_classes.of[*p] == separator_byte) {
-    ++p;
-    while (is_blank(*p)) ++p;
-  }
-  return p;
-}
-
-// The next field after a number that ends at p, or null when the number
-// does not end its field. Inline for the common separators: one byte, or a
-// comma or semicolon and a blank, before a byte that starts no further
-// separator.
-inline const unsigned char *next_field(const unsigned char *p) {
-  constexpr unsigned more = blank_byte | separator_byte | return_byte;
-  const unsigned first = byte_classes.of[*p];
-  if ((first & (blank_byte | separator_byte)) != 0) {
-    const unsigned second = byte_classes.of[p[1]];
-    if ((second & more) == 0) return p + 1;
-    // A comma or semicolon and one blank, "; ".
-    if (first == separator_byte && second == blank_byte && (byte_classes.of[p[2]] & more) == 0)
-      return p + 2;
-  }
-  p = past_number(p);
-  return p == nullptr ? nullptr : skip_separator(p);
 }
 
 // The third field, traced only, after the field end of Y at p: 0 when it is
@@ -343,17 +320,33 @@ const unsigned char *read_third(const unsigned char *const start, const unsigned
 [[gnu::noinline]] const unsigned char *read_after_blanks(const unsigned char *p,
                                                          PlotCoordinate *coordinate) {
   while (is_blank(*p)) ++p;
-  return read_short_first(p, coordinate);
+  return read_short_first<false>(p, coordinate);
+}
+
+// Which rung a run of lines tries first: the short numbers with the
+// decimals after the eighth out of line, the same with them inline, or the
+// long numbers.
+enum class Ladder { short_first, many_decimals_first, long_first };
+
+// Whether the number at p is a short number of eight decimals or more.
+inline bool has_many_decimals(const unsigned char *p) {
+  p += *p == '-' || *p == '+';
+  const std::uint64_t values = load_little_endian(p) ^ every_byte('0');
+  const unsigned whole = leading_digits_below_7(first_non_digits(values));
+  return whole <= 4 && p[whole] == '.' &&
+         first_non_digits(load_little_endian(p + whole + 1) ^ every_byte('0')) == 0;
 }
 
 // The line at `start`: returns the byte after its line feed with `*record`
 // set, or null when the general road must read it.
-template <bool long_first>
+template <Ladder ladder>
 [[gnu::always_inline]] inline const unsigned char *read_fast_line(const unsigned char *const start,
                                                                   bool with_third,
                                                                   PointRecord *record) {
   PlotCoordinate x, y;
-  const auto read_coordinate = long_first ? read_long_first : read_short_first;
+  const auto read_coordinate = ladder == Ladder::long_first            ? read_long_first
+                               : ladder == Ladder::many_decimals_first ? read_short_first<true>
+                                                                       : read_short_first<false>;
   const unsigned char *p = read_coordinate(start, &x);
   // Blanks before X (right-aligned columns) make X no number: looked for
   // only then.
@@ -381,7 +374,7 @@ template <bool long_first>
 // Reads up to `capacity` lines that start at p and before `stop_at` into
 // `records`; returns the byte after the last one read. Each loop is a
 // function of its own, so that none weighs on the others' registers.
-template <bool with_third, bool long_first>
+template <bool with_third, Ladder ladder>
 [[gnu::noinline]] const unsigned char *read_fast_run(const unsigned char *p,
                                                      const unsigned char *stop_at,
                                                      PointRecord *records, std::size_t capacity,
@@ -389,12 +382,20 @@ template <bool with_third, bool long_first>
   std::size_t n = 0;
   const unsigned char *end;
   while (n < capacity && p < stop_at &&
-         (end = read_fast_line<long_first>(p, with_third, &records[n])) != nullptr) {
+         (end = read_fast_line<ladder>(p, with_third, &records[n])) != nullptr) {
     p = end;
     ++n;
   }
   *count = n;
   return p;
+}
+
+template <Ladder ladder>
+const unsigned char *read_fast_runs(const unsigned char *p, const unsigned char *stop_at,
+                                    bool with_third, PointRecord *records, std::size_t capacity,
+                                    std::size_t *count) {
+  return with_third ? read_fast_run<true, ladder>(p, stop_at, records, capacity, count)
+                    : read_fast_run<false, ladder>(p, stop_at, records, capacity, count);
 }
 
 }  // namespace
@@ -404,15 +405,22 @@ std::size_t read_fast_points_at(const InputStream *in, std::size_t *position, st
   const unsigned char *p = in->buffer + *position;
   const unsigned char *const stop_at = in->buffer + stop;
   std::size_t count = 0;
-  // A run whose first coordinate is long tries that rung first.
+  // A run tries first the rung its first coordinate takes.
   PlotCoordinate first;
-  const bool long_first = read_long_coordinate(p, &first) != nullptr;
-  if (with_third) {
-    p = long_first ? read_fast_run<true, true>(p, stop_at, records, capacity, &count)
-                   : read_fast_run<true, false>(p, stop_at, records, capacity, &count);
-  } else {
-    p = long_first ? read_fast_run<false, true>(p, stop_at, records, capacity, &count)
-                   : read_fast_run<false, false>(p, stop_at, records, capacity, &count);
+  const Ladder ladder = read_long_coordinate(p, &first) != nullptr ? Ladder::long_first
+                        : has_many_decimals(p)                    ? Ladder::many_decimals_first
+                                                                  : Ladder::short_first;
+  switch (ladder) {
+    case Ladder::long_first:
+      p = read_fast_runs<Ladder::long_first>(p, stop_at, with_third, records, capacity, &count);
+      break;
+    case Ladder::many_decimals_first:
+      p = read_fast_runs<Ladder::many_decimals_first>(p, stop_at, with_third, records, capacity,
+                                                      &count);
+      break;
+    case Ladder::short_first:
+      p = read_fast_runs<Ladder::short_first>(p, stop_at, with_third, records, capacity, &count);
+      break;
   }
   *position = static_cast<std::size_t>(p - in->buffer);
   return count;

@@ -88,11 +88,12 @@ inline unsigned leading_digits_below_7(std::uint64_t flags) {
   return static_cast<unsigned>(std::countr_zero(flags | (std::uint64_t{1} << 63))) / 8;
 }
 
-// The first `count` (1 to 7) digit values as a number whose bytes are in
-// the digits' order, the first digit in the top byte and zeros below the
-// last: digit strings of the same length compare as these numbers do.
-inline std::uint64_t digits_in_order(std::uint64_t values, unsigned count) {
-  return __builtin_bswap64(values & ((std::uint64_t{1} << (8 * count)) - 1));
+// `values` with every byte from the first one flagged by first_non_digits
+// on cleared: the digits a number starts with, all eight when none is
+// flagged. (The lowest flag, at bit 7 of its byte, shifted down to bit 0
+// and less one, is a mask of the bytes below it.)
+constexpr std::uint64_t leading_digit_values(std::uint64_t values, std::uint64_t flags) {
+  return values & (((flags & (0 - flags)) >> 7) - 1);
 }
 
 // The value of eight digit values, the first (lowest) the most
