@@ -336,7 +336,7 @@ int convert_point_list(const char *argument, const RunSettings &settings, std::F
   start_input(&work->input, input);
   start_output(&work->output, photoplot->stream);
 
-  start_parallel_conversion(&work->usual_lines, settings.parallel);
+  start_parallel_conversion(&work->usual_lines, settings.parallel, regular_file_size(input));
   int status = write_photoplot(work.get(), settings, errors);
   // A failed point ends the conversion with bytes still to write.
   finish_parallel_conversion(&work->usual_lines, &work->output);

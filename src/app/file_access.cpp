@@ -2,6 +2,8 @@
 
 #ifdef _WIN32
 #include <io.h>
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <windows.h>
 
 #include <cerrno>
@@ -65,6 +67,12 @@ std::FILE *open_for_reading(const char *path) { return open_wide(path, L"rb"); }
 
 bool is_same_fifo(const char *, const char *) { return false; }
 
+std::int64_t regular_file_size(std::FILE *file) {
+  struct _stat64 status;
+  if (_fstat64(_fileno(file), &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) return -1;
+  return status.st_size;
+}
+
 bool is_same_file(std::FILE *opened, const char *path) {
   static wchar_t wide[wide_path_capacity];
   if (!to_wide_path(path, wide)) return false;
@@ -105,6 +113,12 @@ bool is_same_file(std::FILE *opened, const char *path) {
   if (fstat(fileno(opened), &first) != 0 || stat(path, &second) != 0) return false;
   if (S_ISCHR(first.st_mode)) return false;
   return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+std::int64_t regular_file_size(std::FILE *file) {
+  struct stat status;
+  if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) return -1;
+  return status.st_size;
 }
 
 bool is_same_fifo(const char *first, const char *second) {

@@ -2,6 +2,7 @@
 // denote the same file.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 
 // Returns null and leaves errno set when the file cannot be opened.
@@ -10,6 +11,10 @@ std::FILE *open_for_reading(const char *path);
 // True when `path` names an existing file that is the very file `opened`
 // refers to, by whatever name: a link, another spelling of the folder, or on
 // Windows another letter case.
+// The size of `file` when it is a regular file; -1 for anything else (a
+// pipe, a terminal, a device), whose length is not known ahead.
+std::int64_t regular_file_size(std::FILE *file);
+
 // Terminals and other character devices (/dev/stdin and /dev/stdout on
 // one terminal) may be both read and written; any other file may not.
 bool is_same_file(std::FILE *opened, const char *path);

@@ -336,10 +336,13 @@ std::uint64_t take_parts(ParallelConversion *conversion, InputStream *in, Output
 
 }  // namespace
 
-void start_parallel_conversion(ParallelConversion *conversion, const ParallelSettings &settings) {
+void start_parallel_conversion(ParallelConversion *conversion, const ParallelSettings &settings,
+                               std::int64_t list_size) {
   conversion->settings = settings;
-  conversion->workers =
-      settings.workers != 0 ? settings.workers : usable_workers(built_worker_cap);
+  const bool short_list = list_size >= 0 && list_size < least_shared_list_size;
+  conversion->workers = settings.workers != 0 ? settings.workers
+                        : short_list          ? 1
+                                              : usable_workers(built_worker_cap);
   if (conversion->workers > max_workers) conversion->workers = max_workers;
   conversion->plan = PlanState::none;
   conversion->input = nullptr;

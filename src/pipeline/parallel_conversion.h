@@ -113,8 +113,10 @@ struct ParallelConversion {
   char aside_storage[output_buffer_size];
 };
 
-// Prepares a conversion; starts no thread yet.
-void start_parallel_conversion(ParallelConversion *conversion, const ParallelSettings &settings);
+// Prepares a conversion of a list of `list_size` bytes (-1 when not known,
+// as for a pipe); starts no thread yet.
+void start_parallel_conversion(ParallelConversion *conversion, const ParallelSettings &settings,
+                               std::int64_t list_size);
 
 // Converts the usual lines from `in`'s position on, within the current
 // block, and writes their flashes after everything written to `out` so far.

@@ -23,5 +23,11 @@ struct ParallelSettings {
   std::uint64_t first_shared_block;
 };
 
+// A list whose size is known to be below this is converted by the driver
+// alone when the number of workers is left to the program: the threads'
+// fixed price was measured to outweigh their gain up to about 6 MB
+// (4 MB: 1.24 times the one-thread time; 6 MB: 0.95; 10 MB: 0.84).
+constexpr std::int64_t least_shared_list_size = std::int64_t{8} << 20;
+
 inline constexpr ParallelSettings usual_parallel_settings{0, std::size_t{1} << 14,
                                                           std::size_t{1} << 17, 16};
