@@ -78,11 +78,14 @@ std::string through_fifo(const std::string &path, Convert convert) {
   std::thread reader([&] {
     char block[65536];
     for (;;) {
+      // The flag first: once it is set, everything written is in the
+      // FIFO, so a read that then finds nothing has read it all.
+      const bool written = converted;
       const ssize_t got = read(end, block, sizeof block);
       if (got > 0) {
         bytes.append(block, static_cast<std::size_t>(got));
-      } else if (converted) {
-        break;  // everything written is read: the writer has closed
+      } else if (written) {
+        break;
       } else {
         pollfd wait{end, POLLIN, 0};
         poll(&wait, 1, 10);
