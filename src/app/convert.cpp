@@ -149,6 +149,15 @@ const char *outcome_of_failure(const PhotoplotFile &photoplot) {
                                   : "; no photoplot file was made";
 }
 
+// A point that cannot be flashed ends the conversion, its line named.
+int report_bad_point(const Workspace *work, PointFault fault, PlotFormat format,
+                     std::FILE *errors) {
+  report(errors, "point list \"%s\", line %llu: %s%s", work->shown_from.text,
+         static_cast<unsigned long long>(work->input.line_number), describe(fault, format),
+         outcome_of_failure(work->photoplot));
+  return exit_conversion_failed;
+}
+
 // The flash of one point, and its trace line when tracing.
 inline void write_point(Workspace *work, const PointRecord &record, bool tracing) {
   write_flash(&work->output, record.x, record.y);
@@ -222,10 +231,7 @@ int write_points_as_asked(Workspace *work, const RunSettings &settings, std::FIL
     PointRecord record;
     const PointFault fault = read_point_as(work->line, work->field, reading, &record);
     if (fault != PointFault::none) {
-      report(errors, "point list \"%s\", line %llu: %s%s", work->shown_from.text,
-             static_cast<unsigned long long>(in->line_number), describe(fault, settings.format),
-             outcome_of_failure(work->photoplot));
-      return exit_conversion_failed;
+      return report_bad_point(work, fault, settings.format, errors);
     }
     if (settings.format == PlotFormat::current)
       write_current_flash(out, record.x.units, record.y.units);
@@ -248,31 +254,22 @@ int write_photoplot(Workspace *work, const RunSettings &settings, std::FILE *err
   }
 
   const bool tracing = settings.trace_switch == 0;
-  // Copies the loop can keep in registers.
-  const std::int32_t x_column = settings.x_column, y_column = settings.y_column,
-                     third_column = settings.third_column;
   // Runs of lines of the usual shape are read straight from the input
   // block, shared among the workers when nothing is traced; any other line
   // takes the general road.
-  const bool plain_columns = x_column == 1 && y_column == 2 && third_column == 3;
   InputStream *in = &work->input;
   for (;;) {
-    if (plain_columns) {
-      const std::uint64_t count = tracing ? convert_traced_lines(work)
-                                          : convert_usual_lines(&work->usual_lines, in, out);
-      if (out->error != 0) break;
-      if (count != 0) continue;
-    }
+    const std::uint64_t count =
+        tracing ? convert_traced_lines(work) : convert_usual_lines(&work->usual_lines, in, out);
+    if (out->error != 0) break;
+    if (count != 0) continue;
     PointRecord record;
     PointFault fault = PointFault::none;
-    if (!next_point_general(in, work->line, work->field, x_column, y_column, third_column,
-                            &record, &fault))
+    if (!next_point_general(in, work->line, work->field, settings.x_column, settings.y_column,
+                            settings.third_column, &record, &fault))
       break;
     if (fault != PointFault::none) {
-      report(errors, "point list \"%s\", line %llu: %s%s", work->shown_from.text,
-             static_cast<unsigned long long>(in->line_number), describe(fault, settings.format),
-             outcome_of_failure(work->photoplot));
-      return exit_conversion_failed;
+      return report_bad_point(work, fault, settings.format, errors);
     }
     write_point(work, record, tracing);
     if (out->error != 0) break;
