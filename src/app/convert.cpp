@@ -24,6 +24,7 @@ constexpr std::size_t aperture_text_limit = 250;    // "D10C," and the text fit 
 constexpr char layer_name[] = "CENTER";
 constexpr std::int32_t aperture_number = 10;
 constexpr std::int32_t end_code = 2;
+
 struct ConversionRequest {
   char from[path_buffer_size];
   char to[path_buffer_size];
@@ -45,7 +46,6 @@ struct Workspace {
   ShownName shown_from;
   ShownName shown_to;
 };
-
 
 void trace_request(OutputStream *trace, const ConversionRequest &request) {
   put_text(trace, "from = ");
