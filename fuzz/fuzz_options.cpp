@@ -147,7 +147,7 @@ void check_point_line(const std::uint8_t *data, std::size_t size) {
   PointReading reading{x_column, y_column, 3, LengthUnit::millimetre, CoordinateUnit::plot_unit,
                        false};
   const PointFault fault = read_point_as(line.c_str(), field, reading, &as_asked);
-  require(fault == plain_fault && as_asked.x.units == plain.x.units && as_asked.y.units == plain.y.units);
+  require(fault == plain_fault && plot_units(as_asked.x) == plot_units(plain.x) && plot_units(as_asked.y) == plot_units(plain.y));
   reading.numbers_required = true;
   reading.unit = (choice & 0x100) != 0 ? LengthUnit::mil : LengthUnit::millimetre;
   reading.coordinate_unit =
@@ -156,7 +156,7 @@ void check_point_line(const std::uint8_t *data, std::size_t size) {
   if (strict_fault == PointFault::x_no_number || strict_fault == PointFault::y_no_number) return;
   if (reading.unit == LengthUnit::millimetre &&
       reading.coordinate_unit == CoordinateUnit::plot_unit)
-    require(strict_fault == plain_fault && strict.x.units == plain.x.units && strict.y.units == plain.y.units);
+    require(strict_fault == plain_fault && plot_units(strict.x) == plot_units(plain.x) && plot_units(strict.y) == plot_units(plain.y));
 }
 
 }  // namespace

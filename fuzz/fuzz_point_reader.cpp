@@ -91,7 +91,7 @@ Reading read_all(const std::string &bytes) {
 bool same_records(const Reading &a, const Reading &b) {
   if (a.records.size() != b.records.size() || a.faults != b.faults) return false;
   for (std::size_t i = 0; i < a.records.size(); ++i) {
-    if (a.records[i].x.units != b.records[i].x.units || a.records[i].y.units != b.records[i].y.units)
+    if (plot_units(a.records[i].x) != plot_units(b.records[i].x) || plot_units(a.records[i].y) != plot_units(b.records[i].y))
       return false;
     if (std::memcmp(&a.records[i].third, &b.records[i].third, sizeof(double)) != 0) return false;
   }
@@ -100,13 +100,16 @@ bool same_records(const Reading &a, const Reading &b) {
 
 // Digits handed over with a coordinate must be those of its magnitude,
 // eight of them, the most significant in the lowest byte.
-void check_digits(std::int32_t value, std::uint64_t digits) {
-  if (digits == 0) return;
-  std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(static_cast<std::int64_t>(value))
-                                      : static_cast<std::uint64_t>(value);
-  require(magnitude < 100000000);
-  for (int i = 7; i >= 0; --i, magnitude /= 10)
-    require(((digits >> (8 * i)) & 0xFF) == '0' + magnitude % 10);
+// A coordinate in its digit form: eight digits below 10^8, and units
+// only its sign, none for zero. (Its value is checked against the
+// general road's.)
+void check_digit_form(PlotCoordinate coordinate) {
+  if (coordinate.digit_text == no_digit_text) return;
+  for (int i = 0; i < 8; ++i) {
+    const unsigned byte = (coordinate.digit_text >> (8 * i)) & 0xFF;
+    require(byte >= '0' && byte <= '9');
+  }
+  require(coordinate.units == (plot_units(coordinate) < 0 ? -1 : 0));
 }
 
 // The list as the converter reads it: runs of the fast road's lines straight from the
@@ -123,8 +126,8 @@ Reading read_all_directly(const std::string &bytes) {
   for (;;) {
     const std::size_t count = read_fast_points(&in, in.length, true, batch, std::size(batch));
     for (std::size_t i = 0; i < count; ++i) {
-      check_digits(batch[i].x.units, batch[i].x.digit_text);
-      check_digits(batch[i].y.units, batch[i].y.digit_text);
+      check_digit_form(batch[i].x);
+      check_digit_form(batch[i].y);
       reading.records.push_back(batch[i]);
       reading.faults.push_back(PointFault::none);
     }

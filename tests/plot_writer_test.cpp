@@ -117,8 +117,11 @@ TEST(PlotWriter, WritesGivenDigitsAsItFormatsTheCoordinates) {
     }
   }
   for (std::int32_t v = 1; v < 100000000; v = v * 3 + 7) values.push_back(-v);
-  const auto magnitude = [](std::int32_t v) {
-    return v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
+  // The digit form: the digits of the magnitude, and the sign alone.
+  const auto digit_form = [](std::int32_t v) {
+    const std::uint32_t magnitude =
+        v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
+    return PlotCoordinate{v < 0 ? -1 : 0, digits_of(magnitude)};
   };
   // Every value as X and as Y, both ways, each way into one file.
   const std::size_t n = values.size();
@@ -128,16 +131,15 @@ TEST(PlotWriter, WritesGivenDigitsAsItFormatsTheCoordinates) {
   const std::string copied = written_by([&](OutputStream *out) {
     for (std::size_t i = 0; i < n; ++i) {
       const std::int32_t x = values[i], y = values[n - 1 - i];
-      write_flash(out, PlotCoordinate{x, digits_of(magnitude(x))},
-                  PlotCoordinate{y, digits_of(magnitude(y))});
+      write_flash(out, digit_form(x), digit_form(y));
     }
   });
   // With one digit text unknown, the writer formats both.
   const std::string half_known = written_by([&](OutputStream *out) {
     for (std::size_t i = 0; i < n; ++i) {
       const std::int32_t x = values[i], y = values[n - 1 - i];
-      write_flash(out, PlotCoordinate{x, i % 2 == 0 ? digits_of(magnitude(x)) : no_digit_text},
-                  PlotCoordinate{y, i % 2 == 0 ? no_digit_text : digits_of(magnitude(y))});
+      write_flash(out, i % 2 == 0 ? digit_form(x) : coordinate_of_units(x),
+                  i % 2 == 0 ? coordinate_of_units(y) : digit_form(y));
     }
   });
   EXPECT_GT(formatted.size(), 30 * n);

@@ -155,14 +155,14 @@ TEST(PointRecords, ReadFieldsByColumn) {
   for (const RecordCase &c : cases) {
     PointRecord record{};
     EXPECT_EQ(read_point_record(c.line, field, 1, 2, 3, &record), PointFault::none) << c.line;
-    EXPECT_EQ(record.x.units, c.x) << c.line;
-    EXPECT_EQ(record.y.units, c.y) << c.line;
+    EXPECT_EQ(plot_units(record.x), c.x) << c.line;
+    EXPECT_EQ(plot_units(record.y), c.y) << c.line;
     EXPECT_EQ(record.third, c.third) << c.line;
   }
   PointRecord swapped{};
   EXPECT_EQ(read_point_record("1 2 3", field, 2, 1, 3, &swapped), PointFault::none);
-  EXPECT_EQ(swapped.x.units, 20000);
-  EXPECT_EQ(swapped.y.units, 10000);
+  EXPECT_EQ(plot_units(swapped.x), 20000);
+  EXPECT_EQ(plot_units(swapped.y), 10000);
 }
 
 TEST(PointRecords, ReportCoordinatesOutsideThePlotRange) {
@@ -250,8 +250,8 @@ void expect_point_at_a_time_agrees(bool with_third) {
     ASSERT_EQ(in[0].line_number, in[1].line_number);
     if (general_fault != PointFault::none) continue;
     ++points;
-    ASSERT_EQ(direct.x.units, general.x.units) << "line " << in[1].line_number << ": " << line[1];
-    ASSERT_EQ(direct.y.units, general.y.units) << "line " << in[1].line_number << ": " << line[1] << (with_third ? " (with the third value)" : "");
+    ASSERT_EQ(plot_units(direct.x), plot_units(general.x)) << "line " << in[1].line_number << ": " << line[1];
+    ASSERT_EQ(plot_units(direct.y), plot_units(general.y)) << "line " << in[1].line_number << ": " << line[1] << (with_third ? " (with the third value)" : "");
     if (with_third) {
       ASSERT_EQ(std::bit_cast<std::uint64_t>(direct.third), std::bit_cast<std::uint64_t>(general.third))
           << "line " << in[1].line_number << ": " << line[1];
@@ -320,22 +320,24 @@ RoadsCount expect_roads_agree(const std::string &bytes, bool with_third) {
     EXPECT_EQ(direct_fault, general_fault) << where;
     if (general_fault != PointFault::none || direct_fault != PointFault::none) continue;
     ++count.points;
-    EXPECT_EQ(direct.x.units, general.x.units) << where;
-    EXPECT_EQ(direct.y.units, general.y.units) << where;
+    EXPECT_EQ(plot_units(direct.x), plot_units(general.x)) << where;
+    EXPECT_EQ(plot_units(direct.y), plot_units(general.y)) << where;
     if (with_third) {
       EXPECT_EQ(std::bit_cast<std::uint64_t>(direct.third), std::bit_cast<std::uint64_t>(general.third))
           << where;
     }
     EXPECT_EQ(general.x.digit_text, 0u);
     EXPECT_EQ(general.y.digit_text, 0u);
-    for (const auto &[value, digits] :
-         {std::pair{direct.x.units, direct.x.digit_text}, std::pair{direct.y.units, direct.y.digit_text}}) {
-      if (digits == 0) continue;
+    for (const PlotCoordinate coordinate : {direct.x, direct.y}) {
+      if (coordinate.digit_text == no_digit_text) continue;
       ++count.with_digits;
+      const std::int32_t value = plot_units(coordinate);
       const std::uint32_t magnitude =
           value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
       EXPECT_LT(magnitude, 100000000u) << where;
-      EXPECT_EQ(digits, digits_of(magnitude)) << where;
+      EXPECT_EQ(coordinate.digit_text, digits_of(magnitude)) << where;
+      // In the digit form, units is only the sign, and zero has none.
+      EXPECT_EQ(coordinate.units, value < 0 ? -1 : 0) << where;
     }
     if (::testing::Test::HasFailure()) break;
   }
@@ -565,9 +567,9 @@ TEST(PointRecords, LongCoordinatesHandOverTheirDigits) {
       std::snprintf(text, sizeof text, "%s %s", number.c_str(), number.c_str());
       ASSERT_EQ(read_point_record(text, field, 1, 2, 3, &general), PointFault::none) << number;
       for (const PointRecord &record : records) {
-        EXPECT_EQ(record.x.units, general.x.units) << number;
-        EXPECT_EQ(record.y.units, general.y.units) << number;
-        const auto magnitude = static_cast<std::uint32_t>(std::llabs(std::int64_t{record.x.units}));
+        EXPECT_EQ(plot_units(record.x), plot_units(general.x)) << number;
+        EXPECT_EQ(plot_units(record.y), plot_units(general.y)) << number;
+        const auto magnitude = static_cast<std::uint32_t>(std::llabs(std::int64_t{plot_units(record.x)}));
         if (c.magnitude != 0) {
           EXPECT_EQ(magnitude, c.magnitude) << number;
         }

@@ -64,9 +64,9 @@ void trace_request(OutputStream *trace, const ConversionRequest &request) {
 // nan or -nan), which the C runtimes' printf does not.
 void trace_point(OutputStream *trace, const PointRecord &record) {
   char text[512];
-  char *p = format_int32(text, record.x.units);
+  char *p = format_int32(text, plot_units(record.x));
   std::memcpy(p, " : ", 3);
-  p = format_int32(p + 3, record.y.units);
+  p = format_int32(p + 3, plot_units(record.y));
   std::memcpy(p, " : ", 3);
   p = std::to_chars(p + 3, text + 400, record.third, std::chars_format::fixed, 6).ptr;
   put_bytes(trace, text, static_cast<std::size_t>(p - text));
@@ -234,7 +234,7 @@ int write_points_as_asked(Workspace *work, const RunSettings &settings, std::FIL
       return report_bad_point(work, fault, settings.format, errors);
     }
     if (settings.format == PlotFormat::current)
-      write_current_flash(out, record.x.units, record.y.units);
+      write_current_flash(out, plot_units(record.x), plot_units(record.y));
     else
       write_flash(out, record.x, record.y);
     if (tracing) trace_point(&work->trace, record);

@@ -70,18 +70,24 @@ namespace {
   return end;
 }
 
-// The units and digit text of a coordinate of magnitude q or q + 1 (`up`),
-// q's digit values in `placed`: a last digit of 9 that goes up carries, and
-// 99999999 + 1 has nine digits, which the writer formats itself.
-[[gnu::always_inline]] inline void set_rounded(std::int32_t units, std::uint64_t placed, bool up,
+// A coordinate of magnitude q or q + 1 (`up`), q's digit values in
+// `placed`, in its digit form: a last digit of 9 that goes up carries, and
+// 99999999 + 1 has nine digits, which only the value form holds.
+[[gnu::always_inline]] inline void set_rounded(bool negative, std::uint64_t placed, bool up,
                                                PlotCoordinate *coordinate) {
   const std::uint64_t values = placed + (std::uint64_t{up} << 56);
   std::uint64_t text = digit_text_of(values);
   if ((values >> 56) > 9) {
     const std::uint64_t carried = digit_values_plus_one(placed);
-    text = carried == 0 ? no_digit_text : digit_text_of(carried);
+    if (carried == 0) {
+      constexpr std::int32_t nine_digits = 100000000;
+      *coordinate = coordinate_of_units(negative ? -nine_digits : nine_digits);
+      return;
+    }
+    text = digit_text_of(carried);
   }
-  coordinate->units = units;
+  // Zero has no sign.
+  coordinate->units = -static_cast<std::int32_t>(negative & (values != 0));
   coordinate->digit_text = text;
 }
 
@@ -127,7 +133,7 @@ template <unsigned whole>
   if (!leading_fraction_plot_units(eight_digits_value(placed), top_value, rest_zero, negative,
                                    &units, &up))
     return nullptr;
-  set_rounded(units, placed, up, coordinate);
+  set_rounded(negative, placed, up, coordinate);
   return end;
 }
 
@@ -169,12 +175,11 @@ template <const unsigned char *(*read)(const unsigned char *, PlotCoordinate *)>
   return end;
 }
 
-// A coordinate of exactly q units, q's digit values in `placed`.
+// A coordinate of exactly q units, q's digit values in `placed`, in its
+// digit form; zero has no sign.
 [[gnu::always_inline]] inline void set_exact(std::uint64_t placed, bool negative,
                                              PlotCoordinate *coordinate) {
-  const auto magnitude = static_cast<std::int32_t>(eight_digits_value(placed));
-  const std::int32_t minus = -static_cast<std::int32_t>(negative);  // all ones or 0
-  coordinate->units = (magnitude ^ minus) - minus;
+  coordinate->units = -static_cast<std::int32_t>(negative & (placed != 0));
   coordinate->digit_text = digit_text_of(placed);
 }
 
@@ -186,7 +191,6 @@ template <const unsigned char *(*read)(const unsigned char *, PlotCoordinate *)>
                                                                 std::uint64_t placed,
                                                                 std::uint64_t rest, bool negative,
                                                                 PlotCoordinate *coordinate) {
-  const std::uint64_t q = eight_digits_value(placed);
   // r rounds up when its digits come after 5 and k - 1 zeros: its first
   // digit is 5 or more, and r is no exact tie, 5 alone. Up to six digits,
   // only a tie lies near enough to the half for split_fraction_plot_units
@@ -194,14 +198,13 @@ template <const unsigned char *(*read)(const unsigned char *, PlotCoordinate *)>
   bool up = (rest & 0xFF) >= 5;
   if (rest == 5) {
     // An exact tie (q is below 10^8, in range) is settled by its double.
+    const std::uint64_t q = eight_digits_value(placed);
     std::uint64_t magnitude;
     if (q == 0 || !tie_magnitude(q, &magnitude))
       return apart<read_any_coordinate>(start, coordinate);
     up = magnitude != q;
   }
-  const auto magnitude = static_cast<std::int32_t>(q + up);
-  const std::int32_t minus = -static_cast<std::int32_t>(negative);  // all ones or 0
-  set_rounded((magnitude ^ minus) - minus, placed, up, coordinate);
+  set_rounded(negative, placed, up, coordinate);
   return end;
 }
 
@@ -226,7 +229,7 @@ template <const unsigned char *(*read)(const unsigned char *, PlotCoordinate *)>
   if (!split_fraction_plot_units(eight_digits_value(placed), digits_value(rest, k), k, negative,
                                  &units, &up))
     return apart<read_any_coordinate>(start, coordinate);
-  set_rounded(units, placed, up, coordinate);
+  set_rounded(negative, placed, up, coordinate);
   return end;
 }
 

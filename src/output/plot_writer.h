@@ -36,29 +36,34 @@ void write_aperture_select(OutputStream *out, std::int32_t number);
 constexpr std::size_t flash_position_room = 24;
 constexpr std::size_t flash_record_room = 2 * flash_position_room + 16;
 
-// "X<x>Y<y>" is written at `line` and ends at `end`, in room reserved for
-// a whole record: completes it as X<x>Y<y>D02*X<x>Y<y>D03* and CR LF. The
-// copy of the position always moves 24 bytes (through a local, the halves
-// may overlap); what follows it then overwrites the surplus.
-inline void finish_flash(OutputStream *out, char *line, char *end) {
+// "X<x>Y<y>" is written at `line` and ends at `end`, in room for a whole
+// record: completes it as X<x>Y<y>D02*X<x>Y<y>D03* and CR LF, and returns
+// its end. The copy of the position always moves 24 bytes, all read before
+// any is stored, as the halves may overlap; what follows it then
+// overwrites the surplus.
+inline char *finish_flash(char *line, char *end) {
   const std::size_t position_length = static_cast<std::size_t>(end - line);
+  std::uint64_t position[3];
+  std::memcpy(&position[0], line, 8);
+  std::memcpy(&position[1], line + 8, 8);
+  std::memcpy(&position[2], line + 16, 8);
   char *p = end;
   std::memcpy(p, "D02*", 4);
   p += 4;
-  char position[flash_position_room];
-  std::memcpy(position, line, flash_position_room);
-  std::memcpy(p, position, flash_position_room);
+  std::memcpy(p, &position[0], 8);
+  std::memcpy(p + 8, &position[1], 8);
+  std::memcpy(p + 16, &position[2], 8);
   p += position_length;
   std::memcpy(p, "D03*\r\n", 6);
-  commit_output(out, p + 6);
+  return p + 6;
 }
 
 // X<x>Y<y>D02*X<x>Y<y>D03*: move to the point with the exposure off, then
-// flash the selected aperture there. Coordinates are in 0.0001 mm and are
+// flash the selected aperture there, at `line` with flash_record_room
+// bytes of room; returns the end. Coordinates are in 0.0001 mm and are
 // written in full, never clipped to the eight digits the format announces.
 // Inline: it runs once for every point.
-inline void write_flash(OutputStream *out, std::int32_t x, std::int32_t y) {
-  char *const line = reserve_output(out, flash_record_room);
+inline char *put_flash_units(char *line, std::int32_t x, std::int32_t y) {
   // The move and the flash carry the same coordinates: format "X<x>Y<y>"
   // once and copy it into the second half.
   char *p = line;
@@ -66,30 +71,30 @@ inline void write_flash(OutputStream *out, std::int32_t x, std::int32_t y) {
   p = format_int32(p, x);
   *p++ = 'Y';
   p = format_int32(p, y);
-  finish_flash(out, line, p);
+  return finish_flash(line, p);
 }
 
-// The same record from the digit texts of the coordinates (see
-// PlotCoordinate) and their signs.
-inline void write_flash_digits(OutputStream *out, bool x_negative, std::uint64_t x_text,
-                               bool y_negative, std::uint64_t y_text) {
-  char *const line = reserve_output(out, flash_record_room);
+// The record of a point as the reader hands it over: the digit texts are
+// copied when both coordinates are in their digit form, else the values
+// are formatted. (Every byte of a digit text holds the bits of '0': two
+// share a bit when both are digit texts.)
+inline char *put_flash(char *line, PlotCoordinate x, PlotCoordinate y) {
+  if ((x.digit_text & y.digit_text) == 0)
+    return put_flash_units(line, plot_units(x), plot_units(y));
   char *p = line;
   *p++ = 'X';
-  p = put_digit_text(p, x_negative, x_text);
+  p = put_digit_text(p, is_negative(x), x.digit_text);
   *p++ = 'Y';
-  p = put_digit_text(p, y_negative, y_text);
-  finish_flash(out, line, p);
+  p = put_digit_text(p, is_negative(y), y.digit_text);
+  return finish_flash(line, p);
 }
 
-// The record of a point as the reader hands it over: its digit texts are
-// copied when both are known, else the units are formatted. (Every byte of
-// a digit text holds the bits of '0': two share a bit when both are known.)
+inline void write_flash(OutputStream *out, std::int32_t x, std::int32_t y) {
+  commit_output(out, put_flash_units(reserve_output(out, flash_record_room), x, y));
+}
+
 inline void write_flash(OutputStream *out, PlotCoordinate x, PlotCoordinate y) {
-  if ((x.digit_text & y.digit_text) != 0)
-    write_flash_digits(out, x.units < 0, x.digit_text, y.units < 0, y.digit_text);
-  else
-    write_flash(out, x.units, y.units);
+  commit_output(out, put_flash(reserve_output(out, flash_record_room), x, y));
 }
 
 // %M<code>*%, the code with at least two digits: %M02*%.

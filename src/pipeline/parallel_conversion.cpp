@@ -80,7 +80,10 @@ std::uint64_t convert_run(const InputStream *in, std::size_t *position, std::siz
     }
     const std::size_t count =
         read_fast_points_at(in, position, stop, false, records, lines_per_batch);
-    for (std::size_t i = 0; i < count; ++i) write_flash(out, records[i].x, records[i].y);
+    // Room for the whole batch at once.
+    char *p = reserve_output(out, lines_per_batch * flash_record_room);
+    for (std::size_t i = 0; i < count; ++i) p = put_flash(p, records[i].x, records[i].y);
+    commit_output(out, p);
     lines += count;
     if (count < lines_per_batch || out->error != 0) break;
   }
