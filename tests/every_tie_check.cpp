@@ -3,7 +3,9 @@
 // both signs, written with five decimals as the fast road meets it. Where
 // split_fraction_plot_units answers (its tie rule, tie_magnitude, leaves
 // some ties to the full arithmetic), its units must be those of the double
-// path, to_plot_units(decimal_to_double(...)).
+// path, to_plot_units(decimal_to_double(...)). So must the magnitude of
+// the fast road's own entry, split_tie_rounds_up, from 1 mm on
+// (where both signs are in range).
 //
 //   cmake --build --preset default --target check_every_tie
 #include <atomic>
@@ -30,6 +32,21 @@ void check_ties(std::uint64_t first, std::uint64_t step, Tally *tally) {
     for (const bool negative : {false, true}) {
       std::int32_t units = 0;
       bool up = false;
+      const auto whole = static_cast<std::uint32_t>(q / 10000);
+      // Where q + 1 units is in range whatever the sign.
+      if (whole != 0 && q < 0x7FFFFFFF &&
+          split_tie_rounds_up(whole, static_cast<std::uint32_t>(q % 10000), &up)) {
+        ++answered;
+        std::int32_t expected = 0;
+        const DecimalNumber tie{10 * q + 5, -5, negative};
+        const std::int64_t magnitude = static_cast<std::int64_t>(q + up);
+        if (to_plot_units(decimal_to_double(tie), &expected) != PlotUnitsResult::ok ||
+            expected != (negative ? -magnitude : magnitude)) {
+          if (wrong++ < 10)
+            std::printf("tie %s%" PRIu64 ".5 units: split entry %" PRId64 ", double path %" PRId32 "\n",
+                        negative ? "-" : "", q, magnitude, expected);
+        }
+      }
       if (!split_fraction_plot_units(q, 5, 1, negative, &units, &up)) continue;
       ++answered;
       std::int32_t expected = 0;
@@ -55,7 +72,7 @@ int main() {
   std::vector<std::thread> workers;
   for (unsigned t = 0; t < threads; ++t) workers.emplace_back(check_ties, t, threads, &tally);
   for (std::thread &worker : workers) worker.join();
-  std::printf("%" PRIu64 " ties, %" PRIu64 " settled by the shortcut, %" PRIu64 " wrong\n",
+  std::printf("%" PRIu64 " ties, %" PRIu64 " settled by the two shortcuts, %" PRIu64 " wrong\n",
               2 * tie_count, tally.answered.load(), tally.wrong.load());
-  return tally.wrong == 0 && tally.answered > tie_count ? 0 : 1;
+  return tally.wrong == 0 && tally.answered > 3 * tie_count ? 0 : 1;
 }

@@ -484,6 +484,55 @@ TEST(PlotUnits, LeadingFractionEntryAgreesWithDoublePath) {
   }
 }
 
+// The tie rule's shortcuts against the test worked out in full
+// (near_tie_magnitude): the side of the tie read from x * ceil(2^64 / 625)
+// for every x the readers can give, the whole rule on every q up to
+// 300000 and a spread of larger ones, and the split entry of the fast
+// road on every fraction of a spread of whole millimetres.
+TEST(PlotUnits, TieShortcutsAgreeWithTheWorkedOutTest) {
+  long side_mismatches = 0;
+  for (std::uint32_t x = 0; x < (1u << 24); ++x) {
+    const std::uint32_t r = x % 625;
+    bool up = false;
+    const bool answered = tie_side(x, &up);
+    const bool near = r <= 2 || r >= 623;
+    if (answered == near || (answered && up != (r > 312))) ++side_mismatches;
+  }
+  EXPECT_EQ(side_mismatches, 0);
+
+  std::vector<u64> quotients;
+  for (u64 q = 1; q < 300000; ++q) quotients.push_back(q);
+  for (u64 q = 300000; q <= (u64{1} << 31); q += q / 1000 + 7) quotients.push_back(q);
+  long answered_count = 0;
+  for (const u64 q : quotients) {
+    u64 magnitude = 0, worked_out = 0;
+    if (!tie_magnitude(q, &magnitude)) continue;
+    ++answered_count;
+    ASSERT_TRUE(near_tie_magnitude(q, &worked_out)) << q;
+    ASSERT_EQ(magnitude, worked_out) << q;
+  }
+  EXPECT_GT(answered_count, static_cast<long>(quotients.size()) * 9 / 10);
+
+  std::vector<std::uint32_t> wholes = {9999, 10000, 99999, 214748};
+  for (std::uint32_t whole = 1; whole <= 40; ++whole) wholes.push_back(whole);
+  for (std::uint32_t power = 64; power < (1u << 18); power *= 2)
+    for (const std::uint32_t whole : {power - 1, power, power + 1}) wholes.push_back(whole);
+  long split_count = 0, split_answered = 0;
+  for (const std::uint32_t whole : wholes) {
+    for (std::uint32_t fraction = 0; fraction < 10000; ++fraction) {
+      const u64 q = u64{whole} * 10000 + fraction;
+      bool up = false;
+      u64 worked_out = 0;
+      ++split_count;
+      if (!split_tie_rounds_up(whole, fraction, &up)) continue;
+      ++split_answered;
+      ASSERT_TRUE(near_tie_magnitude(q, &worked_out)) << q;
+      ASSERT_EQ(q + up, worked_out) << q;
+    }
+  }
+  EXPECT_GT(split_answered, split_count * 9 / 10);
+}
+
 // --- Differential run against the x87 unit ---------------------------------
 //
 // Where long double is the x87 extended format, one long double multiply or

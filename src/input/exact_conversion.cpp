@@ -479,3 +479,19 @@ PlotUnitsResult decimal_to_plot_units(DecimalNumber number, std::int32_t *units)
   }
   return to_plot_units(decimal_to_double(number), units);
 }
+
+bool near_tie_magnitude(std::uint64_t q, std::uint64_t *magnitude) {
+  const std::uint64_t n = 2 * q + 1;
+  int s = std::countl_zero(n) - 2;  // n * 2^s has 62 bits
+  std::uint64_t w = n << s;
+  if (w < std::uint64_t{625} << 52) {
+    w <<= 1;
+    ++s;
+  }
+  const std::uint64_t r = w % 625;
+  const bool up = r > 312;
+  const std::uint64_t error = (up ? 625 - r : r) << (62 - s);
+  if (error <= 2 * (q + 2) + 256) return false;
+  *magnitude = q + up;
+  return true;
+}

@@ -101,25 +101,82 @@ inline bool whole_number_double(std::uint64_t digits, std::int64_t exponent, boo
 // rounding decides the tie. Values that are doubles as written (E = 0, n a
 // multiple of 625) and the few others that close are left to the full
 // arithmetic.
-inline bool tie_magnitude(std::uint64_t q, std::uint64_t *magnitude) {
-  const std::uint64_t n = 2 * q + 1;
-  int s = std::countl_zero(n) - 2;  // n * 2^s has 62 bits
-  std::uint64_t w = n << s;
-  if (w < std::uint64_t{625} << 52) {
-    w <<= 1;
-    ++s;
-  }
-  const std::uint64_t r = w % 625;
-  const bool up = r > 312;
+//
+// Finding r without w. Write b for the place of the highest bit of
+// n / 625 (rounded down), so that 2^b <= n / 625 < 2^(b + 1): then s is
+// 52 - b, as n * 2^(52 - b) lies in [625 * 2^52, 625 * 2^53), and
+// r = (n mod 625) * (2^s mod 625) mod 625.
+struct TieFactors {
+  std::uint32_t of[53];  // 2^(52 - b) mod 625, for b = 0 to 52
+};
+
+constexpr TieFactors make_tie_factors() {
+  TieFactors factors{};
+  std::uint32_t power = 1;
+  for (unsigned s = 0; s <= 52; ++s, power = power * 2 % 625) factors.of[52 - s] = power;
+  return factors;
+}
+
+inline constexpr TieFactors tie_factors = make_tie_factors();
+
+// A number congruent to w modulo 625, from any `n_part` below 2^32 / 625
+// congruent to n, and b.
+inline std::uint32_t tie_residue(std::uint32_t n_part, unsigned b) {
+  return n_part * tie_factors.of[b];
+}
+
+// k 625ths of 2^64, floor(k * 2^64 / 625), for k < 625, in 64-bit
+// arithmetic: 2^64 is 625 * floor(2^64 / 625) + 366.
+constexpr std::uint64_t sixhundred_twentyfifths(std::uint64_t k) {
+  return k * (~std::uint64_t{0} / 625) + k * 366 / 625;
+}
+
+// The side of the tie from x, congruent to w modulo 625, for q >= 89:
+// `*up` when the magnitude is q + 1; false when |E| < 3, which the full
+// test must settle.
+//
+// r is never worked out. With c = ceil(2^64 / 625) and x = 625 k + r,
+// x c modulo 2^64 is 2^64 r / 625 + x (625 c - 2^64) / 625, where the
+// second term is below x < 2^32: r as a fraction of 2^64, off by far less
+// than the 2^64 / 625 between two values of r. So r > 312 when that
+// fraction is 2^63 or more, and r is 623, 624, 0, 1 or 2 when the
+// fraction less 623 625ths of 2^64, modulo 2^64, is below 5 625ths.
+inline bool tie_side(std::uint32_t x, bool *up) {
+  const std::uint64_t fraction = x * (sixhundred_twentyfifths(1) + 1);
   // w < 625 * 2^53 gives 2^(62 - s) > n * 2^9 / 625, so with |E| >= 3 and
   // q >= 89 the test holds without working it out:
   // 3 * 2^(62 - s) > 2.45 (2q + 1) > 2 (q + 2) + 2^8.
-  if (r - 3 >= 620 || q < 89) {
-    const std::uint64_t error = (up ? 625 - r : r) << (62 - s);
-    if (error <= 2 * (q + 2) + 256) return false;
-  }
+  if (fraction - sixhundred_twentyfifths(623) < sixhundred_twentyfifths(5)) return false;
+  *up = (fraction >> 63) != 0;
+  return true;
+}
+
+// tie_magnitude for the values tie_side leaves, and those with q below
+// 312 (n / 625 below 1) or 89: the test worked out.
+bool near_tie_magnitude(std::uint64_t q, std::uint64_t *magnitude);
+
+inline bool tie_magnitude(std::uint64_t q, std::uint64_t *magnitude) {
+  const std::uint64_t n = 2 * q + 1;
+  const std::uint64_t above = n / 625;
+  bool up;
+  if (q < 89 || above == 0 ||
+      !tie_side(tie_residue(static_cast<std::uint32_t>(n - 625 * above),
+                            static_cast<unsigned>(std::bit_width(above)) - 1),
+                &up))
+    return near_tie_magnitude(q, magnitude);
   *magnitude = q + up;
   return true;
+}
+
+// tie_magnitude for q = whole * 10^4 + fraction, from its two parts, with
+// 1 <= whole < 2^18 and fraction < 10^4 (a reader meets q's digits on
+// either side of a decimal point four places from its end): sets `*up`
+// when the magnitude is q + 1. As 2 * 10^4 = 32 * 625, n is congruent to
+// 2 fraction + 1, and n / 625 = 32 whole + (2 fraction + 1) / 625, where
+// the second term is below 32: b is 5 more than the highest bit of whole.
+inline bool split_tie_rounds_up(std::uint32_t whole, std::uint32_t fraction, bool *up) {
+  return tie_side(tie_residue(2 * fraction + 1, static_cast<unsigned>(std::bit_width(whole)) + 4),
+                  up);
 }
 
 // 10^0 .. 10^15, the scales of fraction_plot_units.

@@ -35,8 +35,12 @@
 //     Otherwise r says whether it rounds up to q + 1, by the rule of
 //     split_fraction_plot_units: up to six digits, r rounds up when its
 //     first digit is 5 or more and it is not 5 alone, the exact half-unit
-//     tie, which is settled from q alone (tie_magnitude); from seven on,
-//     split_fraction_plot_units decides. Eight decimals or more take a
+//     tie, which is settled from q's whole millimetres and its four
+//     decimals (split_tie_rounds_up; below 1 mm, by rung 3);
+//     from seven on, split_fraction_plot_units decides.
+//     A coordinate read here leaves in its digit form (see
+//     PlotCoordinate): q's digits, plus one when r rounds up, and the
+//     sign; its value is never worked out. Eight decimals or more take a
 //     third word, inline only in a run whose first coordinate has them.
 //  2. Long numbers, out of line: their 19 kept digits are read in three
 //     words; leading_fraction_plot_units decides from q and the next eight
@@ -197,12 +201,12 @@ template <const unsigned char *(*read)(const unsigned char *, PlotCoordinate *)>
   // to look closer.
   bool up = (rest & 0xFF) >= 5;
   if (rest == 5) {
-    // An exact tie (q is below 10^8, in range) is settled by its double.
-    const std::uint64_t q = eight_digits_value(placed);
-    std::uint64_t magnitude;
-    if (q == 0 || !tie_magnitude(q, &magnitude))
+    // An exact tie is settled by its double, from q's whole millimetres
+    // and four decimals; below 1 mm, by rung 3.
+    const std::uint64_t halves = four_digit_halves(placed);
+    const auto whole = static_cast<std::uint32_t>(halves);
+    if (whole == 0 || !split_tie_rounds_up(whole, static_cast<std::uint32_t>(halves >> 32), &up))
       return apart<read_any_coordinate>(start, coordinate);
-    up = magnitude != q;
   }
   set_rounded(negative, placed, up, coordinate);
   return end;
@@ -341,19 +345,21 @@ inline bool has_many_decimals(const unsigned char *p) {
 }
 
 // The line at `start`: returns the byte after its line feed with `*record`
-// set, or null when the general road must read it.
+// set, or null when the general road must read it (the record may then
+// hold anything). X goes to the record at once: kept in registers while
+// Y is read, it would only crowd them.
 template <Ladder ladder>
 [[gnu::always_inline]] inline const unsigned char *read_fast_line(const unsigned char *const start,
                                                                   bool with_third,
                                                                   PointRecord *record) {
-  PlotCoordinate x, y;
+  PlotCoordinate y;
   const auto read_coordinate = ladder == Ladder::long_first            ? read_long_first
                                : ladder == Ladder::many_decimals_first ? read_short_first<true>
                                                                        : read_short_first<false>;
-  const unsigned char *p = read_coordinate(start, &x);
+  const unsigned char *p = read_coordinate(start, &record->x);
   // Blanks before X (right-aligned columns) make X no number: looked for
   // only then.
-  if (p == nullptr && is_blank(*start)) p = apart<read_after_blanks>(start, &x);
+  if (p == nullptr && is_blank(*start)) p = apart<read_after_blanks>(start, &record->x);
   if (p == nullptr || (p = next_field(p)) == nullptr) return nullptr;
   p = read_coordinate(p, &y);
   if (p == nullptr || static_cast<std::size_t>(p - start) > line_capacity ||
@@ -365,11 +371,9 @@ template <Ladder ladder>
   } else {
     record->third = 0.0;
   }
-  // p is at a field end: the line feed, or a byte to pass (a tab would
-  // cost the word scan a second look).
-  p = *p == line_feed ? p + 1 : skip_to_next_line(p + 1);
+  // p is at a field end; the line feed is found from there.
+  p = skip_to_next_line(p);
   if (p == nullptr) return nullptr;
-  record->x = x;
   record->y = y;
   return p;
 }

@@ -89,20 +89,27 @@ inline unsigned leading_digits_below_7(std::uint64_t flags) {
 }
 
 // `values` with every byte from the first one flagged by first_non_digits
-// on cleared: the digits a number starts with, all eight when none is
-// flagged. (The lowest flag, at bit 7 of its byte, shifted down to bit 0
-// and less one, is a mask of the bytes below it.)
+// on cleared: the digits a number starts with; `flags` must not be 0.
+// (flags - 1 clears the lowest flag, at bit 7 of its byte, and sets every
+// bit below it; exclusive-ored with flags, that is a mask up to the flag,
+// which shifted down by a byte covers the bytes before the flagged one.)
 constexpr std::uint64_t leading_digit_values(std::uint64_t values, std::uint64_t flags) {
-  return values & (((flags & (0 - flags)) >> 7) - 1);
+  return values & ((flags ^ (flags - 1)) >> 8);
+}
+
+// The values of the first four and of the last four of eight digit
+// values, the first (lowest) the most significant, in the low and the high
+// half of the word: pairs, then fours are combined by one multiplication
+// each, every lane at once.
+constexpr std::uint64_t four_digit_halves(std::uint64_t values) {
+  const std::uint64_t pairs = ((values * (1 + (10 << 8))) >> 8) & 0x00FF00FF00FF00FFu;
+  return ((pairs * (1 + (100 << 16))) >> 16) & 0x0000FFFF0000FFFFu;
 }
 
 // The value of eight digit values, the first (lowest) the most
-// significant: pairs, fours and the eight are combined by one
-// multiplication each, every lane at once.
+// significant: the two halves combined by one more multiplication.
 constexpr std::uint64_t eight_digits_value(std::uint64_t values) {
-  std::uint64_t v = ((values * (1 + (10 << 8))) >> 8) & 0x00FF00FF00FF00FFu;
-  v = ((v * (1 + (100 << 16))) >> 16) & 0x0000FFFF0000FFFFu;
-  return (v * (1 + (std::uint64_t{10000} << 32))) >> 32;
+  return (four_digit_halves(values) * (1 + (std::uint64_t{10000} << 32))) >> 32;
 }
 
 // The value of the first `count` (1 to 8) digit values, moved to the top
