@@ -1,8 +1,8 @@
 // Fuzzes the conversion shared among workers. Input: one byte for the
-// longest part (1 to 256 bytes of input), one byte whose low two bits say
+// chunk size (1 to 256 bytes of input), one byte whose low two bits say
 // how many times the list is repeated (1, 2, 40 or 80 times: enough to
-// cross input blocks), then the point list. Tiny parts put part boundaries
-// everywhere. Checks: with 2, 3 and 4 workers the exit status, the
+// cross input blocks), then the point list. Tiny chunks put chunk
+// boundaries everywhere. Checks: with 2, 3 and 4 workers the exit status, the
 // messages and the photoplot file are those of one worker.
 #include <unistd.h>
 
@@ -29,11 +29,11 @@ struct Outcome {
 };
 
 // Converts the list written at `from`, with `workers` workers.
-Outcome convert(const std::string &from, unsigned workers, std::size_t part_limit) {
+Outcome convert(const std::string &from, unsigned workers, std::size_t chunk_size) {
   const std::string to = folder() + "/plot.gbr";
   unlink(to.c_str());
   RunSettings settings = shipped_settings;
-  settings.parallel = {workers, 1, part_limit, 1};
+  settings.parallel = {workers, chunk_size, 1};
   Outcome outcome{};
   char *error_text = nullptr;
   std::size_t error_size = 0;
@@ -54,7 +54,7 @@ Outcome convert(const std::string &from, unsigned workers, std::size_t part_limi
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   if (size < 2) return 0;
-  const std::size_t part_limit = std::size_t{data[0]} + 1;
+  const std::size_t chunk_size = std::size_t{data[0]} + 1;
   constexpr int repeats[] = {1, 2, 40, 80};
   const std::string piece(reinterpret_cast<const char *>(data) + 2, size - 2);
   std::string list;
@@ -62,9 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   const std::string from = folder() + "/points.txt";
   write_file(from, list);
 
-  const Outcome alone = convert(from, 1, part_limit);
+  const Outcome alone = convert(from, 1, chunk_size);
   for (const unsigned workers : {2u, 3u, 4u}) {
-    const Outcome shared = convert(from, workers, part_limit);
+    const Outcome shared = convert(from, workers, chunk_size);
     require(shared.status == alone.status);
     require(shared.errors == alone.errors);
     require(shared.photoplot == alone.photoplot);

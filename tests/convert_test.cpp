@@ -9,6 +9,7 @@
 
 #include "app/convert.h"
 #include "input/point_reader.h"
+#include "pipeline/parallel_conversion.h"
 #include "test_support.h"
 
 #ifndef _WIN32
@@ -155,15 +156,14 @@ TEST(Conversion, PointOutOfRangeStopsWithoutAFile) {
       << run.errors;
 }
 
-// Long runs of usual lines are cut into parts, one for each worker, when
-// nothing is traced. The file, the status and the messages must be those of
-// the one thread that reads while tracing, for any number of workers and
-// whatever stands where the parts and the blocks meet: lines of other
-// shapes, a bad point, the end of the list, a Ctrl-Z or a NUL, early or
-// late in a block, lines across a block's end, lines of a few bytes. Tiny
-// parts put a part boundary every few lines; long parts fill their buffers
-// with short lines, and so does the driver alone in a block's rest too
-// short to share while parts wait to be written.
+// Long runs of usual lines are cut into chunks, shared among the workers,
+// when nothing is traced. The file, the status and the messages must be
+// those of the one thread that reads while tracing, for any number of
+// workers and whatever stands where the chunks and the driver's blocks
+// meet: lines of other shapes, a bad point, the end of the list, a Ctrl-Z
+// or a NUL, early or late in a block, lines across a block's end, lines
+// of a few bytes. Tiny chunks put a chunk boundary every few lines, and
+// lines longer than a chunk cross several.
 std::string usual_lines(std::mt19937_64 *random, std::size_t bytes, const char *line_end) {
   std::uniform_int_distribution<int> coordinate(-5000000, 5000000);
   std::string list;
@@ -218,19 +218,16 @@ TEST(Conversion, AnyNumberOfWorkersGivesTheFileOfOneThread) {
       {"a long line across a block's end",
        with_line_at(lf, block - 1500, std::string(3000, '7') + " 1\n")},
   };
-  const struct {
-    std::size_t minimum, limit;
-  } part_lengths[] = {{1, 97}, {1, block}, {40000, block}};
+  const std::size_t chunk_sizes[] = {31, 97, 4099, chunk_size_limit};
   for (const auto &c : cases) {
     const Conversion alone = convert(folder, c.list, "0.5", tracing_settings, true);
     for (const unsigned workers : {1u, 2u, 3u, 4u}) {
-      for (const auto &parts : part_lengths) {
+      for (const std::size_t chunk_size : chunk_sizes) {
         RunSettings settings = shipped_settings;
-        settings.parallel = {workers, parts.minimum, parts.limit, 1};
+        settings.parallel = {workers, chunk_size, 1};
         const Conversion shared = convert(folder, c.list, "0.5", settings, true);
         const std::string label = std::string(c.name) + ", " + std::to_string(workers) +
-                                  " workers, parts of " + std::to_string(parts.minimum) + " to " +
-                                  std::to_string(parts.limit) + " bytes";
+                                  " workers, chunks of " + std::to_string(chunk_size) + " bytes";
         EXPECT_EQ(shared.status, alone.status) << label;
         EXPECT_EQ(shared.errors, alone.errors) << label;
         EXPECT_TRUE(shared.photoplot == alone.photoplot) << label;
@@ -266,10 +263,10 @@ TEST(Conversion, AnyNumberOfWorkersMeetsAFailedWriteAsOneThread) {
   const auto alone = run(tracing_settings);
   EXPECT_EQ(alone.first, 1);
   for (const unsigned workers : {2u, 3u, 4u}) {
-    for (const std::size_t part_limit : {std::size_t{97}, input_buffer_size}) {
+    for (const std::size_t chunk_size : {std::size_t{97}, chunk_size_limit}) {
       RunSettings settings = shipped_settings;
-      settings.parallel = {workers, 1, part_limit, 1};
-      EXPECT_EQ(run(settings), alone) << workers << " workers, parts up to " << part_limit;
+      settings.parallel = {workers, chunk_size, 1};
+      EXPECT_EQ(run(settings), alone) << workers << " workers, chunks of " << chunk_size;
     }
   }
 }

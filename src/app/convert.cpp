@@ -274,7 +274,7 @@ int write_photoplot(Workspace *work, const RunSettings &settings, std::FILE *err
     write_point(work, record, tracing);
     if (out->error != 0) break;
   }
-  finish_parallel_conversion(&work->usual_lines, out);
+  finish_parallel_conversion(&work->usual_lines);
   return finish_points(work, settings.format, errors);
 }
 
@@ -333,10 +333,10 @@ int convert_point_list(const char *argument, const RunSettings &settings, std::F
   start_input(&work->input, input);
   start_output(&work->output, photoplot->stream);
 
-  start_parallel_conversion(&work->usual_lines, settings.parallel, regular_file_size(input));
+  start_parallel_conversion(&work->usual_lines, settings.parallel, input,
+                            regular_file_size(input));
   int status = write_photoplot(work.get(), settings, errors);
-  // A failed point ends the conversion with bytes still to write.
-  finish_parallel_conversion(&work->usual_lines, &work->output);
+  finish_parallel_conversion(&work->usual_lines);
   flush_output(&work->output);
   if (settings.trace_switch == 0) flush_output(&work->trace);
   int write_error = work->output.error;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/last_error.h"
+#include "input/positioned_read.h"
 
 namespace {
 
@@ -14,7 +15,10 @@ bool refill(InputStream *in) {
   const std::size_t got = std::fread(in->buffer, 1, input_buffer_size, in->file);
   in->position = 0;
   in->length = got;
-  in->buffer[got] = 0;
+  in->block_offset = in->next_offset;
+  in->next_offset += got;
+  // The NUL after the block, and defined bytes for the words read past it.
+  std::memset(in->buffer + got, 0, 8);
   // Editors on Windows start UTF-8 text with a byte-order mark: it is no
   // part of the first point.
   if (in->blocks_read == 0 && got >= 3 && in->buffer[0] == 0xEF && in->buffer[1] == 0xBB &&
@@ -35,14 +39,31 @@ void start_input(InputStream *in, std::FILE *file) {
   in->file = file;
   in->position = 0;
   in->length = 0;
-  // Words are read up to 7 bytes past the end of a block: all of them must
-  // hold some value.
-  std::memset(in->buffer, 0, sizeof in->buffer);
+  std::memset(in->buffer, 0, 8);
   in->ended = false;
   in->error = 0;
   in->line_number = 0;
   in->blocks_read = 0;
+  in->block_offset = 0;
+  in->next_offset = 0;
   std::setvbuf(file, nullptr, _IONBF, 0);
+}
+
+void move_input_to(InputStream *in, std::uint64_t offset) {
+  if (offset >= in->block_offset && offset <= in->block_offset + in->length) {
+    in->position = static_cast<std::size_t>(offset - in->block_offset);
+  } else {
+    in->position = in->length = 0;
+    in->buffer[0] = 0;
+    in->block_offset = in->next_offset = offset;
+  }
+  // Reads at other places may have moved the file's position (on Windows
+  // they do): the next block must come from where this one ends.
+  errno = 0;
+  if (!seek_list(in->file, in->next_offset)) {
+    in->ended = true;
+    in->error = errno_or_eio();
+  }
 }
 
 std::size_t next_line_start(const InputStream *in, std::size_t offset) {

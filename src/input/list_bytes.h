@@ -33,6 +33,8 @@ struct InputStream {
   int error;             // errno of a failed read; 0 while all is well
   std::uint64_t line_number;  // lines handed out so far
   std::uint64_t blocks_read;  // tells one block from the next
+  std::uint64_t block_offset;  // where in the file the block starts
+  std::uint64_t next_offset;   // where in the file the next block starts
   // The block read, then a NUL that stops the scan of a line at the
   // block's end, and room for reading a whole word at any place before it.
   unsigned char buffer[input_buffer_size + 8];
@@ -45,6 +47,16 @@ void start_input(InputStream *in, std::FILE *file);
 // string without its line feed; stores an empty string at the end of the
 // input. Returns `in`.
 InputStream *read_list_line(InputStream *in, char *line);
+
+// Where in the file the next unread byte is.
+inline std::uint64_t input_offset(const InputStream *in) {
+  return in->block_offset + in->position;
+}
+
+// Goes on reading from `offset` in the file, a line start: within the
+// current block without reading it again, elsewhere from a new block. A
+// file that cannot be positioned ends the input with a read error.
+void move_input_to(InputStream *in, std::uint64_t offset);
 
 // Where the first line starting at or after `offset` in the current block
 // begins: just past the next line feed, or the block's length when none.

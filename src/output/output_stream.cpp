@@ -48,9 +48,13 @@ void make_room(OutputStream *out, std::size_t count) {
   out->used = 0;
 }
 
-void flush_output(OutputStream *out) {
+void write_buffered(OutputStream *out) {
   write_block(out, out->buffer, out->used);
   out->used = 0;
+}
+
+void flush_output(OutputStream *out) {
+  write_buffered(out);
   if (out->error == 0 && std::fflush(out->file) != 0) out->error = errno_or_eio();
 }
 

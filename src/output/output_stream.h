@@ -49,6 +49,9 @@ inline void commit_output(OutputStream *out, const char *end) {
   out->used = static_cast<std::size_t>(end - out->buffer);
 }
 
+// Hands everything buffered to the file, without flushing the file.
+void write_buffered(OutputStream *out);
+
 // Hands everything buffered to the file and flushes it.
 void flush_output(OutputStream *out);
 

@@ -1,9 +1,8 @@
 #include "pipeline/parallel_conversion.h"
 
-#include <chrono>
 #include <cstring>
-#include <utility>
 
+#include "input/positioned_read.h"
 #include "output/plot_writer.h"
 #include "pipeline/worker_count.h"
 
@@ -16,52 +15,15 @@ namespace {
 // The build's cap on the workers: 0 for none, 1 for the one-thread program.
 constexpr unsigned built_worker_cap = XY2GERBER_THREADS;
 
-// Part 0's share, in 64ths of another part: where it starts (even parts:
-// each worker writes its own) and its bounds.
-constexpr std::size_t share_unit = 64;
-constexpr std::size_t first_driver_share = share_unit;
-constexpr std::size_t least_driver_share = 1;
-constexpr std::size_t most_driver_share = 2 * share_unit;
+// After a run stopped early, the driver converts alone for the rest of its
+// block and one block more: lines that stop chunks often would otherwise
+// cost a run for every few lines.
+constexpr std::uint64_t blocks_alone_after_a_stop = 2;
 
-using Clock = std::chrono::steady_clock;
+// A run starts only with at least this many chunks before the list's end.
+constexpr std::uint64_t least_chunks_of_a_run = 2;
 
-std::int64_t nanoseconds_since(Clock::time_point start) {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
-}
-
-// What the driver may add to its output buffer between two calls: one
-// line's flash.
-constexpr std::size_t driver_line_room = flash_record_room;
-
-constexpr unsigned char line_feed = 0x0A;
-
-// 1. Writing in order.
-
-// Writes the bytes that wait: those the driver set aside, then the taken
-// parts in input order.
-void write_waiting(ParallelConversion *conversion, OutputStream *out) {
-  if (conversion->writes != WriteState::waiting) return;
-  write_through(out, conversion->aside, conversion->aside_length);
-  conversion->aside_length = 0;
-  Part *const parts = conversion->part[conversion->waiting_set];
-  for (unsigned i = 0; i < max_workers; ++i) {
-    if (parts[i].state != PartState::taken) continue;
-    for (OutputStream &output : parts[i].output) {
-      write_through(out, output.buffer, output.used);
-      output.used = 0;
-    }
-    parts[i].state = PartState::free;
-  }
-  conversion->writes = WriteState::in_order;
-}
-
-// Before `count` more bytes go to `out`: when they might make it hand its
-// buffer to the file, the bytes that wait go first.
-void keep_order(ParallelConversion *conversion, OutputStream *out, std::size_t count) {
-  if (count > output_buffer_size - out->used) write_waiting(conversion, out);
-}
-
-// 2. Converting a run of usual lines.
+// 1. Converting lines.
 
 // The usual lines that start in [*position, stop) of the block, into `out`
 // a batch at a time, up to the first line that is not usual. With
@@ -90,307 +52,285 @@ std::uint64_t convert_run(const InputStream *in, std::size_t *position, std::siz
   return lines;
 }
 
-// The driver alone, from the stream's position up to `stop`.
-std::uint64_t convert_alone(ParallelConversion *conversion, InputStream *in, OutputStream *out,
-                            std::size_t stop) {
-  std::uint64_t lines = 0;
-  for (;;) {
-    // While bytes wait, the buffer must not reach the file: convert what
-    // fits, then write them and go on.
-    keep_order(conversion, out, lines_per_batch * flash_record_room);
-    const bool in_order = conversion->writes == WriteState::in_order;
+// The chunk's lines: reads its bytes, from the byte before it (which tells
+// whether a line starts at its first byte; chunk 0 starts at one), and
+// converts the lines that start in it into its buffers, one after the
+// other.
+void convert_chunk(const ParallelConversion *conversion, Chunk *chunk) {
+  const std::uint64_t boundary = conversion->origin + chunk->index * conversion->chunk_size;
+  const std::uint64_t read_from = chunk->index == 0 ? boundary : boundary - 1;
+  const std::size_t stop = static_cast<std::size_t>(boundary - read_from) + conversion->chunk_size;
+  InputStream *in = &chunk->input;
+  in->length = read_list_at(conversion->file, read_from, in->buffer, stop + chunk_slack);
+  std::memset(in->buffer + in->length, 0, 8);
+  chunk->lines = 0;
+  chunk->complete = false;
+  for (OutputStream &output : chunk->output) output.used = 0;
+  std::size_t position = 0;
+  if (chunk->index != 0) {
+    const void *const feed = std::memchr(in->buffer, line_feed, in->length);
+    chunk->start_found = feed != nullptr;
+    if (feed == nullptr) return;
+    position = static_cast<std::size_t>(static_cast<const unsigned char *>(feed) - in->buffer) + 1;
+  } else {
+    chunk->start_found = true;
+  }
+  chunk->start = read_from + position;
+  for (OutputStream &output : chunk->output) {
     bool full;
-    lines += convert_run(in, &in->position, stop, out, conversion->records, !in_order, &full);
+    chunk->lines += convert_run(in, &position, stop, &output, chunk->records, true, &full);
     if (!full) break;
   }
+  chunk->end = read_from + position;
+  // Every line that starts in the chunk is converted: position is the
+  // first line start after it, where the next chunk's lines start.
+  chunk->complete = position >= stop;
+}
+
+// 2. The ring of chunks. Everything here runs under the mutex.
+
+Chunk *slot_of(ParallelConversion *conversion, std::uint64_t index) {
+  return &conversion->chunk[index % conversion->slots];
+}
+
+bool may_take_a_chunk(const ParallelConversion *conversion) {
+  return conversion->run == RunState::running && !conversion->run_ended &&
+         conversion->next_free < conversion->chunk_count &&
+         conversion->next_free < conversion->next_written + conversion->slots;
+}
+
+Chunk *take_next_free(ParallelConversion *conversion) {
+  Chunk *const chunk = slot_of(conversion, conversion->next_free);
+  chunk->index = conversion->next_free++;
+  chunk->state = ChunkState::converting;
+  return chunk;
+}
+
+// Converts the chunk, the lock released meanwhile.
+void convert_unlocked(ParallelConversion *conversion, Chunk *chunk,
+                      std::unique_lock<std::mutex> *lock) {
+  lock->unlock();
+  convert_chunk(conversion, chunk);
+  lock->lock();
+  chunk->state = ChunkState::converted;
+}
+
+// The chunk's flashes, straight from its buffers; the first error, or 0.
+int write_chunk(std::FILE *file, Chunk *chunk) {
+  for (OutputStream &output : chunk->output) {
+    if (output.used == 0) break;
+    output.file = file;
+    output.error = 0;
+    write_through(&output, output.buffer, output.used);
+    if (output.error != 0) return output.error;
+  }
+  return 0;
+}
+
+// Frees the slot of the chunk just written. Sleeping threads are woken
+// only once half the ring is free, so that each wakes for several chunks,
+// not for one.
+void free_written(ParallelConversion *conversion, Chunk *chunk) {
+  chunk->state = ChunkState::free;
+  ++conversion->next_written;
+  const std::uint64_t free_slots =
+      conversion->next_written + conversion->slots - conversion->next_free;
+  if (conversion->idle_threads != 0 && 2 * free_slots >= conversion->slots &&
+      may_take_a_chunk(conversion))
+    conversion->slots_freed.notify_all();
+}
+
+// Writes the converted chunks from the next to write on, in order, unless
+// another worker writes: the lines of each must start where those written
+// end. A chunk that stopped early or starts elsewhere, or a failed write,
+// ends the run.
+void write_in_order(ParallelConversion *conversion, std::unique_lock<std::mutex> *lock) {
+  while (!conversion->writing && !conversion->run_ended &&
+         conversion->next_written < conversion->chunk_count) {
+    Chunk *const chunk = slot_of(conversion, conversion->next_written);
+    if (chunk->state != ChunkState::converted || chunk->index != conversion->next_written) break;
+    if (!chunk->start_found || chunk->start != conversion->written_end) {
+      conversion->run_ended = true;
+      break;
+    }
+    conversion->writing = true;
+    lock->unlock();
+    const int error = write_chunk(conversion->output_file, chunk);
+    lock->lock();
+    conversion->writing = false;
+    conversion->written_lines += chunk->lines;
+    conversion->written_end = chunk->end;
+    if (error != 0) conversion->write_error = error;
+    if (!chunk->complete || error != 0) conversion->run_ended = true;
+    free_written(conversion, chunk);
+  }
+  if (conversion->driver_waiting) conversion->chunk_converted.notify_one();
+}
+
+// What each thread does: takes chunks while there are, converts them and
+// writes what it can, sleeps while there are none, until the threads end.
+void run_worker(void *context, unsigned) {
+  auto *conversion = static_cast<ParallelConversion *>(context);
+  std::unique_lock<std::mutex> lock(conversion->mutex);
+  for (;;) {
+    while (conversion->run != RunState::quitting && !may_take_a_chunk(conversion)) {
+      ++conversion->idle_threads;
+      conversion->slots_freed.wait(lock);
+      --conversion->idle_threads;
+    }
+    if (conversion->run == RunState::quitting) return;
+    Chunk *const chunk = take_next_free(conversion);
+    ++conversion->converting;
+    convert_unlocked(conversion, chunk, &lock);
+    --conversion->converting;
+    write_in_order(conversion, &lock);
+  }
+}
+
+void sleep_as_driver(ParallelConversion *conversion, std::unique_lock<std::mutex> *lock) {
+  conversion->driver_waiting = true;
+  conversion->chunk_converted.wait(*lock);
+  conversion->driver_waiting = false;
+}
+
+// Ends the run: no chunk is taken any more; once the threads are done with
+// those they hold, and nobody writes, every slot is free.
+void stop_run(ParallelConversion *conversion, std::unique_lock<std::mutex> *lock,
+              InputStream *in) {
+  conversion->run = RunState::stopped;
+  while (conversion->converting != 0 || conversion->writing) sleep_as_driver(conversion, lock);
+  for (unsigned i = 0; i < conversion->slots; ++i) conversion->chunk[i].state = ChunkState::free;
+  conversion->first_run_block = in->blocks_read + blocks_alone_after_a_stop;
+}
+
+// 3. The driver.
+
+// The driver alone: the usual lines of its current block, straight into
+// its buffer.
+std::uint64_t convert_alone(ParallelConversion *conversion, InputStream *in, OutputStream *out) {
+  bool full;
+  const std::uint64_t lines =
+      convert_run(in, &in->position, in->length, out, conversion->records, false, &full);
   in->line_number += lines;
   return lines;
 }
 
-// A thread's part, into its buffers one after the other.
-void convert_part(const InputStream *in, Part *part) {
-  std::size_t position = part->start;
-  part->lines = 0;
-  for (OutputStream &output : part->output) output.used = 0;
-  for (OutputStream &output : part->output) {
-    bool full;
-    part->lines += convert_run(in, &position, part->stop, &output, part->records, true, &full);
-    if (!full) break;
-  }
-  part->end = position;
-}
-
-// In a round the waiting bytes are handed to: waits for the turn of
-// `worker`, writes its waiting part, if it has one, and passes the turn on.
-void write_in_turn(ParallelConversion *conversion, unsigned worker) {
-  Part *const waiting = &conversion->part[conversion->waiting_set][worker];
-  std::unique_lock<std::mutex> lock(conversion->turn_mutex);
-  conversion->turn_passed.wait(lock, [conversion, worker] {
-    return conversion->write_turn == worker;
-  });
-  int error = conversion->turn_error;
-  lock.unlock();
-  if (waiting->state == PartState::taken) {
-    for (OutputStream &output : waiting->output) {
-      if (error == 0) {
-        write_through(&output, output.buffer, output.used);
-        error = output.error;
-      }
-      output.used = 0;
-    }
-    waiting->state = PartState::free;
-  }
-  lock.lock();
-  conversion->turn_error = error;
-  ++conversion->write_turn;
-  lock.unlock();
-  conversion->turn_passed.notify_all();
-}
-
-// What a thread does in a round: its part of the plan, then its part of the
-// plan before.
-void convert_worker_part(void *context, unsigned worker) {
-  const Clock::time_point start = Clock::now();
-  auto *conversion = static_cast<ParallelConversion *>(context);
-  Part *const part = &conversion->part[conversion->set][worker];
-  convert_part(conversion->input, part);
-  if (conversion->writes == WriteState::handed) write_in_turn(conversion, worker);
-  part->nanoseconds = nanoseconds_since(start);
-}
-
-// Moves part 0's share halfway towards the one at which the driver, which
-// took `driver_time`, and the slowest thread would have been done together.
-// The time of a part grows about in step with its length.
-void balance_parts(ParallelConversion *conversion, std::int64_t driver_time) {
-  std::int64_t slowest = 0;
-  for (unsigned i = 1; i < conversion->parts; ++i) {
-    const std::int64_t time = conversion->part[conversion->set][i].nanoseconds;
-    if (time > slowest) slowest = time;
-  }
-  if (driver_time <= 0 || slowest <= 0) return;
-  // Halfway: share * (1 + slowest / driver_time) / 2, the ratio at most 4.
-  if (slowest > 4 * driver_time) slowest = 4 * driver_time;
-  std::size_t share = static_cast<std::size_t>(
-      static_cast<std::int64_t>(conversion->driver_share) * (driver_time + slowest) /
-      (2 * driver_time));
-  if (share < least_driver_share) share = least_driver_share;
-  if (share > most_driver_share) share = most_driver_share;
-  conversion->driver_share = share;
-}
-
-// Whether the waiting bytes can be handed to a round of `parts` workers:
-// every waiting part has its worker in the round.
-bool can_hand_writes(const ParallelConversion *conversion, unsigned parts) {
-  if (conversion->writes != WriteState::waiting) return false;
-  const Part *const waiting = conversion->part[conversion->waiting_set];
-  for (unsigned i = parts; i < max_workers; ++i)
-    if (waiting[i].state == PartState::taken) return false;
-  return true;
-}
-
-// 3. Plans.
-
-// Where the first line starting at or after `offset` begins.
-std::size_t line_start_from(const InputStream *in, std::size_t offset) {
-  if (offset >= in->length) return in->length;
-  const void *const feed = std::memchr(in->buffer + offset, line_feed, in->length - offset);
-  if (feed == nullptr) return in->length;
-  return static_cast<std::size_t>(static_cast<const unsigned char *>(feed) - in->buffer) + 1;
-}
-
-// Cuts the rest of the block into parts for the workers there are; false
-// when it is too short to share (or the list too short so far).
-bool cut_parts(ParallelConversion *conversion, const InputStream *in) {
-  const ParallelSettings &settings = conversion->settings;
-  if (conversion->workers < 2 || in->blocks_read < settings.first_shared_block) return false;
-  const std::size_t rest = in->length - in->position;
-  unsigned parts = conversion->workers;
-  while (parts > 1 && rest / parts < settings.part_minimum) --parts;
-  if (parts < 2) return false;
-  const std::size_t share = conversion->driver_share;
-  std::size_t other = rest * share_unit / (share + (parts - 1) * share_unit);
-  if (other > settings.part_limit) other = settings.part_limit;
-  std::size_t first = other * share / share_unit;
-  if (first == 0) first = 1;
-
-  Part *const set = conversion->part[conversion->set];
-  std::size_t start = in->position;
-  unsigned count = 0;
-  while (count < parts && start < in->length) {
-    Part *part = &set[count++];
-    part->start = start;
-    part->stop = line_start_from(in, start + (count == 1 ? first : other));
-    part->state = PartState::converted;
-    start = part->stop;
-  }
-  if (count < 2) {
-    set[0].state = PartState::free;
+bool may_start_a_run(const ParallelConversion *conversion, const InputStream *in) {
+  if (conversion->workers < 2 || conversion->list_size < 0 || in->ended || in->error != 0 ||
+      in->blocks_read < conversion->first_run_block)
     return false;
-  }
-  conversion->parts = count;
-  return true;
+  const auto size = static_cast<std::uint64_t>(conversion->list_size);
+  const std::uint64_t here = input_offset(in);
+  return here < size && (size - here) / conversion->chunk_size >= least_chunks_of_a_run;
 }
 
-// Makes a plan of the rest of the block and converts it: the threads their
-// parts while the driver writes what waits and converts part 0.
-bool make_plan(ParallelConversion *conversion, const InputStream *in, OutputStream *out) {
-  if (conversion->threads.started + 1 < conversion->workers &&
-      in->blocks_read >= conversion->settings.first_shared_block)
-    conversion->workers = start_worker_threads(&conversion->threads, conversion->workers);
-  // The parts that wait to be written keep their buffers.
-  conversion->set = conversion->writes == WriteState::waiting ? 1 - conversion->waiting_set
-                                                              : conversion->set;
-  if (!cut_parts(conversion, in)) return false;
-  conversion->input = in;
-  conversion->plan_block = in->blocks_read;
-  const Clock::time_point start = Clock::now();
-  const bool handing = can_hand_writes(conversion, conversion->parts);
-  if (handing) {
-    for (unsigned i = 1; i < conversion->parts; ++i)
-      for (OutputStream &output : conversion->part[conversion->waiting_set][i].output) {
-        output.file = out->file;
-        output.error = 0;
-      }
-    conversion->writes = WriteState::handed;
-    conversion->write_turn = 0;
-  } else {
-    write_waiting(conversion, out);
+void prepare_chunk(Chunk *chunk) {
+  chunk->state = ChunkState::free;
+  for (OutputStream &output : chunk->output) {
+    output.file = nullptr;
+    output.used = 0;
+    output.error = 0;
+    output.buffer = output.storage;
   }
-  begin_round(&conversion->threads, conversion->parts);
-  if (handing) {
-    write_through(out, conversion->aside, conversion->aside_length);
-    conversion->aside_length = 0;
-    {
-      const std::lock_guard<std::mutex> lock(conversion->turn_mutex);
-      conversion->turn_error = out->error;
-      conversion->write_turn = 1;
-    }
-    conversion->turn_passed.notify_all();
-  }
-  // Part 0 goes straight into the driver's buffer, after what waits; while
-  // threads still write, it must not reach the file.
-  Part *const first = &conversion->part[conversion->set][0];
-  std::size_t position = first->start;
-  bool full;
-  first->lines = convert_run(in, &position, first->stop, out, conversion->records, handing, &full);
-  first->end = position;
-  const std::int64_t driver_time = nanoseconds_since(start);
-  end_round(&conversion->threads);
-  if (handing) {
-    // Every part of the round has passed the turn.
-    if (out->error == 0) out->error = conversion->turn_error;
-    conversion->writes = WriteState::in_order;
-  }
-  balance_parts(conversion, driver_time);
-  conversion->plan = PlanState::taking;
-  conversion->next_part = 0;
-  return true;
 }
 
-// The part's lines become the driver's: the stream goes on after them, and
-// their flashes wait to be written after everything the driver wrote. Part
-// 0's flashes are in the driver's buffer already.
-void take_part(ParallelConversion *conversion, InputStream *in, OutputStream *out, Part *part) {
-  in->position = part->end;
-  in->line_number += part->lines;
-  if (part == &conversion->part[conversion->set][0]) {
-    part->state = PartState::free;
-    return;
+void start_run(ParallelConversion *conversion, const InputStream *in, std::FILE *output_file) {
+  if (conversion->threads.started + 1 < conversion->workers) {
+    const unsigned before = conversion->threads.started;
+    conversion->workers = start_worker_threads(&conversion->threads, conversion->workers,
+                                               run_worker, conversion);
+    conversion->slots = slots_per_worker * conversion->workers;
+    if (conversion->slots > max_slots) conversion->slots = max_slots;
+    if (before == 0)
+      for (unsigned i = 0; i < conversion->slots; ++i) prepare_chunk(&conversion->chunk[i]);
   }
-  // Lines of the driver's own between two parts: all of it goes in order.
-  if (conversion->writes == WriteState::waiting && out->used != 0) write_waiting(conversion, out);
-  if (conversion->writes == WriteState::in_order) {
-    std::swap(out->buffer, conversion->aside);
-    conversion->aside_length = out->used;
-    out->used = 0;
-    conversion->writes = WriteState::waiting;
-    conversion->waiting_set = conversion->set;
-  }
-  part->state = PartState::taken;
+  const std::lock_guard<std::mutex> lock(conversion->mutex);
+  conversion->origin = input_offset(in);
+  conversion->chunk_count =
+      (static_cast<std::uint64_t>(conversion->list_size) - conversion->origin +
+       conversion->chunk_size - 1) /
+      conversion->chunk_size;
+  conversion->next_free = conversion->next_written = 0;
+  conversion->written_end = conversion->origin;
+  conversion->written_lines = 0;
+  conversion->writing = conversion->run_ended = false;
+  conversion->write_error = 0;
+  conversion->output_file = output_file;
+  conversion->run = RunState::running;
+  if (conversion->idle_threads != 0) conversion->slots_freed.notify_all();
 }
 
-void drop_plan(ParallelConversion *conversion) {
-  Part *const set = conversion->part[conversion->set];
-  for (unsigned i = conversion->next_part; i < conversion->parts; ++i) set[i].state = PartState::free;
-  conversion->plan = PlanState::none;
-}
-
-// Takes the parts from the stream's position on, up to one that stopped
-// early. A part the driver did not reach exactly, in the same block (it
-// read past it, or a Ctrl-Z ended the input), is dropped with the rest.
-std::uint64_t take_parts(ParallelConversion *conversion, InputStream *in, OutputStream *out) {
-  std::uint64_t lines = 0;
-  Part *const set = conversion->part[conversion->set];
-  while (conversion->next_part < conversion->parts) {
-    Part *part = &set[conversion->next_part];
-    if (in->blocks_read != conversion->plan_block || in->ended || in->position > part->start) {
-      drop_plan(conversion);
-      return lines;
-    }
-    if (in->position < part->start) return lines;
-    take_part(conversion, in, out, part);
-    ++conversion->next_part;
-    lines += part->lines;
-    if (part->end != part->stop) break;
+// A run from the driver's place, the driver converting chunks like any
+// worker until the run ends; the driver's stream then goes on where the
+// last chunk written stopped.
+std::uint64_t take_chunks(ParallelConversion *conversion, InputStream *in, OutputStream *out) {
+  // What the driver wrote comes first.
+  write_buffered(out);
+  if (out->error != 0) return 0;
+  start_run(conversion, in, out->file);
+  std::unique_lock<std::mutex> lock(conversion->mutex);
+  for (;;) {
+    write_in_order(conversion, &lock);
+    if (conversion->run_ended || conversion->next_written == conversion->chunk_count) break;
+    if (may_take_a_chunk(conversion))
+      convert_unlocked(conversion, take_next_free(conversion), &lock);
+    else
+      sleep_as_driver(conversion, &lock);
   }
-  if (conversion->next_part == conversion->parts) conversion->plan = PlanState::none;
+  stop_run(conversion, &lock, in);
+  const std::uint64_t lines = conversion->written_lines;
+  const std::uint64_t end = conversion->written_end;
+  if (conversion->write_error != 0) out->error = conversion->write_error;
+  lock.unlock();
+  move_input_to(in, end);
+  in->line_number += lines;
   return lines;
 }
 
 }  // namespace
 
 void start_parallel_conversion(ParallelConversion *conversion, const ParallelSettings &settings,
-                               std::int64_t list_size) {
+                               std::FILE *file, std::int64_t list_size) {
   conversion->settings = settings;
+  conversion->chunk_size = settings.chunk_size < 1                  ? 1
+                           : settings.chunk_size > chunk_size_limit ? chunk_size_limit
+                                                                     : settings.chunk_size;
   const bool short_list = list_size >= 0 && list_size < least_shared_list_size;
   conversion->workers = settings.workers != 0 ? settings.workers
                         : short_list          ? 1
                                               : usable_workers(built_worker_cap);
   if (conversion->workers > max_workers) conversion->workers = max_workers;
-  conversion->plan = PlanState::none;
-  conversion->input = nullptr;
-  conversion->plan_block = 0;
-  conversion->parts = 0;
-  conversion->next_part = 0;
-  conversion->set = 0;
-  conversion->driver_share = first_driver_share;
-  conversion->writes = WriteState::in_order;
-  conversion->waiting_set = 0;
-  conversion->aside_length = 0;
-  conversion->aside = conversion->aside_storage;
-  for (auto &set : conversion->part) {
-    for (Part &part : set) {
-      part.start = part.stop = part.end = 0;
-      part.lines = 0;
-      part.nanoseconds = 0;
-      part.state = PartState::free;
-      for (OutputStream &output : part.output) {
-        output.file = nullptr;
-        output.used = 0;
-        output.error = 0;
-        output.buffer = output.storage;
-      }
-    }
-  }
-  init_worker_threads(&conversion->threads, convert_worker_part, conversion);
+  conversion->slots = 1;
+  conversion->file = file;
+  conversion->list_size = list_size;
+  conversion->first_run_block = settings.first_shared_block;
+  conversion->run = RunState::stopped;
+  conversion->origin = 0;
+  conversion->chunk_count = 0;
+  conversion->next_free = conversion->next_written = 0;
+  conversion->written_end = 0;
+  conversion->written_lines = 0;
+  conversion->writing = conversion->run_ended = false;
+  conversion->write_error = 0;
+  conversion->output_file = nullptr;
+  conversion->converting = 0;
+  conversion->idle_threads = 0;
+  conversion->driver_waiting = false;
+  init_worker_threads(&conversion->threads);
 }
 
 std::uint64_t convert_usual_lines(ParallelConversion *conversion, InputStream *in,
                                   OutputStream *out) {
-  if (conversion->plan == PlanState::none) make_plan(conversion, in, out);
-  std::uint64_t lines = 0;
-  if (conversion->plan == PlanState::taking) lines = take_parts(conversion, in, out);
-  if (lines == 0) {
-    const std::size_t stop = conversion->plan == PlanState::taking
-                                 ? conversion->part[conversion->set][conversion->next_part].start
-                                 : in->length;
-    lines = convert_alone(conversion, in, out, stop);
-  }
-  keep_order(conversion, out, driver_line_room);
-  return lines;
+  if (may_start_a_run(conversion, in)) return take_chunks(conversion, in, out);
+  return convert_alone(conversion, in, out);
 }
 
-void finish_parallel_conversion(ParallelConversion *conversion, OutputStream *out) {
-  write_waiting(conversion, out);
-  stop_worker_threads(&conversion->threads);
+void finish_parallel_conversion(ParallelConversion *conversion) {
+  if (conversion->threads.started == 0) return;
+  {
+    const std::lock_guard<std::mutex> lock(conversion->mutex);
+    conversion->run = RunState::quitting;
+  }
+  conversion->slots_freed.notify_all();
+  join_worker_threads(&conversion->threads);
 }

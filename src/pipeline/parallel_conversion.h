@@ -1,45 +1,45 @@
-// The usual lines of the point list, converted by several workers at once.
+// The usual lines of a long point list, converted by several workers at
+// once.
 //
-// The driver calls convert_usual_lines whenever it is about to read a line.
-// When the rest of the current input block is long enough, the call makes a
-// plan: it cuts the rest at line starts into one contiguous part for each
-// worker. Worker 0 is the driver's own thread, converting straight into its
-// output buffer; the others are threads of this unit, woken for the plan,
-// each converting into buffers of its own. Each converts the usual lines of
-// its part and stops at the part's end, at the first line that is not
-// usual (another shape, a bad point, the empty line, a Ctrl-Z or a NUL, a
-// line cut by the block's end), or when its buffers are full. The call
-// sleeps until all are done, then takes the parts in input order: a part
-// that ran to its end hands over to the next; after one that stopped
-// early, the next line is the driver's, and a later part is taken only when
-// the driver reaches exactly its start in the same block. Whatever the
-// driver meets, it meets in input order with one thread's line numbers:
-// the file, the messages and the exit status do not depend on the number
-// of workers.
+// A run of chunks starts where the driver stands in the list, at a line
+// start, the origin: chunk k holds the lines that start in
+// [origin + k C, origin + (k + 1) C), C the chunk size. Every worker, the
+// driver's own thread included, takes the next chunk nobody has taken,
+// reads its bytes from the file at their place into the chunk's own input
+// buffer (the workers side by side, none moving the driver's stream) and
+// converts its usual lines into the chunk's own output buffers. It stops
+// at the chunk's end, or early at the first line that is not usual:
+// another shape, a bad point, the empty line, a Ctrl-Z or a NUL, a line
+// that runs past what it read, the end of the file.
 //
-// Writes keep the order of the input. The taken parts' bytes wait, behind
-// the driver's buffer set aside before them, until the next plan. Its round
-// writes them in turn while it converts: the driver its aside first, then
-// each thread, once it has converted its new part, its own part of the
-// plan before, while those bytes are still in its processor's cache.
-// Meanwhile the driver adds to its output buffer only what follows them,
-// and before that buffer could reach the file the waiting bytes are
-// written (by the driver, when no round comes first).
+// The chunks are written in input order, each after everything before
+// it, straight from its buffers: whichever worker finds the next chunk to
+// write converted, and nobody writing, writes it and those converted after
+// it. A chunk that stopped early ends the run: later chunks are dropped,
+// and the driver's stream goes on where that chunk stopped, line by line,
+// as one thread would. Meanwhile the driver converts chunks like any
+// worker; it sleeps only when none is left to take. So the driver meets
+// everything in input order, with one thread's line numbers: the file, the
+// messages and the exit status do not depend on the number of workers.
 //
-// The states: a plan is `none` or `taking`; a part is `free`, `converted`
-// (to be taken or dropped) or `taken` (to be written); the writes are
-// `in_order`, `waiting` or, during a round, `handed`. A thread's buffers belong to it only while a
-// round runs (see worker_threads.h), and the input block is not read on
-// until the round has ended.
+// The states: the run is `stopped`, `running` or `quitting` (the threads
+// end); a chunk is `free`, `converting` (a worker holds it and its
+// buffers) or `converted` (its buffers wait to be written). The chunks of
+// a run sit in a ring of slots, chunk k in slot k modulo the slots in use:
+// a worker takes a chunk only while its slot is free, that is, while it is
+// fewer than the slots ahead of the next chunk to write.
 //
-// With one worker (a one-thread build, a list too short so far, a short
-// rest of a block) the same call converts the lines straight into the
-// driver's output buffer, as one thread always did.
+// Runs need a list whose size is known (a regular file, which can be read
+// at any place) and more than one worker; otherwise, and in the first
+// blocks of a list, and for a while after a run stopped early, the driver
+// converts the usual lines of its current block alone, straight into its
+// output buffer, as one thread always did.
 #pragma once
 
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <mutex>
 
 #include "input/point_reader.h"
@@ -48,87 +48,85 @@
 #include "pipeline/worker_threads.h"
 
 constexpr std::size_t lines_per_batch = 64;
-// Output buffers of a part: the flashes of a usual line take two to four
-// times its bytes, and a thread's part may be nearly a whole block.
-constexpr std::size_t part_buffers = 2;
+// How far a chunk's last line may run past the chunk: what a chunk reads
+// beyond its end. A longer line stops the chunk early.
+constexpr std::size_t chunk_slack = 4096;
+// A chunk, the byte before it and its slack fit an input block.
+constexpr std::size_t chunk_size_limit = input_buffer_size - chunk_slack - 1;
+// Output buffers of a chunk: the shortest usual line, "1 1" and its line
+// feed, takes 34 bytes of flashes for its 4 bytes; these hold the
+// flashes of a whole chunk of such lines.
+constexpr std::size_t chunk_outputs = 5;
+// Slots of the ring for each worker, and at most.
+constexpr unsigned slots_per_worker = 2;
+constexpr unsigned max_slots = 16;
 
-enum class PlanState {
-  none,    // no plan: the driver converts alone
-  taking,  // parts are converted; the driver takes them as it reaches them
-};
+enum class RunState { stopped, running, quitting };
 
-enum class PartState {
-  free,       // its buffer holds nothing of worth
-  converted,  // its flashes wait to be taken, or dropped
-  taken,      // its flashes wait to be written
-};
+enum class ChunkState { free, converting, converted };
 
-enum class WriteState {
-  in_order,  // nothing waits: the driver's output buffer may reach the file
-  waiting,   // `aside` and the taken parts of `waiting_set` wait, in that order
-  handed,    // during a round: the driver writes `aside`, then each thread
-             // its own waiting part, in turn
-};
-
-struct Part {
-  std::size_t start;  // its lines are those that start in [start, stop)
-  std::size_t stop;
-  std::size_t end;  // where its conversion stopped: `stop` when it read all
+struct Chunk {
+  ChunkState state;
+  std::uint64_t index;  // its number in the run
+  // Where its lines start and where its conversion stopped, in the file;
+  // `complete` when it stopped at the next chunk's first line.
+  bool start_found;  // false when what it read holds no line start
+  std::uint64_t start;
+  std::uint64_t end;
+  bool complete;
   std::uint64_t lines;
-  std::int64_t nanoseconds;  // how long its job took, to balance the parts
-  PartState state;
-  // A thread's part: its flashes, filling one buffer after the other. They
-  // reach the file only when the part is written in turn, or by the driver.
-  OutputStream output[part_buffers];
+  InputStream input;  // its bytes (only the block and its length are used)
+  OutputStream output[chunk_outputs];
   PointRecord records[lines_per_batch];
 };
 
 struct ParallelConversion {
   ParallelSettings settings;
+  std::size_t chunk_size;
   unsigned workers;  // workers wanted, the driver included; fewer if threads fail
-  PlanState plan;
-  const InputStream *input;
-  std::uint64_t plan_block;  // the input block the plan cuts
-  unsigned parts;            // parts of the plan
-  unsigned next_part;        // the next to take
-  unsigned set;              // the buffers of the plan: part[set]
-  // Part 0's length, in 64ths of another part's; even at first. After each
-  // round it moves halfway towards the length at which the driver and the
-  // slowest thread would have taken the same time.
-  std::size_t driver_share;
-  WriteState writes;
-  unsigned waiting_set;
-  std::size_t aside_length;  // the driver's bytes before the taken parts
-  char *aside;               // a buffer of output_buffer_size bytes
-  // While the waiting bytes are handed to a round: whose turn it is to
-  // write (0, the driver's aside; then part 1, 2, ...) and the first write
-  // error, after which nobody writes.
-  std::mutex turn_mutex;
-  std::condition_variable turn_passed;
-  unsigned write_turn;
-  int turn_error;
-  Part part[2][max_workers];
+  unsigned slots;    // slots of the ring in use
+  std::FILE *file;
+  std::int64_t list_size;  // -1 when not known
+  // The driver converts alone until its stream has read this block.
+  std::uint64_t first_run_block;
+
+  // The run, shared by all workers under `mutex`.
+  std::mutex mutex;
+  std::condition_variable chunk_converted;  // the driver sleeps on it
+  std::condition_variable slots_freed;      // threads sleep on it
+  RunState run;
+  std::uint64_t origin;      // where chunk 0 starts
+  std::uint64_t chunk_count;  // chunks that start before the list's known end
+  std::uint64_t next_free;     // the next chunk nobody has taken
+  std::uint64_t next_written;  // the next chunk to write
+  std::uint64_t written_end;   // where the lines written end, in the file
+  std::uint64_t written_lines;
+  bool writing;    // a worker writes a chunk
+  bool run_ended;  // by a chunk that stopped early, or a failed write
+  int write_error;
+  std::FILE *output_file;
+  unsigned converting;    // chunks threads hold
+  unsigned idle_threads;  // threads asleep for want of a chunk
+  bool driver_waiting;
+
   WorkerThreads threads;
-  PointRecord records[lines_per_batch];  // the driver's, when alone
-  char aside_storage[output_buffer_size];
+  PointRecord records[lines_per_batch];  // the driver's, alone
+  Chunk chunk[max_slots];
 };
 
-// Prepares a conversion of a list of `list_size` bytes (-1 when not known,
-// as for a pipe); starts no thread yet.
+// Prepares a conversion of the list `file`, of `list_size` bytes (-1 when
+// not known, as for a pipe); starts no thread yet.
 void start_parallel_conversion(ParallelConversion *conversion, const ParallelSettings &settings,
-                               std::int64_t list_size);
+                               std::FILE *file, std::int64_t list_size);
 
-// Converts the usual lines from `in`'s position on, within the current
-// block, and writes their flashes after everything written to `out` so far.
-// Advances `in` past them and counts them in its line number. Returns how
-// many; 0 when the next line is not a usual one or the block ends, for the
-// driver to read by the general road.
-//
-// Between two calls the driver may add one line's flash to `out`, no more.
+// Converts the usual lines from `in`'s position on and writes their
+// flashes after everything written to `out` so far. Advances `in` past
+// them and counts them in its line number. Returns how many; 0 when the
+// next line is not a usual one or its block ends, for the driver to read
+// by the general road.
 std::uint64_t convert_usual_lines(ParallelConversion *conversion, InputStream *in,
                                   OutputStream *out);
 
-// Writes what waits (the lines taken so far; what the driver adds to `out`
-// after this follows them) and ends the threads. Call it when the points
-// end, whatever ended them; a second call does nothing.
-void finish_parallel_conversion(ParallelConversion *conversion, OutputStream *out);
+// Ends the threads. Call it when the points end, whatever ended them; a
+// second call does nothing.
+void finish_parallel_conversion(ParallelConversion *conversion);
