@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "common/digit_values.h"
+
 // A coordinate in plot units (0.0001 mm), in one of two forms.
 //  - Its value: `digit_text` is no_digit_text and `units` holds the value.
 //  - Its digits: the fast road meets the decimal digits of most
@@ -28,18 +30,10 @@ constexpr std::uint64_t digit_text_of(std::uint64_t digit_values) {
 
 constexpr bool is_negative(PlotCoordinate coordinate) { return coordinate.units < 0; }
 
-// The value of a digit text: the digits of each pair, then of each four,
-// then all eight are combined, every lane by one multiplication.
-constexpr std::uint32_t digit_text_value(std::uint64_t digit_text) {
-  std::uint64_t v = digit_text & 0x0F0F0F0F0F0F0F0Fu;
-  v = ((v * (1 + (10 << 8))) >> 8) & 0x00FF00FF00FF00FFu;
-  v = ((v * (1 + (100 << 16))) >> 16) & 0x0000FFFF0000FFFFu;
-  return static_cast<std::uint32_t>((v * (1 + (std::uint64_t{10000} << 32))) >> 32);
-}
-
 constexpr std::int32_t plot_units(PlotCoordinate coordinate) {
   if (coordinate.digit_text == no_digit_text) return coordinate.units;
-  const auto magnitude = static_cast<std::int32_t>(digit_text_value(coordinate.digit_text));
+  const auto magnitude =
+      static_cast<std::int32_t>(eight_digits_value(coordinate.digit_text ^ 0x3030303030303030u));
   return is_negative(coordinate) ? -magnitude : magnitude;
 }
 

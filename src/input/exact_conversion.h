@@ -159,7 +159,8 @@ inline bool tie_magnitude(std::uint64_t q, std::uint64_t *magnitude) {
   const std::uint64_t n = 2 * q + 1;
   const std::uint64_t above = n / 625;
   bool up;
-  if (q < 89 || above == 0 ||
+  // q below 89 has n / 625 below 1.
+  if (above == 0 ||
       !tie_side(tie_residue(static_cast<std::uint32_t>(n - 625 * above),
                             static_cast<unsigned>(std::bit_width(above)) - 1),
                 &up))

@@ -5,11 +5,10 @@
 //  - Flagging bytes by subtracting a constant from every byte and keeping
 //    the borrows is the classic zero-byte test ("has a byte less than n")
 //    of the published bit-twiddling collections.
-//  - Combining eight digits with three multiplications, pairs, then fours,
-//    then the eight, is the SWAR digit parsing that fast_float's
-//    parse_eight_digits_unrolled popularised; here the bytes are first made
-//    digit values by an exclusive or with '0', so the same word also tells
-//    which bytes are no digits.
+//  - Combining eight digits (common/digit_values.h) is the SWAR digit
+//    parsing that fast_float's parse_eight_digits_unrolled popularised;
+//    here the bytes are first made digit values by an exclusive or with
+//    '0', so the same word also tells which bytes are no digits.
 //
 // Words are read as little-endian on every platform: the first byte in
 // memory is the lowest of the word.
@@ -19,6 +18,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#include "common/digit_values.h"
 
 constexpr std::uint64_t every_byte(unsigned char value) { return 0x0101010101010101u * value; }
 
@@ -95,21 +96,6 @@ inline unsigned leading_digits_below_7(std::uint64_t flags) {
 // which shifted down by a byte covers the bytes before the flagged one.)
 constexpr std::uint64_t leading_digit_values(std::uint64_t values, std::uint64_t flags) {
   return values & ((flags ^ (flags - 1)) >> 8);
-}
-
-// The values of the first four and of the last four of eight digit
-// values, the first (lowest) the most significant, in the low and the high
-// half of the word: pairs, then fours are combined by one multiplication
-// each, every lane at once.
-constexpr std::uint64_t four_digit_halves(std::uint64_t values) {
-  const std::uint64_t pairs = ((values * (1 + (10 << 8))) >> 8) & 0x00FF00FF00FF00FFu;
-  return ((pairs * (1 + (100 << 16))) >> 16) & 0x0000FFFF0000FFFFu;
-}
-
-// The value of eight digit values, the first (lowest) the most
-// significant: the two halves combined by one more multiplication.
-constexpr std::uint64_t eight_digits_value(std::uint64_t values) {
-  return (four_digit_halves(values) * (1 + (std::uint64_t{10000} << 32))) >> 32;
 }
 
 // The value of the first `count` (1 to 8) digit values, moved to the top

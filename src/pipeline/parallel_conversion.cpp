@@ -291,7 +291,6 @@ std::uint64_t take_chunks(ParallelConversion *conversion, InputStream *in, Outpu
 
 void start_parallel_conversion(ParallelConversion *conversion, const ParallelSettings &settings,
                                std::FILE *file, std::int64_t list_size) {
-  conversion->settings = settings;
   conversion->chunk_size = settings.chunk_size < 1                  ? 1
                            : settings.chunk_size > chunk_size_limit ? chunk_size_limit
                                                                      : settings.chunk_size;

@@ -81,7 +81,6 @@ struct Chunk {
 };
 
 struct ParallelConversion {
-  ParallelSettings settings;
   std::size_t chunk_size;
   unsigned workers;  // workers wanted, the driver included; fewer if threads fail
   unsigned slots;    // slots of the ring in use
