@@ -160,7 +160,7 @@ TEST(HostileInput, TenMegabyteLines) {
     const ProgramRun run = convert_measured(c.name, from, to);
     EXPECT_EQ(run.exit_status, c.status) << run.errors;
     if (c.status == 0) {
-      EXPECT_EQ(run.errors, "");
+      EXPECT_TRUE(holds_only_warnings(run.errors)) << run.errors;
       EXPECT_EQ(photoplot_flashes(read_file(to), "0.5", true), c.flashes);
     } else {
       expect_one_message(run, c.message);
@@ -211,7 +211,7 @@ TEST(HostileInput, HundredMegabytesOfRandomLinesAreReadToTheEnd) {
   if (line_has_text) ++lines;
   const ProgramRun run = convert_measured("random lines", from, to);
   EXPECT_EQ(run.exit_status, 0) << run.errors;
-  EXPECT_EQ(run.errors, "");
+  EXPECT_TRUE(holds_only_warnings(run.errors)) << run.errors;
   const std::vector<std::string> flashes = photoplot_flashes(read_file(to), "0.5", true);
   EXPECT_EQ(flashes.size(), lines);
   EXPECT_EQ(std::count(flashes.begin(), flashes.end(), "X0Y0D02*X0Y0D03*"),
@@ -256,7 +256,7 @@ TEST(HostileInput, EnormousNumbers) {
     const ProgramRun run = convert(from, to);
     EXPECT_EQ(run.exit_status, c.status) << run.errors;
     if (c.status == 0) {
-      EXPECT_EQ(run.errors, "");
+      EXPECT_TRUE(holds_only_warnings(run.errors)) << run.errors;
       EXPECT_EQ(photoplot_flashes(read_file(to), "0.5", true), std::vector<std::string>{c.result});
     } else {
       expect_one_message(run, c.result);

@@ -91,7 +91,9 @@ TEST(Program, ReproducesTheGoldenCorpus) {
         run_program(program, {"'" + golden_path(c.name + ".xy") + "' '" + to + "' " + c.aperture});
     EXPECT_EQ(run.exit_status, 0) << run.errors;
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.errors, "");
+    // The corpus holds what the warnings are for (text after a Ctrl-Z,
+    // a line without numbers); they change nothing in the file.
+    EXPECT_TRUE(holds_only_warnings(run.errors)) << run.errors;
     EXPECT_EQ(read_file(to), read_file(golden_path(c.name + ".gbr")));
   }
 }

@@ -324,3 +324,14 @@ ProgramRun run_program(const std::string &program, const std::vector<std::string
   return run;
 }
 #endif
+
+bool holds_only_warnings(const std::string &errors) {
+  std::size_t start = 0;
+  while (start < errors.size()) {
+    std::size_t end = errors.find('\n', start);
+    if (end == std::string::npos) end = errors.size();
+    if (errors.compare(start, 20, "xy2gerber: warning: ") != 0) return false;
+    start = end + 1;
+  }
+  return true;
+}

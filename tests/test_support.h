@@ -31,6 +31,10 @@ inline constexpr RunSettings tracing_settings{0, 0, 1, 2, 3};
 std::string expected_photoplot(const std::string &aperture, const std::vector<std::string> &flashes,
                                bool with_end = true);
 
+// Whether every line of a run's standard error is a warning, or it has
+// none: a run that warns still succeeds.
+bool holds_only_warnings(const std::string &errors);
+
 struct ProgramRun {
   int exit_status;
   std::string out;

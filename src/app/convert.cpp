@@ -7,10 +7,12 @@
 #include <new>
 
 #include "app/file_access.h"
+#include "app/list_messages.h"
 #include "app/messages.h"
 #include "app/photoplot_file.h"
 #include "common/last_error.h"
 #include "fields/fields.h"
+#include "input/list_reading.h"
 #include "input/point_reader.h"
 #include "output/current_format_writer.h"
 #include "output/plot_writer.h"
@@ -45,6 +47,9 @@ struct Workspace {
   PhotoplotFile photoplot;
   ShownName shown_from;
   ShownName shown_to;
+  Utf16Decoder decoder;
+  ListProgress progress;
+  std::uint64_t fast_points;  // points the fast roads read
 };
 
 void trace_request(OutputStream *trace, const ConversionRequest &request) {
@@ -112,36 +117,6 @@ int split_argument(const char *argument, ConversionRequest *request, std::FILE *
   return exit_success;
 }
 
-const char *describe(PointFault fault, PlotFormat format) {
-  const bool current = format == PlotFormat::current;
-  switch (fault) {
-    case PointFault::x_out_of_range:
-      return current ? "the X coordinate is out of range (-2147.483648 to 2147.483647 mm)"
-                     : "the X coordinate is out of range (-214748.3648 to 214748.3647 mm)";
-    case PointFault::y_out_of_range:
-      return current ? "the Y coordinate is out of range (-2147.483648 to 2147.483647 mm)"
-                     : "the Y coordinate is out of range (-214748.3648 to 214748.3647 mm)";
-    case PointFault::x_not_finite:
-      return "the X coordinate is not a finite number";
-    case PointFault::y_not_finite:
-      return "the Y coordinate is not a finite number";
-    case PointFault::x_no_number:
-      return "the X field holds no number";
-    case PointFault::y_no_number:
-      return "the Y field holds no number";
-    case PointFault::none:
-      break;
-  }
-  return "no fault";
-}
-
-// Whether `line` is a comment: its first non-blank character is one of
-// `comment_characters`.
-bool is_comment_line(const char *line, const char *comment_characters) {
-  const char first = *FirstLineField(line);
-  return first != '\0' && std::strchr(comment_characters, first) != nullptr;
-}
-
 // How a failure message ends: what became of the photoplot file.
 const char *outcome_of_failure(const PhotoplotFile &photoplot) {
   if (!photoplot.via_temporary) return "";
@@ -149,18 +124,55 @@ const char *outcome_of_failure(const PhotoplotFile &photoplot) {
                                   : "; no photoplot file was made";
 }
 
-// A point that cannot be flashed ends the conversion, its line named.
-int report_bad_point(const Workspace *work, PointFault fault, PlotFormat format,
-                     std::FILE *errors) {
-  report(errors, "point list \"%s\", line %llu: %s%s", work->shown_from.text,
-         static_cast<unsigned long long>(work->input.line_number), describe(fault, format),
-         outcome_of_failure(work->photoplot));
+// A list that cannot be read right ends the conversion, its line named.
+int report_list_fault(const Workspace *work, const RunSettings &settings, std::FILE *errors) {
+  const ListFault &fault = work->progress.fault;
+  char reason[2048];
+  describe_list_fault(fault, work->progress, settings, reason, sizeof reason);
+  const bool whole_list = fault.kind == ListFaultKind::no_header ||
+                          fault.kind == ListFaultKind::no_data_row ||
+                          fault.kind == ListFaultKind::no_point;
+  if (whole_list) {
+    report(errors, "point list \"%s\": %s%s", work->shown_from.text, reason,
+           outcome_of_failure(work->photoplot));
+  } else {
+    report(errors, "point list \"%s\", line %llu: %s%s", work->shown_from.text,
+           static_cast<unsigned long long>(fault.line), reason,
+           outcome_of_failure(work->photoplot));
+  }
   return exit_conversion_failed;
 }
 
-// The flash of one point, and its trace line when tracing.
-inline void write_point(Workspace *work, const PointRecord &record, bool tracing) {
-  write_flash(&work->output, record.x, record.y);
+ListReading list_reading_of(const RunSettings &settings) {
+  const bool by_name = settings.x_name[0] != '\0';
+  const bool numbers = !settings.table || settings.columns_given;
+  return ListReading{
+      .x_column = numbers ? settings.x_column : 0,
+      .y_column = numbers ? settings.y_column : 0,
+      .third_column = numbers ? settings.third_column : 0,
+      .skip_lines = settings.skip_lines,
+      .comment_characters = settings.comment_characters,
+      .numbers_required = settings.numbers_required,
+      .unit = settings.unit,
+      .unit_given = settings.unit_given,
+      .coordinate_unit = settings.format == PlotFormat::current ? CoordinateUnit::nanometre
+                                                                : CoordinateUnit::plot_unit,
+      .table = settings.table,
+      .separator = settings.separator,
+      .x_name = by_name ? settings.x_name : nullptr,
+      .y_name = by_name ? settings.y_name : nullptr,
+      .side = settings.side,
+  };
+}
+
+// The flash of one point in the file's form, and its trace line when
+// tracing.
+inline void write_point(Workspace *work, const PointRecord &record, PlotFormat format,
+                        bool tracing) {
+  if (format == PlotFormat::current)
+    write_current_flash(&work->output, plot_units(record.x), plot_units(record.y));
+  else
+    write_flash(&work->output, record.x, record.y);
   if (tracing) trace_point(&work->trace, record);
 }
 
@@ -171,7 +183,8 @@ std::size_t convert_traced_lines(Workspace *work) {
   InputStream *in = &work->input;
   const std::size_t count =
       read_fast_points(in, in->length, true, work->records, lines_per_batch);
-  for (std::size_t i = 0; i < count; ++i) write_point(work, work->records[i], true);
+  for (std::size_t i = 0; i < count; ++i)
+    write_point(work, work->records[i], PlotFormat::legacy, true);
   return count;
 }
 
@@ -206,72 +219,34 @@ void write_head(Workspace *work, PlotFormat format) {
   write_aperture_select(out, aperture_number);
 }
 
-// Lists read as options ask (other columns, lines to skip, comments,
-// numbers required, other units) or written in the current form: one line
-// at a time on the general road. Line numbers count every line of the
-// file, skipped ones included.
-int write_points_as_asked(Workspace *work, const RunSettings &settings, std::FILE *errors) {
-  const PointReading reading{settings.x_column,
-                             settings.y_column,
-                             settings.third_column,
-                             settings.unit,
-                             settings.format == PlotFormat::current ? CoordinateUnit::nanometre
-                                                                    : CoordinateUnit::plot_unit,
-                             settings.numbers_required};
-  const bool tracing = settings.trace_switch == 0;
-  InputStream *in = &work->input;
-  OutputStream *out = &work->output;
-  for (;;) {
-    const std::uint64_t lines_before = in->line_number;
-    read_list_line(in, work->line);
-    if (in->line_number == lines_before) break;  // the end of the input
-    if (in->line_number <= static_cast<std::uint64_t>(settings.skip_lines)) continue;
-    if (work->line[0] == '\0') break;
-    if (is_comment_line(work->line, settings.comment_characters)) continue;
-    PointRecord record;
-    const PointFault fault = read_point_as(work->line, work->field, reading, &record);
-    if (fault != PointFault::none) {
-      return report_bad_point(work, fault, settings.format, errors);
-    }
-    if (settings.format == PlotFormat::current)
-      write_current_flash(out, plot_units(record.x), plot_units(record.y));
-    else
-      write_flash(out, record.x, record.y);
-    if (tracing) trace_point(&work->trace, record);
-    if (out->error != 0) break;
-  }
-  return exit_success;
-}
-
-// Writes the photoplot file from the open point list. Returns the exit status.
+// Writes the photoplot file from the open point list. Returns the exit
+// status. Lists read as shipped and stored as they are read take the fast
+// roads for the usual lines (shared among the workers when nothing is
+// traced); every other line, and every line of any other list, is read by
+// the list reader, which decides what is a point.
 int write_photoplot(Workspace *work, const RunSettings &settings, std::FILE *errors) {
   OutputStream *out = &work->output;
-  write_head(work, settings.format);
-  if (!reads_as_shipped(settings)) {
-    const int status = write_points_as_asked(work, settings, errors);
-    if (status != exit_success) return status;
-    return finish_points(work, settings.format, errors);
-  }
-
-  const bool tracing = settings.trace_switch == 0;
-  // Runs of lines of the usual shape are read straight from the input
-  // block, shared among the workers when nothing is traced; any other line
-  // takes the general road.
   InputStream *in = &work->input;
+  write_head(work, settings.format);
+  const ListReading reading = list_reading_of(settings);
+  start_list_reading(&work->progress, reading);
+  work->fast_points = 0;
+  const bool tracing = settings.trace_switch == 0;
+  const bool fast = reads_as_shipped(settings) && reads_bytes_as_stored(in);
   for (;;) {
-    const std::uint64_t count =
-        tracing ? convert_traced_lines(work) : convert_usual_lines(&work->usual_lines, in, out);
-    if (out->error != 0) break;
-    if (count != 0) continue;
-    PointRecord record;
-    PointFault fault = PointFault::none;
-    if (!next_point_general(in, work->line, work->field, settings.x_column, settings.y_column,
-                            settings.third_column, &record, &fault))
-      break;
-    if (fault != PointFault::none) {
-      return report_bad_point(work, fault, settings.format, errors);
+    if (fast) {
+      const std::uint64_t count =
+          tracing ? convert_traced_lines(work) : convert_usual_lines(&work->usual_lines, in, out);
+      work->fast_points += count;
+      if (out->error != 0) break;
+      if (count != 0) continue;
     }
-    write_point(work, record, tracing);
+    PointRecord record;
+    const ListStep step =
+        next_list_point(in, work->line, work->field, reading, &work->progress, &record);
+    if (step == ListStep::end) break;
+    if (step == ListStep::fault) return report_list_fault(work, settings, errors);
+    write_point(work, record, settings.format, tracing);
     if (out->error != 0) break;
   }
   finish_parallel_conversion(&work->usual_lines);
@@ -330,13 +305,29 @@ int convert_point_list(const char *argument, const RunSettings &settings, std::F
            std::strerror(reason));
     return exit_conversion_failed;
   }
-  start_input(&work->input, input);
   start_output(&work->output, photoplot->stream);
+  // A file that is plainly no list is refused; of the run nothing remains.
+  start_input(&work->input, input, &work->decoder);
+  if (!look_at_list_start(&work->input)) {
+    discard_photoplot(photoplot);
+    std::fclose(input);
+    const ListRefusal refusal = work->input.refusal;
+    report(errors, "point list \"%s\" looks like %s, not a list of points: %s%s",
+           work->shown_from.text, refusal_kind(refusal), refusal_advice(refusal),
+           outcome_of_failure(*photoplot));
+    return exit_conversion_failed;
+  }
 
+  const std::int64_t list_size = regular_file_size(input);
+  // Decoded or split at lone CRs, the list is not read at places in the file.
   start_parallel_conversion(&work->usual_lines, settings.parallel, input,
-                            regular_file_size(input));
+                            reads_bytes_as_stored(&work->input) ? list_size : -1);
   int status = write_photoplot(work.get(), settings, errors);
   finish_parallel_conversion(&work->usual_lines);
+  ListNotes notes{work->fast_points + work->progress.points, {false, 0, false, 0}};
+  if (status == exit_success && !settings.quiet)
+    notes.after_end = look_past_list_end(&work->input, work->line, work->progress,
+                                         list_size >= 0, &work->progress.row);
   flush_output(&work->output);
   if (settings.trace_switch == 0) flush_output(&work->trace);
   int write_error = work->output.error;
@@ -353,6 +344,11 @@ int convert_point_list(const char *argument, const RunSettings &settings, std::F
     report(errors, "cannot write photoplot file \"%s\": %s%s", work->shown_to.text,
            std::strerror(write_error), outcome_of_failure(*photoplot));
     status = exit_conversion_failed;
+  }
+  if (status == exit_success) {
+    report_list_warnings(errors, work->shown_from.text, work->progress, notes, settings);
+    if (settings.summary)
+      report_list_summary(errors, work->shown_from.text, work->progress, notes, settings);
   }
   return status;
 }

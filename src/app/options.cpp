@@ -23,8 +23,37 @@ bool read_count(const char *text, std::int64_t limit, std::int64_t *value) {
   return true;
 }
 
-// --columns X,Y[,T]
+bool is_field_number(const char *text, std::size_t length) {
+  if (length == 0) return false;
+  for (std::size_t i = 0; i < length; ++i)
+    if (text[i] < '0' || text[i] > '9') return false;
+  return true;
+}
+
+// --columns NAME,NAME: the table's X and Y columns as its header names them.
+bool apply_column_names(const char *value, RunSettings *settings) {
+  const char *const comma = std::strchr(value, ',');
+  if (comma == nullptr || std::strchr(comma + 1, ',') != nullptr) return false;
+  const auto x_length = static_cast<std::size_t>(comma - value);
+  const std::size_t y_length = std::strlen(comma + 1);
+  if (x_length == 0 || y_length == 0 || x_length >= column_name_size ||
+      y_length >= column_name_size)
+    return false;
+  std::memcpy(settings->x_name, value, x_length);
+  settings->x_name[x_length] = '\0';
+  std::memcpy(settings->y_name, comma + 1, y_length + 1);
+  return true;
+}
+
+// --columns X,Y[,T], or two names.
 bool apply_columns(const char *value, RunSettings *settings) {
+  const char *const first_comma = std::strchr(value, ',');
+  if (first_comma != nullptr &&
+      !(is_field_number(value, static_cast<std::size_t>(first_comma - value)) &&
+        (first_comma[1] == '\0' || (first_comma[1] >= '0' && first_comma[1] <= '9'))))
+    return apply_column_names(value, settings);
+  settings->x_name[0] = settings->y_name[0] = '\0';
+  settings->columns_given = true;
   std::int64_t columns[3] = {0, 0, settings->third_column};
   int count = 0;
   char text[64];
@@ -69,6 +98,7 @@ bool apply_strict(const char *, RunSettings *settings) {
 }
 
 bool apply_units(const char *value, RunSettings *settings) {
+  settings->unit_given = true;
   if (std::strcmp(value, "mm") == 0) {
     settings->unit = LengthUnit::millimetre;
   } else if (std::strcmp(value, "in") == 0) {
@@ -86,6 +116,51 @@ bool apply_x2(const char *, RunSettings *settings) {
   return true;
 }
 
+bool apply_table(const char *, RunSettings *settings) {
+  settings->table = true;
+  return true;
+}
+
+bool apply_separator(const char *value, RunSettings *settings) {
+  struct Choice {
+    const char *name;
+    TableSeparator separator;
+  };
+  static constexpr Choice choices[] = {{",", TableSeparator::comma},
+                                       {"comma", TableSeparator::comma},
+                                       {";", TableSeparator::semicolon},
+                                       {"semicolon", TableSeparator::semicolon},
+                                       {"tab", TableSeparator::tab},
+                                       {"blanks", TableSeparator::blanks}};
+  for (const Choice &choice : choices)
+    if (std::strcmp(value, choice.name) == 0) {
+      settings->separator = choice.separator;
+      return true;
+    }
+  return false;
+}
+
+bool apply_side(const char *value, RunSettings *settings) {
+  if (std::strcmp(value, "top") == 0) {
+    settings->side = BoardSide::top;
+  } else if (std::strcmp(value, "bottom") == 0) {
+    settings->side = BoardSide::bottom;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool apply_summary(const char *, RunSettings *settings) {
+  settings->summary = true;
+  return true;
+}
+
+bool apply_quiet(const char *, RunSettings *settings) {
+  settings->quiet = true;
+  return true;
+}
+
 struct Option {
   const char *name;
   const char *value_wanted;  // what the value must be; null for an option without one
@@ -93,14 +168,34 @@ struct Option {
 };
 
 constexpr Option options[] = {
-    {"columns", "two or three different field numbers from 1, such as 4,5", apply_columns},
+    {"columns",
+     "two or three different field numbers from 1, such as 4,5, or with --table two column "
+     "names, such as \"Mid X,Mid Y\"",
+     apply_columns},
     {"skip", "a number of lines", apply_skip},
     {"comments", "printable characters that are no digit, sign, point or blank",
      apply_comments},
     {"strict", nullptr, apply_strict},
     {"units", "mm, in or mil", apply_units},
     {"x2", nullptr, apply_x2},
+    {"table", nullptr, apply_table},
+    {"separator", "one of , ; tab blanks", apply_separator},
+    {"side", "top or bottom", apply_side},
+    {"summary", nullptr, apply_summary},
+    {"quiet", nullptr, apply_quiet},
 };
+
+// Options that only a table has.
+bool check_table_options(const RunSettings &settings, std::FILE *errors) {
+  if (settings.table) return true;
+  const char *option = settings.x_name[0] != '\0'                   ? "--columns with names"
+                       : settings.separator != TableSeparator::guess ? "--separator"
+                       : settings.side != BoardSide::any             ? "--side"
+                                                                     : nullptr;
+  if (option == nullptr) return true;
+  report(errors, "%s needs --table: only a table's header names its columns", option);
+  return false;
+}
 
 Command usage_error(Command command) {
   command.kind = CommandKind::usage_error;
@@ -165,6 +260,7 @@ Command parse_command_line(int argc, const char *const *argv, std::FILE *errors)
       return usage_error(command);
     }
   }
+  if (!check_table_options(command.settings, errors)) return usage_error(command);
   if (arguments != 1) {
     report(errors, "expected one argument \"FROM TO AP\", got %d (see xy2gerber --help)",
            arguments);

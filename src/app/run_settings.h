@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "input/table_layout.h"
 #include "input/unit_scaling.h"
 #include "pipeline/parallel_settings.h"
 
@@ -20,11 +21,22 @@ struct RunSettings {
   std::int32_t x_column;      // field numbers in a point line, from 1
   std::int32_t y_column;
   std::int32_t third_column;  // only traced
+  bool columns_given = false;  // --columns with field numbers
   std::int64_t skip_lines = 0;  // the first lines, skipped whatever they hold
   // A line whose first non-blank character is one of these is skipped.
   char comment_characters[comment_characters_size] = {};
   bool numbers_required = false;  // an X or Y field without a number fails
   LengthUnit unit = LengthUnit::millimetre;  // of X and Y in the list
+  bool unit_given = false;                   // --units named it
+  // The list is a table with a header naming its columns; X and Y are
+  // found by name (x_name and y_name, or the names exporters write).
+  bool table = false;
+  TableSeparator separator = TableSeparator::guess;
+  char x_name[column_name_size] = {};
+  char y_name[column_name_size] = {};
+  BoardSide side = BoardSide::any;  // rows of one side only
+  bool summary = false;             // a line on what was read, after the run
+  bool quiet = false;               // no warnings
   PlotFormat format = PlotFormat::legacy;
   ParallelSettings parallel = usual_parallel_settings;
 };
@@ -37,5 +49,5 @@ constexpr bool reads_as_shipped(const RunSettings &settings) {
   return settings.x_column == 1 && settings.y_column == 2 && settings.third_column == 3 &&
          settings.skip_lines == 0 && settings.comment_characters[0] == '\0' &&
          !settings.numbers_required && settings.unit == LengthUnit::millimetre &&
-         settings.format == PlotFormat::legacy;
+         settings.format == PlotFormat::legacy && !settings.table && !settings.summary;
 }

@@ -1,5 +1,7 @@
 #include "input/general_road.h"
 
+#include <cstring>
+
 #include "fields/fields.h"
 #include "input/number_text.h"
 
@@ -13,17 +15,28 @@ PlotUnitsResult coordinate_units(const ScannedNumber &number, std::int32_t *unit
   return result == PlotUnitsResult::not_finite ? PlotUnitsResult::out_of_range : result;
 }
 
-// A coordinate in the units `reading` gives: millimetres to plot units by
-// the rule of the default file, anything else by exact decimal scaling.
 PlotUnitsResult coordinate_as(const ScannedNumber &number, const PointReading &reading,
                               std::int32_t *units) {
-  if (reading.unit == LengthUnit::millimetre && reading.coordinate_unit == CoordinateUnit::plot_unit)
-    return coordinate_units(number, units);
-  if (number.kind != NumberKind::finite) return PlotUnitsResult::not_finite;
-  return scale_decimal(number.decimal, reading.unit, reading.coordinate_unit, units);
+  return scale_coordinate(number, reading.unit, reading.coordinate_unit, units);
+}
+
+// Where an unquoted field that holds `inside` ends in the line.
+const char *field_end(const char *inside) {
+  while (*inside != '\0' && *inside != ' ' && *inside != '\t' && *inside != ',' &&
+         *inside != ';' && (*inside < 0x0A || *inside > 0x0D))
+    ++inside;
+  return inside;
 }
 
 }  // namespace
+
+PlotUnitsResult scale_coordinate(const ScannedNumber &number, LengthUnit unit,
+                                 CoordinateUnit coordinate_unit, std::int32_t *units) {
+  if (unit == LengthUnit::millimetre && coordinate_unit == CoordinateUnit::plot_unit)
+    return coordinate_units(number, units);
+  if (number.kind != NumberKind::finite) return PlotUnitsResult::not_finite;
+  return scale_decimal(number.decimal, unit, coordinate_unit, units);
+}
 
 PointFault read_point_record(const char *line, char *field, std::int32_t x_column,
                              std::int32_t y_column, std::int32_t third_column,
@@ -34,7 +47,7 @@ PointFault read_point_record(const char *line, char *field, std::int32_t x_colum
 }
 
 PointFault read_point_as(const char *line, char *field, const PointReading &reading,
-                         PointRecord *record) {
+                         PointRecord *record, CoordinateNotes *notes) {
   // One walk over the line. A field is read where it stands: a number never
   // holds white space, separators or quotes, so the number at the start of
   // the field in the line is the number at the start of its copy. Only a
@@ -47,6 +60,10 @@ PointFault read_point_as(const char *line, char *field, const PointReading &read
                      third_column = reading.third_column;
   PlotUnitsResult x = PlotUnitsResult::ok, y = PlotUnitsResult::ok;
   bool x_number = false, y_number = false;
+  if (notes != nullptr) {
+    notes->x_tail = notes->y_tail = NumberTail::none;
+    notes->x_unit = notes->y_unit = reading.unit;
+  }
   std::int32_t last = x_column > y_column ? x_column : y_column;
   if (third_column > last) last = third_column;
   const char *p = FirstLineField(line);
@@ -60,20 +77,33 @@ PointFault read_point_as(const char *line, char *field, const PointReading &read
     const char *number_end = p;
     ScannedNumber number = scan_number_at(p, &number_end);
     p = NextLineField(number_end, &quoted);
+    const char *text_end = nullptr;
     if (quoted) {
       CopyLineField(line, n, field, line_buffer_size);
       text = field;
-      number = scan_number(field);
+      number = scan_number_at(field, &number_end);
+      if (notes != nullptr) text_end = field + std::strlen(field);
+    } else if (notes != nullptr) {
+      text_end = field_end(number_end);
     }
+    const bool is_number = (!reading.numbers_required && notes == nullptr) || starts_with_number(text);
     if (n == x_column) {
-      x_number = !reading.numbers_required || starts_with_number(text);
+      x_number = is_number;
       x = coordinate_as(number, reading, &record->x.units);
+      if (notes != nullptr && is_number)
+        notes->x_tail = read_number_tail(number_end, text_end, &notes->x_unit);
     }
     if (n == y_column) {
-      y_number = !reading.numbers_required || starts_with_number(text);
+      y_number = is_number;
       y = coordinate_as(number, reading, &record->y.units);
+      if (notes != nullptr && is_number)
+        notes->y_tail = read_number_tail(number_end, text_end, &notes->y_unit);
     }
     if (n == third_column) record->third = number_value(number);
+  }
+  if (notes != nullptr) {
+    notes->x_number = x_number;
+    notes->y_number = y_number;
   }
   if (reading.numbers_required) {
     if (!x_number) return PointFault::x_no_number;

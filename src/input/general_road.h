@@ -10,6 +10,8 @@
 #include "input/list_bytes.h"
 #include "input/point_record.h"
 #include "input/unit_scaling.h"
+#include "input/unit_words.h"
+#include "input/number_text.h"
 
 // Builds the record of one line. `field` is a scratch buffer of
 // line_buffer_size bytes; the columns are field numbers counted from 1.
@@ -33,10 +35,28 @@ struct PointReading {
   bool numbers_required;
 };
 
+// What stood in the X and Y fields besides their values: whether a number
+// stands at the field's start, and what follows it in the field.
+struct CoordinateNotes {
+  bool x_number;
+  bool y_number;
+  NumberTail x_tail;
+  NumberTail y_tail;
+  LengthUnit x_unit;  // for a unit tail
+  LengthUnit y_unit;
+};
+
 // read_point_record read as `reading` says. With millimetres and plot
-// units it gives what read_point_record gives.
+// units it gives what read_point_record gives. With `notes`, says what
+// stood in the fields besides the numbers.
 PointFault read_point_as(const char *line, char *field, const PointReading &reading,
-                         PointRecord *record);
+                         PointRecord *record, CoordinateNotes *notes = nullptr);
+
+// A coordinate in `unit` as a record holds it in `coordinate_unit`:
+// millimetres to plot units by the rule of the default file, anything
+// else by exact decimal scaling.
+PlotUnitsResult scale_coordinate(const ScannedNumber &number, LengthUnit unit,
+                                 CoordinateUnit coordinate_unit, std::int32_t *units);
 
 // The next line's point: read_list_line into `line`, then
 // read_point_record with `field`. True with `*record` and `*fault` set;

@@ -8,35 +8,86 @@
 
 namespace {
 
+// The first block: a UTF-8 byte-order mark is skipped (editors on Windows
+// start text with one; it is no part of the first point), a UTF-16 list
+// is decoded from here on, and a file that is no list is refused.
+void take_first_block(InputStream *in, std::size_t got) {
+  if (got >= 3 && in->buffer[0] == 0xEF && in->buffer[1] == 0xBB && in->buffer[2] == 0xBF) {
+    in->position = 3;
+  } else {
+    in->form = text_form_of(in->buffer, got, &in->refusal);
+    if (in->refusal != ListRefusal::none) {
+      in->length = 0;
+      in->buffer[0] = 0;
+      in->ended = true;
+      return;
+    }
+    if (in->form != TextForm::plain) {
+      if (in->decoder == nullptr) {
+        in->form = TextForm::plain;  // no decoder given: read as bytes
+      } else {
+        start_utf16(in->decoder, in->form == TextForm::utf16_big_endian, in->buffer + 2,
+                    got - 2);
+        in->length = decode_utf16(in->decoder, in->file, in->buffer, input_buffer_size);
+        in->next_offset = in->length;
+        std::memset(in->buffer + in->length, 0, 8);
+      }
+    }
+  }
+  // Old Mac files end their lines with a lone CR and hold no LF at all. A
+  // CR elsewhere in a list with LF line ends is dropped as ever.
+  const unsigned char *const start = in->buffer + in->position;
+  const std::size_t length = in->length - in->position;
+  if (std::memchr(start, line_feed, length) == nullptr) {
+    const void *const cr = std::memchr(start, carriage_return, length);
+    in->lone_cr_ends_line =
+        cr != nullptr && static_cast<const unsigned char *>(cr) + 1 != in->buffer + in->length;
+  }
+}
+
 // Reads the next block; false when nothing more can be read.
 bool refill(InputStream *in) {
   if (in->ended) return false;
   errno = 0;
-  const std::size_t got = std::fread(in->buffer, 1, input_buffer_size, in->file);
+  std::size_t got;
+  if (in->form == TextForm::plain) {
+    got = std::fread(in->buffer, 1, input_buffer_size, in->file);
+  } else {
+    got = decode_utf16(in->decoder, in->file, in->buffer, input_buffer_size);
+    errno = in->decoder->error;
+  }
   in->position = 0;
   in->length = got;
   in->block_offset = in->next_offset;
   in->next_offset += got;
   // The NUL after the block, and defined bytes for the words read past it.
   std::memset(in->buffer + got, 0, 8);
-  // Editors on Windows start UTF-8 text with a byte-order mark: it is no
-  // part of the first point.
-  if (in->blocks_read == 0 && got >= 3 && in->buffer[0] == 0xEF && in->buffer[1] == 0xBB &&
-      in->buffer[2] == 0xBF)
-    in->position = 3;
-  ++in->blocks_read;
-  if (got == 0) {
+  if (in->blocks_read++ == 0) take_first_block(in, got);
+  if (in->length == 0) {
     in->ended = true;
-    if (std::ferror(in->file)) in->error = errno_or_eio();
+    if (in->form == TextForm::plain ? std::ferror(in->file) != 0 : in->decoder->error != 0)
+      in->error = errno_or_eio();
     return false;
   }
-  return true;
+  if (in->cr_pending) {
+    in->cr_pending = false;
+    if (in->buffer[in->position] == line_feed) ++in->position;
+  }
+  return in->position != in->length || refill(in);
 }
 
 }  // namespace
 
-void start_input(InputStream *in, std::FILE *file) {
+void start_input(InputStream *in, std::FILE *file, Utf16Decoder *decoder) {
   in->file = file;
+  in->form = TextForm::plain;
+  in->refusal = ListRefusal::none;
+  in->lone_cr_ends_line = false;
+  in->cr_pending = false;
+  in->last_line_cut_by_nul = false;
+  in->ended_by_ctrl_z = false;
+  in->ctrl_z_offset = 0;
+  in->decoder = decoder;
   in->position = 0;
   in->length = 0;
   std::memset(in->buffer, 0, 8);
@@ -47,6 +98,11 @@ void start_input(InputStream *in, std::FILE *file) {
   in->block_offset = 0;
   in->next_offset = 0;
   std::setvbuf(file, nullptr, _IONBF, 0);
+}
+
+bool look_at_list_start(InputStream *in) {
+  if (in->blocks_read == 0) refill(in);
+  return in->refusal == ListRefusal::none;
 }
 
 void move_input_to(InputStream *in, std::uint64_t offset) {
@@ -110,21 +166,30 @@ InputStream *read_list_line(InputStream *in, char *line) {
       }
       if (c == carriage_return) {
         // Most lines end in CR LF: take the line feed at once.
-        if (p == end || *p != line_feed) continue;
-        ++p;
+        if (p != end && *p == line_feed) {
+          ++p;
+        } else if (!in->lone_cr_ends_line) {
+          continue;
+        } else if (p == end) {
+          in->cr_pending = true;
+        }
       } else if (c == ctrl_z) {
         // The input ends here, the text before it is the last line.
         in->ended = true;
+        in->ended_by_ctrl_z = true;
+        in->ctrl_z_offset = in->block_offset + static_cast<std::uint64_t>(p - 1 - in->buffer);
         p = end;
       }
       in->position = static_cast<std::size_t>(p - in->buffer);
       *q = '\0';
+      in->last_line_cut_by_nul = q != line && line[0] == '\0';
       ++in->line_number;
       return in;
     }
     in->position = in->length;
   }
   *q = '\0';
+  in->last_line_cut_by_nul = q != line && line[0] == '\0';
   if (any_byte) ++in->line_number;
   return in;
 }

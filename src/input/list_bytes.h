@@ -9,12 +9,21 @@
 //  - a line keeps at most its first 1024 characters; the rest of a longer
 //    line is skipped;
 //  - the first empty line, or the end of the input, ends the list.
+//
+// What the first block shows decides how the rest is taken:
+//  - UTF-16 with a byte-order mark, in either byte order, is decoded to
+//    UTF-8 as it is read (list_text.h), and the rules above apply to the
+//    text;
+//  - a list whose first line end is a CR not followed by LF (old Mac
+//    files) has every lone CR end a line; a CR before LF is still dropped;
+//  - files that are plainly not text are refused (ListRefusal).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
+#include "input/list_text.h"
 #include "input/word_kernels.h"
 
 constexpr std::size_t line_capacity = 1024;                  // characters of one line
@@ -35,13 +44,35 @@ struct InputStream {
   std::uint64_t blocks_read;  // tells one block from the next
   std::uint64_t block_offset;  // where in the file the block starts
   std::uint64_t next_offset;   // where in the file the next block starts
+  // Set by the first block.
+  TextForm form;                // plain bytes, or UTF-16 decoded into the block
+  ListRefusal refusal;          // none unless the file is plainly not a list
+  bool lone_cr_ends_line;       // old Mac line ends
+  bool cr_pending;              // a lone CR ended the last line: an LF next is its pair
+  // Why the last empty line read was empty, and where the input stopped.
+  bool last_line_cut_by_nul;    // its first byte was NUL
+  bool ended_by_ctrl_z;
+  std::uint64_t ctrl_z_offset;  // where the Ctrl-Z stands (plain form)
+  Utf16Decoder *decoder;        // the caller's, for UTF-16 lists; null: refused
   // The block read, then a NUL that stops the scan of a line at the
   // block's end, and room for reading a whole word at any place before it.
   unsigned char buffer[input_buffer_size + 8];
 };
 
-// Starts reading `file`, which stays owned by the caller.
-void start_input(InputStream *in, std::FILE *file);
+// Starts reading `file`, which stays owned by the caller. With a decoder,
+// a UTF-16 list is decoded through it; without one, it is refused.
+void start_input(InputStream *in, std::FILE *file, Utf16Decoder *decoder = nullptr);
+
+// Reads the first block, if not yet read, and so sets `form`, `refusal`
+// and `lone_cr_ends_line`. False when the list is refused.
+bool look_at_list_start(InputStream *in);
+
+// True when the input is read from the file as it stands, byte for byte
+// and line by line at LF: the readers that take lines where they stand in
+// the block, and at places in the file, serve only such lists.
+inline bool reads_bytes_as_stored(const InputStream *in) {
+  return in->form == TextForm::plain && !in->lone_cr_ends_line;
+}
 
 // Reads the next line into `line` (line_buffer_size bytes) as a terminated
 // string without its line feed; stores an empty string at the end of the

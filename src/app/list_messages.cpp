@@ -1,0 +1,256 @@
+#include "app/list_messages.h"
+
+#include <cinttypes>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "app/messages.h"
+#include "input/unit_words.h"
+
+namespace {
+
+// Appends printf-style text to `text`, never past `size`.
+#if defined(__GNUC__)
+__attribute__((format(printf, 3, 4)))
+#endif
+void append(char *text, std::size_t size, const char *format, ...) {
+  const std::size_t used = std::strlen(text);
+  if (used + 1 >= size) return;
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(text + used, size - used, format, arguments);
+  va_end(arguments);
+}
+
+const char *range_of(PlotFormat format) {
+  return format == PlotFormat::current ? "(-2147.483648 to 2147.483647 mm)"
+                                       : "(-214748.3648 to 214748.3647 mm)";
+}
+
+// How a column is named in a message: by the header's name in a table,
+// else "the X field".
+void name_column(char *text, std::size_t size, const ListFault &fault, const char *axis) {
+  if (fault.column[0] != '\0') {
+    ShownName shown;
+    append(text, size, "column \"%s\"", show_name(fault.column, &shown));
+  } else {
+    append(text, size, "the %s field", axis);
+  }
+}
+
+void append_found(char *text, std::size_t size, const ListFault &fault) {
+  ShownName shown;
+  append(text, size, ": \"%s%s\"", show_name(fault.text, &shown), fault.text_cut ? "..." : "");
+}
+
+// A length in plot units or nanometres as millimetres, exactly, without
+// trailing zeros: 1234567 plot units are 123.4567.
+void append_millimetres(char *text, std::size_t size, std::int32_t units, PlotFormat format) {
+  const std::int64_t scale = format == PlotFormat::current ? 1000000 : 10000;
+  const int decimals = format == PlotFormat::current ? 6 : 4;
+  const std::int64_t value = units;
+  const std::uint64_t magnitude =
+      value < 0 ? static_cast<std::uint64_t>(-value) : static_cast<std::uint64_t>(value);
+  const std::uint64_t whole = magnitude / static_cast<std::uint64_t>(scale);
+  std::uint64_t fraction = magnitude % static_cast<std::uint64_t>(scale);
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%0*" PRIu64, decimals, fraction);
+  std::size_t length = std::strlen(digits);
+  while (length > 0 && digits[length - 1] == '0') digits[--length] = '\0';
+  append(text, size, "%s%" PRIu64 "%s%s", value < 0 ? "-" : "", whole, length != 0 ? "." : "",
+         digits);
+}
+
+// What to try when a list reads as nothing or as zeros.
+const char *table_hint(bool header_seen, std::uint64_t header_line, char *text,
+                       std::size_t size) {
+  text[0] = '\0';
+  if (header_seen)
+    std::snprintf(text, size, "; line %" PRIu64 " looks like a table's header: try --table",
+                  header_line);
+  return text;
+}
+
+}  // namespace
+
+void describe_list_fault(const ListFault &fault, const ListProgress &progress,
+                         const RunSettings &settings, char *text, std::size_t size) {
+  text[0] = '\0';
+  const char *const axis =
+      fault.kind == ListFaultKind::x_out_of_range || fault.kind == ListFaultKind::x_not_finite ||
+              fault.kind == ListFaultKind::x_no_number || fault.kind == ListFaultKind::x_text_after
+          ? "X"
+          : "Y";
+  switch (fault.kind) {
+    case ListFaultKind::x_out_of_range:
+    case ListFaultKind::y_out_of_range:
+      append(text, size, "the %s coordinate is out of range %s", axis, range_of(settings.format));
+      break;
+    case ListFaultKind::x_not_finite:
+    case ListFaultKind::y_not_finite:
+      append(text, size, "the %s coordinate is not a finite number", axis);
+      break;
+    case ListFaultKind::x_no_number:
+    case ListFaultKind::y_no_number:
+      name_column(text, size, fault, axis);
+      append(text, size, " holds no number");
+      if (fault.text[0] != '\0') append_found(text, size, fault);
+      break;
+    case ListFaultKind::x_text_after:
+    case ListFaultKind::y_text_after:
+      name_column(text, size, fault, axis);
+      append(text, size, " holds text after its number that is no unit of the list (%s)",
+             unit_name(progress.unit_known ? progress.unit : settings.unit));
+      append_found(text, size, fault);
+      break;
+    case ListFaultKind::no_point:
+      append(text, size, "no line of the list gave a point");
+      break;
+    case ListFaultKind::no_header:
+      append(text, size,
+             "no header line naming the X and Y columns was found; looked for %s",
+             settings.x_name[0] != '\0' ? "the names given with --columns" : known_column_names());
+      if (settings.x_name[0] != '\0') {
+        ShownName x, y;
+        append(text, size, " (\"%s\" and \"%s\")", show_name(settings.x_name, &x),
+               show_name(settings.y_name, &y));
+      }
+      break;
+    case ListFaultKind::no_data_row:
+      append(text, size, "the table has a header (line %" PRIu64 ") but no row of data",
+             progress.header_line);
+      break;
+    case ListFaultKind::column_missing:
+      append(text, size, "the header has %d fields, but column %d is asked for", fault.found,
+             fault.expected);
+      break;
+    case ListFaultKind::field_count:
+      append(text, size, "the row has %d fields, but the header (line %" PRIu64 ") has %d",
+             fault.found, progress.header_line, fault.expected);
+      append(text, size, fault.found > fault.expected
+                             ? "; a separator inside a value that is not quoted?"
+                             : "; a cell missing, or a row cut short?");
+      break;
+    case ListFaultKind::no_side_column:
+      append(text, size,
+             "--side needs a column that names the side (Side, Layer, TB, ...), and the header "
+             "has none");
+      break;
+    case ListFaultKind::unknown_side: {
+      ShownName shown;
+      append(text, size,
+             "the side column holds \"%s\", which is neither top (top, T, TopLayer, ...) nor "
+             "bottom (bottom, B, BottomLayer, ...)",
+             show_name(fault.text, &shown));
+      break;
+    }
+    case ListFaultKind::unit_conflict: {
+      ShownName shown;
+      append(text, size, "the units disagree: %s", show_name(fault.text, &shown));
+      break;
+    }
+    case ListFaultKind::grouped_number:
+      name_column(text, size, fault, axis);
+      append(text, size,
+             " holds a number with grouped digits or a comma that cannot be a decimal comma");
+      append_found(text, size, fault);
+      break;
+    case ListFaultKind::none:
+      append(text, size, "no fault");
+      break;
+  }
+}
+
+void report_list_warnings(std::FILE *errors, const char *shown_from, const ListProgress &progress,
+                          const ListNotes &notes, const RunSettings &settings) {
+  if (settings.quiet) return;
+  char hint[160];
+  const TextAfterEnd &after = notes.after_end;
+  if (after.found) {
+    const char *const how = progress.end == ListEnd::ctrl_z_byte     ? "a Ctrl-Z byte on line"
+                            : progress.end == ListEnd::nul_line ? "a NUL byte starting line"
+                                                                : "the empty line";
+    report(errors,
+           "warning: point list \"%s\" ended at %s %" PRIu64
+           ", but lines with text follow (the first is line %" PRIu64 "); they were not read%s",
+           shown_from, how, progress.end_line, after.first_line,
+           table_hint(after.header_found && !settings.table, after.header_line, hint,
+                      sizeof hint));
+  }
+  if (progress.no_number_lines != 0) {
+    report(errors,
+           "warning: point list \"%s\": %" PRIu64
+           " line%s had no number in X or Y and %s flashed at 0 (the first is line %" PRIu64
+           "); --strict refuses such lines%s",
+           shown_from, progress.no_number_lines, progress.no_number_lines == 1 ? "" : "s",
+           progress.no_number_lines == 1 ? "was" : "were", progress.first_no_number_line,
+           table_hint(progress.first_no_number_line_is_header, progress.first_no_number_line,
+                      hint, sizeof hint));
+  }
+  if (progress.unit_mismatches != 0) {
+    report(errors,
+           "warning: point list \"%s\": %" PRIu64
+           " line%s give a unit after a value (%s, the first on line %" PRIu64
+           ") but were read in %s; give --units %s if the list is in %s",
+           shown_from, progress.unit_mismatches, progress.unit_mismatches == 1 ? "" : "s",
+           unit_name(progress.mismatched_unit), progress.first_unit_mismatch_line,
+           unit_name(settings.unit), unit_name(progress.mismatched_unit),
+           unit_name(progress.mismatched_unit));
+  }
+  if (notes.points == 0 && settings.table && progress.other_side_rows != 0) {
+    report(errors,
+           "warning: point list \"%s\": no row is on the %s side (%" PRIu64
+           " rows are on the other); the file has no flash",
+           shown_from, settings.side == BoardSide::top ? "top" : "bottom",
+           progress.other_side_rows);
+  } else if (notes.points == 0 && progress.any_text && !after.found) {
+    report(errors, "warning: point list \"%s\": no point was read, though the list is not empty",
+           shown_from);
+  }
+}
+
+void report_list_summary(std::FILE *errors, const char *shown_from, const ListProgress &progress,
+                         const ListNotes &notes, const RunSettings &settings) {
+  char text[1024] = "";
+  append(text, sizeof text, "point list \"%s\": %" PRIu64 " point%s written", shown_from,
+         notes.points, notes.points == 1 ? "" : "s");
+  const std::uint64_t passed = progress.lines_skipped + progress.comment_lines +
+                               progress.preamble_lines + progress.empty_lines +
+                               progress.other_side_rows;
+  append(text, sizeof text, "; %" PRIu64 " line%s passed over", passed, passed == 1 ? "" : "s");
+  if (passed != 0) {
+    const char *separator = " (";
+    const auto part = [&](std::uint64_t count, const char *what) {
+      if (count == 0) return;
+      append(text, sizeof text, "%s%" PRIu64 " %s", separator, count, what);
+      separator = ", ";
+    };
+    part(progress.lines_skipped, "skipped");
+    part(progress.preamble_lines, "preamble");
+    part(progress.comment_lines, "comments");
+    part(progress.empty_lines, "empty");
+    part(progress.other_side_rows, "other side");
+    append(text, sizeof text, ")");
+  }
+  const LengthUnit unit = progress.unit_known ? progress.unit : settings.unit;
+  append(text, sizeof text, "; unit %s", unit_name(unit));
+  if (progress.points != 0) {
+    append(text, sizeof text, "; X from ");
+    append_millimetres(text, sizeof text, progress.min_x, settings.format);
+    append(text, sizeof text, " to ");
+    append_millimetres(text, sizeof text, progress.max_x, settings.format);
+    append(text, sizeof text, " mm, Y from ");
+    append_millimetres(text, sizeof text, progress.min_y, settings.format);
+    append(text, sizeof text, " to ");
+    append_millimetres(text, sizeof text, progress.max_y, settings.format);
+    append(text, sizeof text, " mm");
+  }
+  if (settings.table && progress.header_found) {
+    ShownName x, y;
+    append(text, sizeof text, "; columns X \"%s\", Y \"%s\" (header on line %" PRIu64 ")",
+           show_name(progress.header.x_name, &x), show_name(progress.header.y_name, &y),
+           progress.header_line);
+  }
+  report(errors, "%s", text);
+}

@@ -1,0 +1,432 @@
+#include "input/list_reading.h"
+
+#include <cstring>
+
+#include "fields/fields.h"
+#include "input/general_road.h"
+#include "input/number_text.h"
+#include "input/unit_words.h"
+
+namespace {
+
+constexpr std::uint64_t look_ahead_bytes = 64 * 1024;
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+bool holds_text(const char *line) {
+  for (const char *p = line; *p != '\0'; ++p)
+    if (!is_blank(*p) && (*p < 0x0A || *p > 0x0D)) return true;
+  return false;
+}
+
+void set_fault(ListProgress *progress, ListFaultKind kind, std::uint64_t line) {
+  progress->fault.kind = kind;
+  progress->fault.line = line;
+  progress->fault.column[0] = '\0';
+  progress->fault.text[0] = '\0';
+  progress->fault.text_cut = false;
+  progress->fault.expected = progress->fault.found = 0;
+}
+
+void set_fault_text(ListProgress *progress, const char *text, std::size_t length) {
+  ListFault &fault = progress->fault;
+  fault.text_cut = length >= sizeof fault.text;
+  if (fault.text_cut) length = sizeof fault.text - 1;
+  std::memcpy(fault.text, text, length);
+  fault.text[length] = '\0';
+}
+
+void note_extent(ListProgress *progress, const PointRecord &record) {
+  const std::int32_t x = plot_units(record.x), y = plot_units(record.y);
+  if (progress->points == 0) {
+    progress->min_x = progress->max_x = x;
+    progress->min_y = progress->max_y = y;
+  } else {
+    if (x < progress->min_x) progress->min_x = x;
+    if (x > progress->max_x) progress->max_x = x;
+    if (y < progress->min_y) progress->min_y = y;
+    if (y > progress->max_y) progress->max_y = y;
+  }
+  ++progress->points;
+}
+
+bool is_comment(const char *line, const char *characters) {
+  const char first = *FirstLineField(line);
+  return first != '\0' && characters != nullptr && std::strchr(characters, first) != nullptr;
+}
+
+ListFaultKind fault_of(PointFault fault) {
+  switch (fault) {
+    case PointFault::x_out_of_range:
+      return ListFaultKind::x_out_of_range;
+    case PointFault::y_out_of_range:
+      return ListFaultKind::y_out_of_range;
+    case PointFault::x_not_finite:
+      return ListFaultKind::x_not_finite;
+    case PointFault::y_not_finite:
+      return ListFaultKind::y_not_finite;
+    case PointFault::x_no_number:
+      return ListFaultKind::x_no_number;
+    case PointFault::y_no_number:
+      return ListFaultKind::y_no_number;
+    case PointFault::none:
+      break;
+  }
+  return ListFaultKind::none;
+}
+
+// The unit the list is in takes `unit`, said by `source` on `line`: the
+// first to say it sets it; a later one that differs is a conflict.
+bool agree_on_unit(ListProgress *progress, LengthUnit unit, const char *source,
+                   std::uint64_t line) {
+  if (!progress->unit_known) {
+    progress->unit_known = true;
+    progress->unit = unit;
+    return true;
+  }
+  if (progress->unit == unit) return true;
+  set_fault(progress, ListFaultKind::unit_conflict, line);
+  set_fault_text(progress, source, std::strlen(source));
+  std::strncat(progress->fault.text, unit_name(unit), 8);
+  std::strncat(progress->fault.text, ", but the list is read in ", 32);
+  std::strncat(progress->fault.text, unit_name(progress->unit), 8);
+  return false;
+}
+
+// 1. A line of the default list.
+ListStep next_listed_point(InputStream *in, char *line, char *field, const ListReading &reading,
+                           ListProgress *progress, PointRecord *record) {
+  const PointReading point_reading{reading.x_column,        reading.y_column,
+                                   reading.third_column,    reading.unit,
+                                   reading.coordinate_unit, reading.numbers_required};
+  for (;;) {
+    const std::uint64_t lines_before = in->line_number;
+    read_list_line(in, line);
+    if (in->line_number == lines_before) {
+      progress->end = in->ended_by_ctrl_z ? ListEnd::ctrl_z_byte : ListEnd::end_of_input;
+      progress->end_line = in->line_number;
+      return ListStep::end;
+    }
+    const std::uint64_t number = in->line_number;
+    if (number <= static_cast<std::uint64_t>(reading.skip_lines)) {
+      ++progress->lines_skipped;
+      progress->any_text = progress->any_text || holds_text(line);
+      continue;
+    }
+    if (line[0] == '\0') {
+      progress->end = in->ended_by_ctrl_z        ? ListEnd::ctrl_z_byte
+                      : in->last_line_cut_by_nul ? ListEnd::nul_line
+                                                 : ListEnd::empty_line;
+      progress->end_line = number;
+      return ListStep::end;
+    }
+    const bool text = holds_text(line);
+    progress->any_text = progress->any_text || text;
+    if (number <= static_cast<std::uint64_t>(reading.skip_lines)) {
+      ++progress->lines_skipped;
+      continue;
+    }
+    if (is_comment(line, reading.comment_characters)) {
+      ++progress->comment_lines;
+      continue;
+    }
+    CoordinateNotes notes;
+    const PointFault fault = read_point_as(line, field, point_reading, record, &notes);
+    if (fault != PointFault::none) {
+      set_fault(progress, fault_of(fault), number);
+      if (fault == PointFault::x_no_number || fault == PointFault::y_no_number) {
+        const std::int32_t column =
+            fault == PointFault::x_no_number ? reading.x_column : reading.y_column;
+        const std::size_t length = CopyLineField(line, column, field, line_buffer_size);
+        set_fault_text(progress, field, length < line_buffer_size ? length : 0);
+      }
+      return ListStep::fault;
+    }
+    if (!notes.x_number || !notes.y_number) {
+      if (progress->no_number_lines++ == 0) {
+        progress->first_no_number_line = number;
+        progress->first_no_number_line_is_header = looks_like_table_header(line, &progress->row);
+      }
+    }
+    const bool x_other = notes.x_tail == NumberTail::other_text ||
+                         (notes.x_tail == NumberTail::unit && notes.x_unit != reading.unit);
+    const bool y_other = notes.y_tail == NumberTail::other_text ||
+                         (notes.y_tail == NumberTail::unit && notes.y_unit != reading.unit);
+    if (reading.numbers_required && (x_other || y_other)) {
+      set_fault(progress, x_other ? ListFaultKind::x_text_after : ListFaultKind::y_text_after,
+                number);
+      const std::int32_t column = x_other ? reading.x_column : reading.y_column;
+      const std::size_t length = CopyLineField(line, column, field, line_buffer_size);
+      set_fault_text(progress, field, length < line_buffer_size ? length : 0);
+      return ListStep::fault;
+    }
+    const bool x_mismatch = notes.x_tail == NumberTail::unit && notes.x_unit != reading.unit;
+    const bool y_mismatch = notes.y_tail == NumberTail::unit && notes.y_unit != reading.unit;
+    if (x_mismatch || y_mismatch) {
+      if (progress->unit_mismatches++ == 0) {
+        progress->first_unit_mismatch_line = number;
+        progress->mismatched_unit = x_mismatch ? notes.x_unit : notes.y_unit;
+      }
+    }
+    note_extent(progress, *record);
+    return ListStep::point;
+  }
+}
+
+// 2. A table: the header first.
+bool find_header(InputStream *in, char *line, const ListReading &reading,
+                 ListProgress *progress) {
+  const HeaderSearch search{reading.separator,
+                            reading.x_name,
+                            reading.y_name,
+                            reading.x_name != nullptr ? 0 : reading.x_column,
+                            reading.x_name != nullptr ? 0 : reading.y_column,
+                            0};
+  for (;;) {
+    const std::uint64_t lines_before = in->line_number;
+    read_list_line(in, line);
+    if (in->line_number == lines_before) {
+      set_fault(progress, ListFaultKind::no_header, in->line_number);
+      return false;
+    }
+    const std::uint64_t number = in->line_number;
+    progress->any_text = progress->any_text || holds_text(line);
+    if (read_table_header(line, search, &progress->row, &progress->header)) {
+      progress->header_found = true;
+      progress->header_line = number;
+      const TableHeader &header = progress->header;
+      const std::int32_t last = header.x_index > header.y_index ? header.x_index : header.y_index;
+      if (last >= header.field_count) {
+        set_fault(progress, ListFaultKind::column_missing, number);
+        progress->fault.expected = last + 1;
+        progress->fault.found = header.field_count;
+        return false;
+      }
+      if (reading.side != BoardSide::any && header.side_index < 0) {
+        set_fault(progress, ListFaultKind::no_side_column, number);
+        return false;
+      }
+      if (header.units_differ) {
+        set_fault(progress, ListFaultKind::unit_conflict, number);
+        set_fault_text(progress, "the X and Y columns name different units", 40);
+        return false;
+      }
+      if (header.has_unit && !agree_on_unit(progress, header.unit, "the header says ", number))
+        return false;
+      return true;
+    }
+    ++progress->preamble_lines;
+    LengthUnit unit;
+    if (unit_of_units_line(line, &unit) &&
+        !agree_on_unit(progress, unit, "this units line says ", number))
+      return false;
+  }
+}
+
+// A value of a table's X or Y column: a number, a decimal comma where the
+// separator is not a comma, a unit after it. Copied into `field` to be
+// read. False with the fault set when it is none of this.
+bool read_table_value(const FieldText &cell, const ListReading &reading, bool is_x,
+                      std::uint64_t number, char *field, ListProgress *progress,
+                      std::int32_t *units) {
+  const TableHeader &header = progress->header;
+  std::size_t commas = 0, points = 0;
+  for (std::size_t i = 0; i < cell.length; ++i) {
+    commas += cell.text[i] == ',';
+    points += cell.text[i] == '.';
+  }
+  const auto fail = [&](ListFaultKind kind) {
+    set_fault(progress, kind, number);
+    std::memcpy(progress->fault.column, is_x ? header.x_name : header.y_name, column_name_size);
+    set_fault_text(progress, cell.text, cell.length);
+    return false;
+  };
+  if (commas != 0 && (header.separator == TableSeparator::comma || commas > 1 || points != 0))
+    return fail(ListFaultKind::grouped_number);
+  std::memcpy(field, cell.text, cell.length);
+  field[cell.length] = '\0';
+  if (commas == 1) *std::strchr(field, ',') = '.';
+  const char *end = field;
+  const ScannedNumber value = scan_number_at(field, &end);
+  if (!starts_with_number(field)) return fail(is_x ? ListFaultKind::x_no_number : ListFaultKind::y_no_number);
+  LengthUnit unit = progress->unit_known ? progress->unit : LengthUnit::millimetre;
+  LengthUnit suffix = unit;
+  const NumberTail tail = read_number_tail(end, field + cell.length, &suffix);
+  if (tail == NumberTail::other_text)
+    return fail(is_x ? ListFaultKind::x_text_after : ListFaultKind::y_text_after);
+  if (tail == NumberTail::unit) {
+    if (progress->unit_known && suffix != progress->unit) {
+      fail(ListFaultKind::unit_conflict);
+      set_fault_text(progress, "a value says ", 13);
+      std::strncat(progress->fault.text, unit_name(suffix), 8);
+      std::strncat(progress->fault.text, ", but the list is read in ", 32);
+      std::strncat(progress->fault.text, unit_name(progress->unit), 8);
+      return false;
+    }
+    unit = suffix;
+  }
+  const PlotUnitsResult result = scale_coordinate(value, unit, reading.coordinate_unit, units);
+  if (result == PlotUnitsResult::ok) return true;
+  if (result == PlotUnitsResult::out_of_range)
+    return fail(is_x ? ListFaultKind::x_out_of_range : ListFaultKind::y_out_of_range);
+  return fail(is_x ? ListFaultKind::x_not_finite : ListFaultKind::y_not_finite);
+}
+
+bool is_table_comment(const char *line, const char *characters) {
+  const char *p = line;
+  while (is_blank(*p)) ++p;
+  return *p == '#' || (*p != '\0' && characters != nullptr && std::strchr(characters, *p));
+}
+
+// 3. A table's rows.
+ListStep next_table_point(InputStream *in, char *line, char *field, const ListReading &reading,
+                          ListProgress *progress, PointRecord *record) {
+  if (!progress->header_found && !find_header(in, line, reading, progress))
+    return ListStep::fault;
+  const TableHeader &header = progress->header;
+  TableRow &row = progress->row;
+  for (;;) {
+    const std::uint64_t lines_before = in->line_number;
+    read_list_line(in, line);
+    if (in->line_number == lines_before) break;
+    const std::uint64_t number = in->line_number;
+    if (!holds_text(line)) {
+      ++progress->empty_lines;
+      continue;
+    }
+    progress->any_text = true;
+    if (is_table_comment(line, reading.comment_characters)) {
+      ++progress->comment_lines;
+      LengthUnit unit;
+      if (unit_of_units_line(line, &unit) &&
+          !agree_on_unit(progress, unit, "this comment says ", number))
+        return ListStep::fault;
+      continue;
+    }
+    split_table_row(line, header.separator, false, &row);
+    bool all_empty = true;
+    for (std::int32_t i = 0; i < row.count && all_empty; ++i) all_empty = row.fields[i].length == 0;
+    if (all_empty) {
+      ++progress->empty_lines;
+      continue;
+    }
+    const std::int32_t last = header.x_index > header.y_index ? header.x_index : header.y_index;
+    const bool aligned = header.separator == TableSeparator::blanks;
+    if (aligned ? row.count <= last || row.count > header.field_count
+                : row.count != header.field_count) {
+      set_fault(progress, ListFaultKind::field_count, number);
+      progress->fault.expected = header.field_count;
+      progress->fault.found = row.count;
+      return ListStep::fault;
+    }
+    if (reading.side != BoardSide::any) {
+      const FieldText empty{"", 0};
+      const FieldText &cell =
+          header.side_index < row.count ? row.fields[header.side_index] : empty;
+      const BoardSide side = side_of_cell(cell, header.side_is_mirror);
+      if (side == BoardSide::any) {
+        set_fault(progress, ListFaultKind::unknown_side, number);
+        set_fault_text(progress, cell.text, cell.length);
+        return ListStep::fault;
+      }
+      if (side != reading.side) {
+        ++progress->other_side_rows;
+        continue;
+      }
+    }
+    record->x = coordinate_of_units(0);
+    record->y = coordinate_of_units(0);
+    record->third = 0.0;
+    if (!read_table_value(row.fields[header.x_index], reading, true, number, field, progress,
+                          &record->x.units) ||
+        !read_table_value(row.fields[header.y_index], reading, false, number, field, progress,
+                          &record->y.units))
+      return ListStep::fault;
+    if (header.third_index >= 0 && header.third_index < row.count) {
+      const FieldText &cell = row.fields[header.third_index];
+      std::memcpy(field, cell.text, cell.length);
+      field[cell.length] = '\0';
+      record->third = read_number(field);
+    }
+    note_extent(progress, *record);
+    return ListStep::point;
+  }
+  progress->end = in->ended_by_ctrl_z ? ListEnd::ctrl_z_byte : ListEnd::end_of_input;
+  progress->end_line = in->line_number;
+  if (progress->points == 0 && progress->other_side_rows == 0) {
+    set_fault(progress, ListFaultKind::no_data_row, in->line_number);
+    return ListStep::fault;
+  }
+  return ListStep::end;
+}
+
+}  // namespace
+
+void start_list_reading(ListProgress *progress, const ListReading &reading) {
+  progress->points = 0;
+  progress->lines_skipped = progress->comment_lines = progress->preamble_lines = 0;
+  progress->empty_lines = progress->other_side_rows = 0;
+  progress->no_number_lines = progress->first_no_number_line = 0;
+  progress->first_no_number_line_is_header = false;
+  progress->unit_mismatches = progress->first_unit_mismatch_line = 0;
+  progress->mismatched_unit = LengthUnit::millimetre;
+  progress->any_text = false;
+  progress->end = ListEnd::end_of_input;
+  progress->end_line = 0;
+  progress->min_x = progress->max_x = progress->min_y = progress->max_y = 0;
+  progress->header_found = false;
+  progress->header_line = 0;
+  progress->unit_known = reading.unit_given;
+  progress->unit = reading.unit;
+  set_fault(progress, ListFaultKind::none, 0);
+}
+
+ListStep next_list_point(InputStream *in, char *line, char *field, const ListReading &reading,
+                         ListProgress *progress, PointRecord *record) {
+  const ListStep step = reading.table
+                            ? next_table_point(in, line, field, reading, progress, record)
+                            : next_listed_point(in, line, field, reading, progress, record);
+  if (step == ListStep::end && reading.numbers_required && progress->points == 0 &&
+      !reading.table) {
+    set_fault(progress, ListFaultKind::no_point, in->line_number);
+    return ListStep::fault;
+  }
+  return step;
+}
+
+bool looks_like_table_header(const char *line, TableRow *scratch) {
+  TableHeader header;
+  const HeaderSearch search{TableSeparator::guess, nullptr, nullptr, 0, 0, 0};
+  return read_table_header(line, search, scratch, &header);
+}
+
+TextAfterEnd look_past_list_end(InputStream *in, char *line, const ListProgress &progress,
+                                bool regular, TableRow *scratch) {
+  TextAfterEnd after{false, 0, false, 0};
+  if (!regular || progress.end == ListEnd::end_of_input) return after;
+  if (progress.end == ListEnd::ctrl_z_byte) {
+    // Text after a Ctrl-Z is read only from a list stored as it is read.
+    if (!reads_bytes_as_stored(in)) return after;
+    const std::uint64_t line_number = in->line_number;
+    in->ended = false;
+    move_input_to(in, in->ctrl_z_offset + 1);
+    in->line_number = line_number;
+  }
+  const std::uint64_t start = input_offset(in);
+  while (input_offset(in) - start < look_ahead_bytes) {
+    const std::uint64_t lines_before = in->line_number;
+    read_list_line(in, line);
+    if (in->line_number == lines_before || in->error != 0) break;
+    if (!holds_text(line)) continue;
+    if (!after.found) {
+      after.found = true;
+      after.first_line = in->line_number;
+    }
+    if (looks_like_table_header(line, scratch)) {
+      after.header_found = true;
+      after.header_line = in->line_number;
+      break;
+    }
+  }
+  return after;
+}

@@ -1,0 +1,127 @@
+// Which lines of a point list are points, and which fields are X and Y:
+// decided here for every way a list may be read, so that the driver only
+// asks for the next point.
+//
+//  - A list (the default): one point a line, fields split by the field
+//    library, X and Y by field number. Lines may be skipped by count or as
+//    comments; the first empty line ends the list.
+//  - A table: a header line names the columns; every line before it is
+//    passed over, and after it every row that is not empty, a comment or
+//    a trailer must give X and Y (table_layout.h). Units in the header, in
+//    a units line or after the values are honoured; a decimal comma is
+//    read where the separator is not a comma; rows may be kept by side.
+//
+// The reading also counts what it passed over and what it guessed (lines
+// without a number flashed at 0, units after values that differ from the
+// list's), for the warnings and the summary the driver writes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "input/list_bytes.h"
+#include "input/point_record.h"
+#include "input/table_layout.h"
+#include "input/unit_scaling.h"
+
+struct ListReading {
+  std::int32_t x_column;  // field numbers from 1
+  std::int32_t y_column;
+  std::int32_t third_column;
+  std::int64_t skip_lines;          // the first lines, whatever they hold
+  const char *comment_characters;   // a line starting with one is passed over
+  bool numbers_required;            // --strict
+  LengthUnit unit;
+  bool unit_given;                  // the user named the unit
+  CoordinateUnit coordinate_unit;   // of the records
+  bool table;
+  TableSeparator separator;
+  const char *x_name;  // table columns by name; null: by number or known names
+  const char *y_name;
+  BoardSide side;
+};
+
+enum class ListFaultKind {
+  none,
+  x_out_of_range,
+  y_out_of_range,
+  x_not_finite,
+  y_not_finite,
+  x_no_number,       // text: the field
+  y_no_number,
+  x_text_after,      // --strict: text after the number that is no unit of the list
+  y_text_after,
+  no_point,          // --strict: nothing in the list gave a point
+  no_header,         // a table without a line naming X and Y
+  no_data_row,       // a table with a header and no row
+  column_missing,    // a named or numbered column the header does not have
+  field_count,       // a row with another number of fields than the header
+  no_side_column,    // --side, and the table has no side column
+  unknown_side,      // text: the cell
+  unit_conflict,     // text: what says which unit
+  grouped_number,    // text: a number with both . and , or two commas
+};
+
+// Where and why reading stopped. Texts are as found (up to a limit), for
+// the message to show escaped.
+struct ListFault {
+  ListFaultKind kind;
+  std::uint64_t line;
+  std::int32_t expected;  // field_count: the header's fields, and the row's
+  std::int32_t found;
+  char column[column_name_size];  // the column concerned, as the header names it
+  char text[128];
+  bool text_cut;
+};
+
+// How the list ended.
+enum class ListEnd { end_of_input, empty_line, nul_line, ctrl_z_byte };
+
+struct ListProgress {
+  std::uint64_t points;  // read by next_list_point
+  std::uint64_t lines_skipped, comment_lines, preamble_lines, empty_lines, other_side_rows;
+  std::uint64_t no_number_lines, first_no_number_line;
+  bool first_no_number_line_is_header;
+  std::uint64_t unit_mismatches, first_unit_mismatch_line;
+  LengthUnit mismatched_unit;
+  bool any_text;  // a line with more than blanks was read
+  ListEnd end;
+  std::uint64_t end_line;
+  // The extent of the points read here, in the records' unit.
+  std::int32_t min_x, max_x, min_y, max_y;
+  // A table's layout, once its header is found.
+  bool header_found;
+  std::uint64_t header_line;
+  TableHeader header;
+  bool unit_known;
+  LengthUnit unit;  // the list's unit, given or found
+  ListFault fault;
+  TableRow row;
+};
+
+void start_list_reading(ListProgress *progress, const ListReading &reading);
+
+enum class ListStep { point, end, fault };
+
+// The next point of the list. `line` and `field` are line_buffer_size
+// bytes each. At the end, `progress->end` says how the list ended; on a
+// fault, `progress->fault` says why.
+ListStep next_list_point(InputStream *in, char *line, char *field, const ListReading &reading,
+                         ListProgress *progress, PointRecord *record);
+
+// What follows the end of a list that ended before the end of its file:
+// whether any line there holds text, the first such line, and whether a
+// line there is a table header. Looks only a bounded distance ahead, and
+// only into a regular file (`regular`), which cannot keep it waiting.
+struct TextAfterEnd {
+  bool found;
+  std::uint64_t first_line;
+  bool header_found;
+  std::uint64_t header_line;
+};
+
+TextAfterEnd look_past_list_end(InputStream *in, char *line, const ListProgress &progress,
+                                bool regular, TableRow *scratch);
+
+// Whether `line` is a header that table mode would take.
+bool looks_like_table_header(const char *line, TableRow *scratch);

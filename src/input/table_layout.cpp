@@ -1,0 +1,317 @@
+#include "input/table_layout.h"
+
+#include <cstring>
+
+#include "input/unit_words.h"
+
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool is_alphanumeric(char c) {
+  const char l = lower(c);
+  return (l >= 'a' && l <= 'z') || (l >= '0' && l <= '9');
+}
+
+constexpr std::size_t key_size = 48;
+
+// A name as it is compared: its letters and digits in lower case, a unit
+// in parentheses or brackets left out. "Center-X(mm)" and "center x" are
+// both "centerx". An over-long name gives an empty key, which matches none.
+void name_key(const char *name, std::size_t length, char *key) {
+  std::size_t k = 0;
+  char close = '\0';
+  for (std::size_t i = 0; i < length; ++i) {
+    const char c = name[i];
+    if (close != '\0') {
+      if (c == close) close = '\0';
+      continue;
+    }
+    if (c == '(' || c == '[') {
+      close = c == '(' ? ')' : ']';
+      continue;
+    }
+    if (!is_alphanumeric(c)) continue;
+    if (k + 1 == key_size) {
+      k = 0;
+      break;
+    }
+    key[k++] = lower(c);
+  }
+  key[k] = '\0';
+}
+
+struct NamePair {
+  const char *x;
+  const char *y;
+};
+
+// In order of preference: a part's centre before its reference point or a
+// pad, where an export gives several.
+constexpr NamePair coordinate_names[] = {
+    {"midx", "midy"},           {"centerx", "centery"},       {"centrex", "centrey"},
+    {"posx", "posy"},           {"positionx", "positiony"},   {"xposition", "yposition"},
+    {"symcenterx", "symcentery"}, {"x", "y"},                 {"symx", "symy"},
+    {"locationx", "locationy"}, {"refx", "refy"},             {"padx", "pady"},
+};
+
+constexpr const char *side_names[] = {"side", "layer", "tb", "boardside", "topbottom",
+                                      "symmirror", "mirror"};
+
+bool is_known_key(const char *key) {
+  if (*key == '\0') return false;
+  for (const NamePair &pair : coordinate_names)
+    if (std::strcmp(key, pair.x) == 0 || std::strcmp(key, pair.y) == 0) return true;
+  for (const char *name : side_names)
+    if (std::strcmp(key, name) == 0) return true;
+  return false;
+}
+
+bool only_unit(const FieldText &field) {
+  LengthUnit unit;
+  return field.length > 2 && (field.text[0] == '(' || field.text[0] == '[') &&
+         unit_of_column_name(field.text, field.length, &unit);
+}
+
+// Appends [text, text + length) and a NUL to the row's storage.
+const char *store(TableRow *row, std::size_t *used, const char *text, std::size_t length) {
+  char *const start = row->storage + *used;
+  std::memcpy(start, text, length);
+  start[length] = '\0';
+  *used += length + 1;
+  return start;
+}
+
+// One field from `p`: a quoted one up to its closing quote ("" is a quote),
+// and whatever follows up to the separator; an unquoted one up to the
+// separator. Blanks around the field are left out. Returns where it ends.
+const char *take_field(const char *p, char separator, TableRow *row, std::size_t *used) {
+  while (is_blank(*p) && *p != separator) ++p;
+  char *const start = row->storage + *used;
+  char *q = start;
+  if (*p == '"') {
+    ++p;
+    for (; *p != '\0'; ++p) {
+      if (*p == '"') {
+        if (p[1] != '"') {
+          ++p;
+          break;
+        }
+        ++p;
+      }
+      *q++ = *p;
+    }
+  }
+  const bool blanks = separator == ' ';
+  while (*p != '\0' && *p != separator && !(blanks && is_blank(*p))) *q++ = *p++;
+  if (!blanks)
+    while (q != start && is_blank(q[-1])) --q;
+  *q = '\0';
+  FieldText &field = row->fields[row->count++];
+  field.text = start;
+  field.length = static_cast<std::size_t>(q - start);
+  *used += field.length + 1;
+  return p;
+}
+
+// Merges blank-separated words into the names a header writes with a
+// blank ("Mid X", "X (mm)", "Position X").
+void merge_known_names(TableRow *row, std::size_t *used) {
+  std::int32_t out = 0;
+  for (std::int32_t i = 0; i < row->count; ++i) {
+    FieldText field = row->fields[i];
+    if (i + 1 < row->count) {
+      const FieldText &next = row->fields[i + 1];
+      char joined[2 * key_size], alone[key_size], next_alone[key_size];
+      char text[2 * column_name_size];
+      if (field.length + next.length + 1 < sizeof text) {
+        std::memcpy(text, field.text, field.length);
+        text[field.length] = ' ';
+        std::memcpy(text + field.length + 1, next.text, next.length);
+        const std::size_t length = field.length + 1 + next.length;
+        name_key(text, length, joined);
+        name_key(field.text, field.length, alone);
+        name_key(next.text, next.length, next_alone);
+        if (only_unit(next) ||
+            (is_known_key(joined) && (!is_known_key(alone) || !is_known_key(next_alone)))) {
+          field.text = store(row, used, text, length);
+          field.length = length;
+          ++i;
+        }
+      }
+    }
+    row->fields[out++] = field;
+  }
+  row->count = out;
+}
+
+std::int32_t find_key(const TableRow &row, const char *key) {
+  char field_key[key_size];
+  for (std::int32_t i = 0; i < row.count; ++i) {
+    name_key(row.fields[i].text, row.fields[i].length, field_key);
+    if (field_key[0] != '\0' && std::strcmp(field_key, key) == 0) return i;
+  }
+  return -1;
+}
+
+void copy_name(const FieldText &field, char *name) {
+  const std::size_t length =
+      field.length < column_name_size - 1 ? field.length : column_name_size - 1;
+  std::memcpy(name, field.text, length);
+  name[length] = '\0';
+}
+
+TableSeparator separator_of(const char *line) {
+  std::size_t commas = 0, semicolons = 0, tabs = 0;
+  bool quoted = false;
+  for (const char *p = line; *p != '\0'; ++p) {
+    if (*p == '"') quoted = !quoted;
+    if (quoted) continue;
+    commas += *p == ',';
+    semicolons += *p == ';';
+    tabs += *p == '\t';
+  }
+  if (tabs != 0 && tabs >= commas && tabs >= semicolons) return TableSeparator::tab;
+  if (semicolons != 0 && semicolons >= commas) return TableSeparator::semicolon;
+  if (commas != 0) return TableSeparator::comma;
+  return TableSeparator::blanks;
+}
+
+char separator_character(TableSeparator separator) {
+  switch (separator) {
+    case TableSeparator::comma:
+      return ',';
+    case TableSeparator::semicolon:
+      return ';';
+    case TableSeparator::tab:
+      return '\t';
+    case TableSeparator::guess:
+    case TableSeparator::blanks:
+      break;
+  }
+  return ' ';
+}
+
+}  // namespace
+
+void split_table_row(const char *line, TableSeparator separator, bool known_names,
+                     TableRow *row) {
+  const char c = separator_character(separator);
+  row->count = 0;
+  std::size_t used = 0;
+  const char *p = line;
+  if (c == ' ') {
+    for (;;) {
+      while (is_blank(*p)) ++p;
+      if (*p == '\0') break;
+      p = take_field(p, c, row, &used);
+    }
+    if (known_names) merge_known_names(row, &used);
+    return;
+  }
+  for (;;) {
+    p = take_field(p, c, row, &used);
+    if (*p != c) break;
+    ++p;
+  }
+}
+
+bool read_table_header(const char *line, const HeaderSearch &search, TableRow *scratch,
+                       TableHeader *header) {
+  const char *p = line;
+  while (is_blank(*p)) ++p;
+  if (*p == '#') {
+    while (*p == '#') ++p;
+    while (is_blank(*p)) ++p;
+  }
+  if (*p == '\0') return false;
+  const TableSeparator separator =
+      search.separator == TableSeparator::guess ? separator_of(p) : search.separator;
+  split_table_row(p, separator, true, scratch);
+  header->separator = separator;
+  header->field_count = scratch->count;
+  header->x_index = header->y_index = -1;
+  if (search.x_name != nullptr) {
+    char x_key[key_size], y_key[key_size];
+    name_key(search.x_name, std::strlen(search.x_name), x_key);
+    name_key(search.y_name, std::strlen(search.y_name), y_key);
+    header->x_index = find_key(*scratch, x_key);
+    header->y_index = find_key(*scratch, y_key);
+  } else {
+    for (const NamePair &pair : coordinate_names) {
+      header->x_index = find_key(*scratch, pair.x);
+      header->y_index = find_key(*scratch, pair.y);
+      if (header->x_index >= 0 && header->y_index >= 0) break;
+    }
+  }
+  if (header->x_index < 0 || header->y_index < 0) return false;
+  // Field numbers given: the header is found by its names, the values are
+  // taken where the numbers say.
+  if (search.x_name == nullptr && search.x_column > 0) {
+    header->x_index = search.x_column - 1;
+    header->y_index = search.y_column - 1;
+  }
+  header->third_index = search.third_column > 0 ? search.third_column - 1 : -1;
+  header->side_index = -1;
+  header->side_is_mirror = false;
+  for (const char *name : side_names) {
+    header->side_index = find_key(*scratch, name);
+    if (header->side_index >= 0) {
+      header->side_is_mirror = std::strstr(name, "mirror") != nullptr;
+      break;
+    }
+  }
+  const auto name_of = [scratch](std::int32_t index, char *name) {
+    if (index < scratch->count) {
+      copy_name(scratch->fields[index], name);
+    } else {
+      name[0] = '\0';
+    }
+  };
+  name_of(header->x_index, header->x_name);
+  name_of(header->y_index, header->y_name);
+  LengthUnit x_unit = LengthUnit::millimetre, y_unit = LengthUnit::millimetre;
+  const bool x_has = header->x_index < scratch->count &&
+                     unit_of_column_name(scratch->fields[header->x_index].text,
+                                         scratch->fields[header->x_index].length, &x_unit);
+  const bool y_has = header->y_index < scratch->count &&
+                     unit_of_column_name(scratch->fields[header->y_index].text,
+                                         scratch->fields[header->y_index].length, &y_unit);
+  header->has_unit = x_has || y_has;
+  header->unit = x_has ? x_unit : y_unit;
+  header->units_differ = x_has && y_has && x_unit != y_unit;
+  return true;
+}
+
+const char *known_column_names() {
+  return "Mid X/Mid Y, Center-X/Center-Y, PosX/PosY, Position X/Position Y, "
+         "X position/Y position, SYM_CENTER_X/SYM_CENTER_Y, X/Y, SYM_X/SYM_Y, Ref X/Ref Y, "
+         "Pad X/Pad Y, each also with a unit such as (mm) or (mil)";
+}
+
+BoardSide side_of_cell(const FieldText &cell, bool mirror) {
+  char key[key_size];
+  name_key(cell.text, cell.length, key);
+  static constexpr const char *top[] = {"top",        "t",   "toplayer", "front", "f",
+                                        "fcu",        "topside", "component", "componentside"};
+  static constexpr const char *bottom[] = {"bottom", "b",    "bot",        "bottomlayer",
+                                           "back",   "bcu",  "bottomside", "solder",
+                                           "solderside"};
+  static constexpr const char *mirrored[] = {"yes", "y", "true", "1", "mirrored"};
+  static constexpr const char *unmirrored[] = {"no", "n", "false", "0"};
+  const auto any_of = [&key](const auto &names) {
+    for (const char *name : names)
+      if (std::strcmp(key, name) == 0) return true;
+    return false;
+  };
+  if (mirror) {
+    if (any_of(mirrored)) return BoardSide::bottom;
+    if (any_of(unmirrored)) return BoardSide::top;
+    return BoardSide::any;
+  }
+  if (any_of(top)) return BoardSide::top;
+  if (any_of(bottom)) return BoardSide::bottom;
+  return BoardSide::any;
+}
