@@ -185,8 +185,8 @@ void report_list_warnings(std::FILE *errors, const char *shown_from, const ListP
            "); --strict refuses such lines%s",
            shown_from, progress.no_number_lines, progress.no_number_lines == 1 ? "" : "s",
            progress.no_number_lines == 1 ? "was" : "were", progress.first_no_number_line,
-           table_hint(progress.first_no_number_line_is_header, progress.first_no_number_line,
-                      hint, sizeof hint));
+           table_hint(progress.table_header_line != 0, progress.table_header_line, hint,
+                      sizeof hint));
   }
   if (progress.unit_mismatches != 0) {
     report(errors,

@@ -8,6 +8,8 @@
 
 namespace {
 
+static_assert(utf16_raw_size >= input_buffer_size, "the first block must fit the decoder");
+
 // The first block: a UTF-8 byte-order mark is skipped (editors on Windows
 // start text with one; it is no part of the first point), a UTF-16 list
 // is decoded from here on, and a file that is no list is refused.

@@ -10,6 +10,7 @@
 namespace {
 
 constexpr std::uint64_t look_ahead_bytes = 64 * 1024;
+constexpr std::uint64_t header_search_lines = 64;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -143,10 +144,11 @@ ListStep next_listed_point(InputStream *in, char *line, char *field, const ListR
       return ListStep::fault;
     }
     if (!notes.x_number || !notes.y_number) {
-      if (progress->no_number_lines++ == 0) {
-        progress->first_no_number_line = number;
-        progress->first_no_number_line_is_header = looks_like_table_header(line, &progress->row);
-      }
+      if (progress->no_number_lines++ == 0) progress->first_no_number_line = number;
+      // A table's header among the first of them tells what the list is.
+      if (progress->table_header_line == 0 && progress->no_number_lines <= header_search_lines &&
+          looks_like_table_header(line, &progress->row))
+        progress->table_header_line = number;
     }
     const bool x_other = notes.x_tail == NumberTail::other_text ||
                          (notes.x_tail == NumberTail::unit && notes.x_unit != reading.unit);
@@ -367,7 +369,7 @@ void start_list_reading(ListProgress *progress, const ListReading &reading) {
   progress->lines_skipped = progress->comment_lines = progress->preamble_lines = 0;
   progress->empty_lines = progress->other_side_rows = 0;
   progress->no_number_lines = progress->first_no_number_line = 0;
-  progress->first_no_number_line_is_header = false;
+  progress->table_header_line = 0;
   progress->unit_mismatches = progress->first_unit_mismatch_line = 0;
   progress->mismatched_unit = LengthUnit::millimetre;
   progress->any_text = false;

@@ -81,7 +81,7 @@ struct ListProgress {
   std::uint64_t points;  // read by next_list_point
   std::uint64_t lines_skipped, comment_lines, preamble_lines, empty_lines, other_side_rows;
   std::uint64_t no_number_lines, first_no_number_line;
-  bool first_no_number_line_is_header;
+  std::uint64_t table_header_line;  // one of them that looks like a table's header
   std::uint64_t unit_mismatches, first_unit_mismatch_line;
   LengthUnit mismatched_unit;
   bool any_text;  // a line with more than blanks was read

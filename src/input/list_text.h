@@ -34,7 +34,9 @@ const char *refusal_advice(ListRefusal refusal);
 // list is shorter): a UTF-16 mark, a refused kind, or plain bytes.
 TextForm text_form_of(const unsigned char *start, std::size_t length, ListRefusal *refusal);
 
-constexpr std::size_t utf16_raw_size = 1 << 16;
+// As large as a block of input: the whole first block, read before the
+// mark was seen, is handed to the decoder.
+constexpr std::size_t utf16_raw_size = 1 << 17;
 
 // UTF-16 read from the file, waiting to be decoded.
 struct Utf16Decoder {
@@ -46,7 +48,8 @@ struct Utf16Decoder {
   unsigned char raw[utf16_raw_size];
 };
 
-// Starts decoding with the bytes already read (after the mark).
+// Starts decoding with the bytes already read (after the mark); at most
+// utf16_raw_size of them.
 void start_utf16(Utf16Decoder *decoder, bool big_endian, const unsigned char *bytes,
                  std::size_t length);
 

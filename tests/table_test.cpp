@@ -1,0 +1,302 @@
+// Placement files and tables as other tools write them: read right with
+// --table, refused with one line when they cannot be, and the warnings that
+// tell a user when a list was not read as it looks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/convert.h"
+#include "app/options.h"
+#include "test_support.h"
+
+namespace {
+
+struct TableRun {
+  int status;
+  std::string photoplot;
+  std::string errors;
+};
+
+// Parses `words` as the command line's options, then converts `list`
+// with aperture 0.5, as the program does.
+TableRun convert_with(const std::vector<std::string> &words, const std::string &list) {
+  // One folder a test: ctest runs the tests of this file side by side.
+  const std::string folder =
+      make_scratch_folder(std::string("tables-") +
+                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  const std::string from = folder + "/list.txt", to = folder + "/board.gbr";
+  write_file(from, list);
+  std::remove(to.c_str());
+  const std::string argument = "'" + from + "' '" + to + "' 0.5";
+  std::vector<const char *> argv{"xy2gerber"};
+  for (const std::string &word : words) argv.push_back(word.c_str());
+  argv.push_back(argument.c_str());
+  std::FILE *errors = std::tmpfile();
+  std::FILE *trace = std::tmpfile();
+  const Command command = parse_command_line(static_cast<int>(argv.size()), argv.data(), errors);
+  int status = 2;
+  if (command.kind == CommandKind::convert)
+    status = convert_point_list(command.argument, command.settings, trace, errors);
+  TableRun run{status, read_file(to), rewound_contents(errors)};
+  std::fclose(errors);
+  std::fclose(trace);
+  return run;
+}
+
+// The flash lines of a default-form file as "X..Y..".
+std::vector<std::string> flashes_of(const std::string &photoplot) {
+  std::vector<std::string> flashes;
+  for (std::size_t at = photoplot.find("D02*"); at != std::string::npos;
+       at = photoplot.find("D02*", at + 1)) {
+    const std::size_t start = photoplot.rfind('\n', at) + 1;
+    flashes.push_back(photoplot.substr(start, at - start));
+  }
+  return flashes;
+}
+
+std::string utf16(const std::string &ascii, bool big_endian) {
+  std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char c : ascii) {
+    if (big_endian) bytes += '\0';
+    bytes += c;
+    if (!big_endian) bytes += '\0';
+  }
+  return bytes;
+}
+
+const std::string kicad_csv =
+    "Ref,Val,Package,PosX,PosY,Rot,Side\n"
+    "\"C1\",\"100n\",\"C_0603\",104.14,-73.66,90,top\n"
+    "\"R1\",\"10k\",\"R_0603\",101.6,-80.01,0,bottom\n";
+
+TEST(Tables, ReadAsTheirExportersWriteThem) {
+  const struct {
+    const char *name;
+    std::vector<std::string> words;
+    std::string list;
+    std::vector<std::string> flashes;
+  } cases[] = {
+      {"KiCad CSV", {"--table"}, kicad_csv, {"X1041400Y-736600", "X1016000Y-800100"}},
+      {"KiCad CSV, bottom side", {"--table", "--side", "bottom"}, kicad_csv, {"X1016000Y-800100"}},
+      {"KiCad CSV in UTF-16 big-endian", {"--table"}, utf16(kicad_csv, true),
+       {"X1041400Y-736600", "X1016000Y-800100"}},
+      {"KiCad text in inches, header in a comment",
+       {"--table"},
+       "### Footprint positions ###\n## Unit = inches, Angle = deg.\n## Side : top\n"
+       "# Ref     Val   Package  PosX     PosY     Rot   Side\n"
+       "C1        100n  C_0603   1.0000   -0.5000  90.0  top\n## End\n",
+       {"X254000Y-127000"}},
+      {"Protel text, two-word names, values in mil",
+       {"--table"},
+       "Designator Footprint Mid X Mid Y Ref X Ref Y Pad X Pad Y TB Rotation Comment\n\n"
+       "C1   0603  1000mil  500mil  990mil  500mil  950mil  500mil  T  90  100n\n",
+       {"X254000Y127000"}},
+      {"gEDA PcbXY, mils said in a comment after the header",
+       {"--table"},
+       "# PcbXY Version 1.0\n# Title: board - PCB X-Y\n"
+       "# RefDes, Description, Value, X, Y, rotation, top/bottom\n"
+       "# X,Y in mils.  rotation in degrees.\n"
+       "R1,\"RES\",10k,1000.00,2000.00,90,top\n",
+       {"X254000Y508000"}},
+      {"DipTrace, the unit in the header", {"--table", "--side", "bottom"},
+       "\"RefDes\",\"X (mil)\",\"Y (mil)\",\"Side\",\"Rotate\"\n\"U1\",\"-10\",\"0.25\",\"Bottom\",\"0\"\n",
+       {"X-2540Y64"}},
+      {"JLC CPL, units after the values", {"--table"},
+       "Designator,Mid X,Mid Y,Layer,Rotation\nC1,12.7mm,5.08mm,Top,90\n", {"X127000Y50800"}},
+      {"a European spreadsheet: semicolons and decimal commas", {"--table"},
+       "Designator;Mid X;Mid Y;Layer\nC1;110,3400;-73,66;Top\n", {"X1103400Y-736600"}},
+      {"a spreadsheet's empty cells keep their columns", {"--table"},
+       "Ref\tVal\tX\tY\n\t\t1.5\t2.5\nR2\t\t3\t4\n", {"X15000Y25000", "X30000Y40000"}},
+      {"a quoted separator belongs to its value", {"--table"},
+       "Designator,Comment,Mid X,Mid Y\nJ1,\"MC1,5/3-G-3,81\",5.08,40.64\n"
+       "U1,\"say \"\"hi\"\"\",1,2\n",
+       {"X50800Y406400", "X10000Y20000"}},
+      {"columns by the user's names", {"--table", "--columns", "Xcoord,Ycoord"},
+       "Part,Xcoord,Ycoord\nA,1,2\n", {"X10000Y20000"}},
+      {"a mirror column gives the side", {"--table", "--side", "bottom"},
+       "REFDES,SYM_CENTER_X,SYM_CENTER_Y,SYM_MIRROR\nU1,10,20,NO\nU2,30,40,YES\n",
+       {"X300000Y400000"}},
+      {"a centre column wins over a pad column", {"--table"},
+       "Designator,Pad X,Pad Y,Mid X,Mid Y\nC1,1,1,2,2\n", {"X20000Y20000"}},
+      {"the list's unit named by --units", {"--table", "--units", "in"},
+       "X,Y\n0.1,-0.1\n", {"X25400Y-25400"}},
+      {"a preamble with empty lines and a units line", {"--table"},
+       "Altium Designer Pick and Place Locations\n\n======\n\nUnits used: mil\n\n"
+       "Designator Comment Layer Footprint Center-X(mil) Center-Y(mil) Rotation\n"
+       "C1 100n TopLayer C0603 100 -200 90\n",
+       {"X25400Y-50800"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const TableRun run = convert_with(c.words, c.list);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(flashes_of(run.photoplot), c.flashes);
+  }
+}
+
+// The mistakes users make with tables, and lists that cannot be read
+// right: refused with exit 1 and one line, and no file made.
+TEST(Tables, WhatCannotBeReadRightIsRefused) {
+  const struct {
+    const char *name;
+    std::vector<std::string> words;
+    std::string list;
+    const char *message;
+  } cases[] = {
+      {"no header", {"--table"}, "1 2\n3 4\n", "no header line naming the X and Y columns"},
+      {"the user's names not in the header", {"--table", "--columns", "A,B"}, kicad_csv,
+       "looked for the names given with --columns (\"A\" and \"B\")"},
+      {"--units against the header", {"--table", "--units", "mil"}, "X (mm),Y (mm)\n1,2\n",
+       "line 1: the units disagree: the header says mm, but the list is read in mil"},
+      {"a value against the units line", {"--table"}, "Units used: mm\nX,Y\n1mil,2\n",
+       "line 3: the units disagree: a value says mil"},
+      {"an unquoted comma in a value", {"--table"},
+       "Designator,Comment,Mid X,Mid Y\nJ1,MC1,5/3-G-3,81,5.08,40.64\n",
+       "line 2: the row has 6 fields, but the header (line 1) has 4; a separator inside a value"},
+      {"a row cut short", {"--table"}, "X,Y,Side\n1,2\n", "line 2: the row has 2 fields"},
+      {"an unknown side", {"--table", "--side", "top"}, "X,Y,Side\n1,2,up\n",
+       "line 2: the side column holds \"up\""},
+      {"no side column", {"--table", "--side", "top"}, "X,Y\n1,2\n", "--side needs a column"},
+      {"grouped digits", {"--table"}, "X;Y\n1.234,5;2\n",
+       "column \"X\" holds a number with grouped digits"},
+      {"text in X", {"--table"}, "Ref,X,Y\nR1,abc,2\n",
+       "line 2: column \"X\" holds no number: \"abc\""},
+      {"text after a number", {"--table"}, "X,Y\n1,2 pcs\n",
+       "line 2: column \"Y\" holds text after its number"},
+      {"no row", {"--table"}, "X,Y\n\n# nothing\n", "has a header (line 1) but no row of data"},
+      {"strict: text after a number", {"--strict"}, "12.5abc 1\n",
+       "line 1: the X field holds text after its number that is no unit of the list (mm): "
+       "\"12.5abc\""},
+      {"strict: a unit other than the list's", {"--strict"}, "1 885.826mil\n",
+       "line 1: the Y field holds text after its number"},
+      {"strict: no point at all", {"--strict", "--comments", "#"}, "# only a comment\n",
+       "no line of the list gave a point"},
+      {"UTF-16 without a mark", {}, std::string("1\0 \0002\0\n\0", 8) + std::string("3\0 \0004\0\n\0", 8),
+       "looks like UTF-16 text without a byte-order mark"},
+      {"a workbook", {}, std::string("PK\x03\x04\x14\x00\x06\x00", 8) + "[Content_Types].xml",
+       "looks like a zip container, such as an Excel (.xlsx)"},
+      {"an old workbook", {}, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 rest",
+       "looks like an old Office document"},
+      {"a PDF", {}, "%PDF-1.7\n1 0 obj\n", "looks like a PDF document"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const TableRun run = convert_with(c.words, c.list);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.photoplot, "");
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+    EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+  }
+}
+
+// Warnings: one line each, the file and the exit status as without them.
+TEST(Tables, ListsNotReadAsTheyLookAreWarnedAbout) {
+  const struct {
+    const char *name;
+    std::vector<std::string> words;
+    std::string list;
+    std::vector<std::string> warnings;  // each a part of its own line
+    std::size_t flashes;
+  } cases[] = {
+      {"text after the empty line", {}, "1 2\n\n3 4\n",
+       {"ended at the empty line 2, but lines with text follow (the first is line 3)"}, 1},
+      {"blanks after the empty line", {}, "1 2\n\n\n  \n", {}, 1},
+      {"a line starting with NUL", {}, std::string("1 2\n\0\n3 4\n", 10),
+       {"ended at a NUL byte starting line 2"}, 1},
+      {"text after a Ctrl-Z", {}, "1 2\x1a" "3 4\n", {"ended at a Ctrl-Z byte on line 1"}, 1},
+      {"a Ctrl-Z that ends the file", {}, "1 2\n\x1a", {}, 1},
+      {"lines without numbers", {}, "x 1\n2 3\ny\n",
+       {"2 lines had no number in X or Y and were flashed at 0 (the first is line 1)"}, 3},
+      {"a table read as a list", {}, "PosX PosY\n1 2\n",
+       {"line 1 looks like a table's header: try --table"}, 2},
+      {"a preamble's empty line ends the list before the table", {},
+       "Pick and Place\n\nX,Y\n1,2\n",
+       {"ended at the empty line 2", "line 3 looks like a table's header: try --table",
+        "1 line had no number"},
+       1},
+      {"nothing but comments", {"--comments", "#"}, "# a\n# b\n",
+       {"no point was read, though the list is not empty"}, 0},
+      {"a unit the list is not read in", {}, "885.826mil 1\n",
+       {"1 line give a unit after a value (mil, the first on line 1) but were read in mm"}, 1},
+      {"no row on the side asked for", {"--table", "--side", "bottom"}, "X,Y,Side\n1,2,top\n",
+       {"no row is on the bottom side (1 rows are on the other)"}, 0},
+      {"--quiet", {"--quiet"}, "x\n\n3 4\n", {}, 1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const TableRun run = convert_with(c.words, c.list);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(flashes_of(run.photoplot).size(), c.flashes);
+    EXPECT_TRUE(holds_only_warnings(run.errors)) << run.errors;
+    std::size_t lines = 0;
+    for (const std::string &warning : c.warnings)
+      EXPECT_NE(run.errors.find(warning), std::string::npos) << warning << "\n" << run.errors;
+    lines = static_cast<std::size_t>(std::count(run.errors.begin(), run.errors.end(), '\n'));
+    EXPECT_LE(lines, c.warnings.size()) << run.errors;
+    EXPECT_EQ(lines == 0, c.warnings.empty()) << run.errors;
+  }
+}
+
+// UTF-16 in either byte order, and old Mac line ends, read as the same
+// list in UTF-8 with LF; a CR inside a list with LF line ends is still
+// dropped.
+TEST(Tables, TextFormsReadAsTheSameList) {
+  const std::string list = "1.5 2.25\n-3 4\n";
+  const std::vector<std::string> expected{"X15000Y22500", "X-30000Y40000"};
+  for (const std::string &form :
+       {list, utf16(list, false), utf16(list, true), std::string("1.5 2.25\r-3 4\r"),
+        utf16("1.5 2.25\r\n-3 4\r\n", false), std::string("1.5\r 2.25\n-3 4\n")}) {
+    const TableRun run = convert_with({}, form);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(flashes_of(run.photoplot), expected);
+  }
+  // Beyond one block of input and with a character outside the BMP in a
+  // comment: the decoding carries across blocks.
+  std::string many = "# \xF0\x9F\x93\x8D pins\n";
+  for (int i = 0; i < 30000; ++i) many += std::to_string(i % 100) + " 1\n";
+  std::string wide = "\xFF\xFE";
+  for (std::size_t i = 0; i < many.size(); ++i) {
+    if (many.compare(i, 4, "\xF0\x9F\x93\x8D") == 0) {
+      wide += std::string("\x3D\xD8\xCD\xDC", 4);  // U+1F4CD as a surrogate pair
+      i += 3;
+      continue;
+    }
+    wide += many[i];
+    wide += '\0';
+  }
+  const TableRun run = convert_with({"--comments", "#"}, wide);
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(flashes_of(run.photoplot).size(), 30000u);
+  EXPECT_EQ(run.photoplot, convert_with({"--comments", "#"}, many).photoplot);
+}
+
+TEST(Tables, TableOptionsNeedATable) {
+  for (const std::vector<std::string> &words :
+       {std::vector<std::string>{"--columns", "Mid X,Mid Y"}, {"--side", "top"},
+        {"--separator", "tab"}, {"--table", "--side", "left"}, {"--table", "--separator", "|"}}) {
+    const TableRun run = convert_with(words, "1 2\n");
+    EXPECT_EQ(run.status, 2) << words[0];
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+  }
+}
+
+TEST(Tables, SummaryNamesWhatWasRead) {
+  const TableRun run = convert_with({"--table", "--side", "top", "--summary"},
+                               "Title\n\nRef,Mid X,Mid Y,Layer\n# note\nC1,1.5,-2,Top\n"
+                               "C2,-0.25,3.0001,Top\nC3,9,9,Bottom\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors.rfind("xy2gerber: point list \"", 0), 0u) << run.errors;
+  const std::string summary =
+      "list.txt\": 2 points written; 4 lines passed over (2 preamble, 1 comments, 1 other "
+      "side); unit mm; X from -0.25 to 1.5 mm, Y from -2 to 3.0001 mm; columns X \"Mid X\", "
+      "Y \"Mid Y\" (header on line 3)\n";
+  EXPECT_EQ(run.errors.substr(run.errors.size() - std::min(run.errors.size(), summary.size())),
+            summary);
+}
+
+}  // namespace
