@@ -9,6 +9,13 @@
 //  2: one point line read as options ask: with the default units it reads
 //     as the default reader does, and requiring numbers changes nothing
 //     but the faults for fields without one.
+//  3: a table written from the bytes as exporters write one (separator,
+//     quotes, decimal commas, units after values, a side column, comment
+//     and empty lines, a preamble, CR LF, UTF-16) and read with --table:
+//     exactly the rows of the side asked for, with the values written.
+//  4: any bytes read with --table: the reading ends, faults name a line
+//     that was read, and points lie within the extent it reports.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +25,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "input/list_reading.h"
 #include "input/number_text.h"
 #include "input/point_reader.h"
 #include "input/unit_scaling.h"
@@ -132,6 +140,10 @@ void check_command_line(const std::uint8_t *data, std::size_t size) {
   require(s.x_column >= 1 && s.y_column >= 1 && s.third_column >= 1 && s.x_column != s.y_column);
   require(s.skip_lines >= 0);
   require(std::strlen(s.comment_characters) < comment_characters_size);
+  // Options that only a table has are refused without one.
+  if (!s.table) require(s.x_name[0] == '\0' && s.side == BoardSide::any &&
+                        s.separator == TableSeparator::guess);
+  require((s.x_name[0] == '\0') == (s.y_name[0] == '\0'));
 }
 
 void check_point_line(const std::uint8_t *data, std::size_t size) {
@@ -159,19 +171,150 @@ void check_point_line(const std::uint8_t *data, std::size_t size) {
     require(strict_fault == plain_fault && plot_units(strict.x) == plot_units(plain.x) && plot_units(strict.y) == plot_units(plain.y));
 }
 
+// Reads `bytes` as a table; the points, or the fault.
+struct TableReading {
+  std::vector<PointRecord> points;
+  ListStep last;
+  ListProgress *progress;
+};
+
+TableReading read_table(const std::string &bytes, const ListReading &reading) {
+  static InputStream in;
+  static Utf16Decoder decoder;
+  static ListProgress progress;
+  static char line[line_buffer_size], field[line_buffer_size];
+  std::FILE *file = bytes.empty() ? std::tmpfile()
+                                  : fmemopen(const_cast<char *>(bytes.data()), bytes.size(), "rb");
+  require(file != nullptr);
+  start_input(&in, file, &decoder);
+  start_list_reading(&progress, reading);
+  TableReading result{{}, ListStep::end, &progress};
+  if (look_at_list_start(&in)) {
+    PointRecord record{};
+    while ((result.last = next_list_point(&in, line, field, reading, &progress, &record)) ==
+           ListStep::point)
+      result.points.push_back(record);
+  }
+  std::fclose(file);
+  return result;
+}
+
+ListReading table_reading(TableSeparator separator, BoardSide side) {
+  // Columns 0: X and Y by the names exporters write.
+  return ListReading{.x_column = 0, .y_column = 0, .third_column = 0, .skip_lines = 0,
+                     .comment_characters = "", .numbers_required = false,
+                     .unit = LengthUnit::millimetre, .unit_given = false,
+                     .coordinate_unit = CoordinateUnit::plot_unit, .table = true,
+                     .separator = separator, .x_name = nullptr, .y_name = nullptr, .side = side};
+}
+
+// A value of at most 5 digits and 4 decimals: exact in plot units.
+std::string value_text(std::int32_t units, bool decimal_comma, bool unit_suffix) {
+  const std::int64_t magnitude = units < 0 ? -std::int64_t{units} : units;
+  std::string text = (units < 0 ? "-" : "") + std::to_string(magnitude / 10000);
+  if (magnitude % 10000 != 0) {
+    std::string fraction = std::to_string(10000 + magnitude % 10000).substr(1);
+    while (fraction.back() == '0') fraction.pop_back();
+    text += (decimal_comma ? "," : ".") + fraction;
+  }
+  return unit_suffix ? text + "mm" : text;
+}
+
+void check_written_table(const std::uint8_t *data, std::size_t size) {
+  const std::uint64_t choice = take(&data, &size, 2);
+  const char separators[] = {',', ';', '\t', ' '};
+  const char separator = separators[choice % 4];
+  const bool decimal_comma = separator != ',' && separator != ' ' && (choice & 4) != 0;
+  const bool quoted = separator != ' ' && (choice & 8) != 0;
+  const bool crlf = (choice & 16) != 0;
+  const bool wide = (choice & 32) != 0;
+  const bool suffix = (choice & 64) != 0;
+  const BoardSide side = (choice >> 7) % 3 == 0   ? BoardSide::any
+                         : (choice >> 7) % 3 == 1 ? BoardSide::top
+                                                  : BoardSide::bottom;
+  const bool say_separator = (choice & 0x400) != 0;
+  const std::string end = crlf ? "\r\n" : "\n";
+  const auto cell = [quoted](const std::string &text) {
+    return quoted ? "\"" + text + "\"" : text;
+  };
+  std::string text = "Pick and Place export" + end + end + "# made by a test" + end;
+  const std::string names[] = {"Designator", separator == ' ' ? "Mid X" : "Mid X(mm)",
+                               separator == ' ' ? "Mid Y" : "Mid Y(mm)", "Layer"};
+  for (int i = 0; i < 4; ++i) text += (i ? std::string(1, separator) : "") + cell(names[i]);
+  text += end;
+  std::vector<std::pair<std::int32_t, std::int32_t>> expected;
+  int row = 0;
+  for (; size >= 7; ++row) {
+    const std::uint64_t bits = take(&data, &size, 7);
+    const auto x = static_cast<std::int32_t>(static_cast<std::int64_t>(bits % 1999999999) - 999999999);
+    const auto y = static_cast<std::int32_t>(static_cast<std::int64_t>((bits >> 28) % 1999999999) - 999999999);
+    const bool bottom = (bits >> 60 & 1) != 0;
+    if ((bits >> 61 & 3) == 0) text += (bits >> 63 ? "" : "# a comment") + end;
+    text += cell("R" + std::to_string(row)) + separator +
+            cell(value_text(x, decimal_comma, suffix)) + separator +
+            cell(value_text(y, decimal_comma, suffix)) + separator +
+            cell(bottom ? "Bottom" : "Top") + end;
+    if (side == BoardSide::any || (side == BoardSide::bottom) == bottom) expected.emplace_back(x, y);
+  }
+  text += "## End" + end;
+  if (wide) {
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : text) utf16 += std::string{c, '\0'};
+    text = utf16;
+  }
+  const TableSeparator given = !say_separator       ? TableSeparator::guess
+                               : separator == ','   ? TableSeparator::comma
+                               : separator == ';'   ? TableSeparator::semicolon
+                               : separator == '\t' ? TableSeparator::tab
+                                                    : TableSeparator::blanks;
+  const TableReading result = read_table(text, table_reading(given, side));
+  if (row == 0) {
+    require(result.last == ListStep::fault &&
+            result.progress->fault.kind == ListFaultKind::no_data_row);
+    return;
+  }
+  require(result.last == ListStep::end);
+  require(result.points.size() == expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    require(plot_units(result.points[i].x) == expected[i].first &&
+            plot_units(result.points[i].y) == expected[i].second);
+}
+
+void check_any_table(const std::uint8_t *data, std::size_t size) {
+  const std::uint64_t choice = take(&data, &size, 1);
+  const TableSeparator separator = static_cast<TableSeparator>(choice % 5);
+  const BoardSide side = static_cast<BoardSide>((choice >> 3) % 3);
+  const std::string bytes(reinterpret_cast<const char *>(data), size);
+  const TableReading result = read_table(bytes, table_reading(separator, side));
+  const ListProgress &progress = *result.progress;
+  const std::uint64_t lines = static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.end(), '\n')) +
+                              static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.end(), '\r')) + 1;
+  if (result.last == ListStep::fault) require(progress.fault.line <= lines);
+  if (progress.header_found) require(progress.header_line >= 1 && progress.header_line <= lines);
+  for (const PointRecord &point : result.points)
+    require(plot_units(point.x) >= progress.min_x && plot_units(point.x) <= progress.max_x &&
+            plot_units(point.y) >= progress.min_y && plot_units(point.y) <= progress.max_y);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   if (size < 1) return 0;
-  switch (data[0] % 3) {
+  switch (data[0] % 5) {
     case 0:
       check_scaling(data + 1, size - 1);
       break;
     case 1:
       check_command_line(data + 1, size - 1);
       break;
-    default:
+    case 2:
       check_point_line(data + 1, size - 1);
+      break;
+    case 3:
+      check_written_table(data + 1, size - 1);
+      break;
+    default:
+      check_any_table(data + 1, size - 1);
       break;
   }
   return 0;

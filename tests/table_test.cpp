@@ -221,9 +221,9 @@ TEST(Tables, ListsNotReadAsTheyLookAreWarnedAbout) {
       {"nothing but comments", {"--comments", "#"}, "# a\n# b\n",
        {"no point was read, though the list is not empty"}, 0},
       {"a unit the list is not read in", {}, "885.826mil 1\n",
-       {"1 line give a unit after a value (mil, the first on line 1) but were read in mm"}, 1},
+       {"1 line gives a unit after a value (mil, the first on line 1) but was read in mm"}, 1},
       {"no row on the side asked for", {"--table", "--side", "bottom"}, "X,Y,Side\n1,2,top\n",
-       {"no row is on the bottom side (1 rows are on the other)"}, 0},
+       {"no row is on the bottom side (1 row is on the other)"}, 0},
       {"--quiet", {"--quiet"}, "x\n\n3 4\n", {}, 1},
   };
   for (const auto &c : cases) {

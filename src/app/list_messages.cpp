@@ -191,19 +191,20 @@ void report_list_warnings(std::FILE *errors, const char *shown_from, const ListP
   if (progress.unit_mismatches != 0) {
     report(errors,
            "warning: point list \"%s\": %" PRIu64
-           " line%s give a unit after a value (%s, the first on line %" PRIu64
-           ") but were read in %s; give --units %s if the list is in %s",
+           " line%s %s a unit after a value (%s, the first on line %" PRIu64
+           ") but %s read in %s; give --units %s if the list is in %s",
            shown_from, progress.unit_mismatches, progress.unit_mismatches == 1 ? "" : "s",
-           unit_name(progress.mismatched_unit), progress.first_unit_mismatch_line,
+           progress.unit_mismatches == 1 ? "gives" : "give", unit_name(progress.mismatched_unit),
+           progress.first_unit_mismatch_line, progress.unit_mismatches == 1 ? "was" : "were",
            unit_name(settings.unit), unit_name(progress.mismatched_unit),
            unit_name(progress.mismatched_unit));
   }
   if (notes.points == 0 && settings.table && progress.other_side_rows != 0) {
     report(errors,
            "warning: point list \"%s\": no row is on the %s side (%" PRIu64
-           " rows are on the other); the file has no flash",
+           " row%s on the other); the file has no flash",
            shown_from, settings.side == BoardSide::top ? "top" : "bottom",
-           progress.other_side_rows);
+           progress.other_side_rows, progress.other_side_rows == 1 ? " is" : "s are");
   } else if (notes.points == 0 && progress.any_text && !after.found) {
     report(errors, "warning: point list \"%s\": no point was read, though the list is not empty",
            shown_from);
