@@ -86,17 +86,21 @@ PointFault read_point_as(const char *line, char *field, const PointReading &read
     } else if (notes != nullptr) {
       text_end = field_end(number_end);
     }
-    const bool is_number = (!reading.numbers_required && notes == nullptr) || starts_with_number(text);
+    // Only a zero may have been scanned from text without a number; most
+    // numbers end their field, with nothing after them to read as a unit.
+    const bool is_number = (!reading.numbers_required && notes == nullptr) ||
+                           number.kind != NumberKind::finite || number.decimal.digits != 0 ||
+                           starts_with_number(text);
     if (n == x_column) {
       x_number = is_number;
       x = coordinate_as(number, reading, &record->x.units);
-      if (notes != nullptr && is_number)
+      if (notes != nullptr && is_number && number_end != text_end)
         notes->x_tail = read_number_tail(number_end, text_end, &notes->x_unit);
     }
     if (n == y_column) {
       y_number = is_number;
       y = coordinate_as(number, reading, &record->y.units);
-      if (notes != nullptr && is_number)
+      if (notes != nullptr && is_number && number_end != text_end)
         notes->y_tail = read_number_tail(number_end, text_end, &notes->y_unit);
     }
     if (n == third_column) record->third = number_value(number);
