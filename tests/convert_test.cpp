@@ -272,3 +272,63 @@ TEST(Conversion, AnyNumberOfWorkersMeetsAFailedWriteAsOneThread) {
 }
 
 }  // namespace
+
+namespace {
+
+// Skipped first lines, comment lines and --strict leave the usual lines as
+// they are, so the fast roads and the workers read those lines under them:
+// the file must be the one of the same list without what they pass over.
+TEST(Conversion, OptionsThatPassLinesOverGiveTheFileOfTheListWithoutThem) {
+  const std::string folder = make_scratch_folder("options-on-fast-roads");
+  std::mt19937_64 random(13);
+  const std::string plain = usual_lines(&random, 2 * input_buffer_size + 5000, "\n");
+  std::string commented = plain;
+  const char *const comments[] = {"# note\n", "  ; 1 2\n", "#\n", "#1 2\n"};
+  for (std::size_t i = 0, at = 50; at < commented.size(); ++i, at += 4099)
+    commented = with_line_at(commented, at, comments[i % std::size(comments)]);
+  // The skipped lines hold what would be points, and an empty line.
+  const std::string preamble = "1 2\nBoard 7\n\n3 4\n";
+  const struct {
+    const char *name;
+    std::string list;
+    void (*set)(RunSettings *);
+  } cases[] = {
+      {"--comments", commented,
+       [](RunSettings *s) { std::snprintf(s->comment_characters, comment_characters_size, "#;"); }},
+      {"--skip", preamble + plain, [](RunSettings *s) { s->skip_lines = 4; }},
+      {"--strict", plain, [](RunSettings *s) { s->numbers_required = true; }},
+      {"--skip, --comments and --strict", preamble + commented,
+       [](RunSettings *s) {
+         s->skip_lines = 4;
+         std::snprintf(s->comment_characters, comment_characters_size, "#;");
+         s->numbers_required = true;
+       }},
+  };
+  const Conversion expected = convert(folder, plain, "0.5");
+  ASSERT_EQ(expected.status, 0) << expected.errors;
+  for (const auto &c : cases) {
+    for (const unsigned workers : {1u, 2u, 3u}) {
+      for (const std::size_t chunk_size : {std::size_t{97}, std::size_t{4099}}) {
+        RunSettings settings = shipped_settings;
+        c.set(&settings);
+        settings.parallel = {workers, chunk_size, 1};
+        const Conversion run = convert(folder, c.list, "0.5", settings);
+        const std::string label = std::string(c.name) + ", " + std::to_string(workers) +
+                                  " workers, chunks of " + std::to_string(chunk_size);
+        EXPECT_EQ(run.status, 0) << label << ": " << run.errors;
+        EXPECT_EQ(run.errors, "") << label;
+        EXPECT_TRUE(run.photoplot == expected.photoplot) << label;
+      }
+    }
+    RunSettings traced = tracing_settings;
+    c.set(&traced);
+    const Conversion run = convert(folder, c.list, "0.5", traced);
+    EXPECT_TRUE(run.photoplot == expected.photoplot) << c.name << ", traced";
+  }
+  // A strict list whose points all come from the fast road has points.
+  RunSettings strict = shipped_settings;
+  strict.numbers_required = true;
+  EXPECT_EQ(convert(folder, "1 2\n", "0.5", strict).status, 0);
+}
+
+}  // namespace

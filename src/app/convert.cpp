@@ -49,7 +49,6 @@ struct Workspace {
   ShownName shown_to;
   Utf16Decoder decoder;
   ListProgress progress;
-  std::uint64_t fast_points;  // points the fast roads read
 };
 
 void trace_request(OutputStream *trace, const ConversionRequest &request) {
@@ -220,24 +219,25 @@ void write_head(Workspace *work, PlotFormat format) {
 }
 
 // Writes the photoplot file from the open point list. Returns the exit
-// status. Lists read as shipped and stored as they are read take the fast
-// roads for the usual lines (shared among the workers when nothing is
-// traced); every other line, and every line of any other list, is read by
-// the list reader, which decides what is a point.
+// status. Lists whose usual lines the options leave as they are, stored as
+// they are read, take the fast roads for those lines (shared among the
+// workers when nothing is traced); every other line, and every line of any
+// other list, is read by the list reader, which decides what is a point.
 int write_photoplot(Workspace *work, const RunSettings &settings, std::FILE *errors) {
   OutputStream *out = &work->output;
   InputStream *in = &work->input;
   write_head(work, settings.format);
   const ListReading reading = list_reading_of(settings);
   start_list_reading(&work->progress, reading);
-  work->fast_points = 0;
   const bool tracing = settings.trace_switch == 0;
-  const bool fast = reads_as_shipped(settings) && reads_bytes_as_stored(in);
+  const bool fast = fast_roads_read(settings) && reads_bytes_as_stored(in);
+  const auto skipped = static_cast<std::uint64_t>(settings.skip_lines);
   for (;;) {
-    if (fast) {
+    // The skipped lines are the reader's, whatever they hold.
+    if (fast && in->line_number >= skipped) {
       const std::uint64_t count =
           tracing ? convert_traced_lines(work) : convert_usual_lines(&work->usual_lines, in, out);
-      work->fast_points += count;
+      work->progress.fast_road_points += count;
       if (out->error != 0) break;
       if (count != 0) continue;
     }
@@ -324,7 +324,8 @@ int convert_point_list(const char *argument, const RunSettings &settings, std::F
                             reads_bytes_as_stored(&work->input) ? list_size : -1);
   int status = write_photoplot(work.get(), settings, errors);
   finish_parallel_conversion(&work->usual_lines);
-  ListNotes notes{work->fast_points + work->progress.points, {false, 0, false, 0}};
+  ListNotes notes{work->progress.points + work->progress.fast_road_points,
+                  {false, 0, false, 0}};
   if (status == exit_success && !settings.quiet)
     notes.after_end = look_past_list_end(&work->input, work->line, work->progress,
                                          list_size >= 0, &work->progress.row);

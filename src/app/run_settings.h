@@ -41,10 +41,19 @@ struct RunSettings {
   ParallelSettings parallel = usual_parallel_settings;
 };
 
+// True when the fast roads and the workers may read the list's usual lines:
+// X and Y in fields 1 and 2, in millimetres, written in the default form.
+// Skipped first lines, comment lines and --strict change no usual line: the
+// reader takes the first lines and every line the fast roads leave.
+constexpr bool fast_roads_read(const RunSettings &settings) {
+  return settings.x_column == 1 && settings.y_column == 2 && settings.third_column == 3 &&
+         settings.unit == LengthUnit::millimetre && settings.format == PlotFormat::legacy &&
+         !settings.table && !settings.summary;
+}
+
 inline constexpr RunSettings shipped_settings{-1, 0, 1, 2, 3};
 
-// True when the list is read as the shipped settings read it (the fast
-// roads serve only such lists).
+// True when the list is read as the shipped settings read it.
 constexpr bool reads_as_shipped(const RunSettings &settings) {
   return settings.x_column == 1 && settings.y_column == 2 && settings.third_column == 3 &&
          settings.skip_lines == 0 && settings.comment_characters[0] == '\0' &&

@@ -366,6 +366,7 @@ ListStep next_table_point(InputStream *in, char *line, char *field, const ListRe
 
 void start_list_reading(ListProgress *progress, const ListReading &reading) {
   progress->points = 0;
+  progress->fast_road_points = 0;
   progress->lines_skipped = progress->comment_lines = progress->preamble_lines = 0;
   progress->empty_lines = progress->other_side_rows = 0;
   progress->no_number_lines = progress->first_no_number_line = 0;
@@ -388,7 +389,8 @@ ListStep next_list_point(InputStream *in, char *line, char *field, const ListRea
   const ListStep step = reading.table
                             ? next_table_point(in, line, field, reading, progress, record)
                             : next_listed_point(in, line, field, reading, progress, record);
-  if (step == ListStep::end && reading.numbers_required && progress->points == 0 &&
+  if (step == ListStep::end && reading.numbers_required &&
+      progress->points + progress->fast_road_points == 0 &&
       !reading.table) {
     set_fault(progress, ListFaultKind::no_point, in->line_number);
     return ListStep::fault;
