@@ -7,7 +7,9 @@
 // reads the list as the converter does, lines the fast road takes straight
 // from the block, and checks that it gives the same records and faults; and
 // that the fast road reads the plain number at the start of every line
-// and after its first separator as the general scanner does.
+// and after its first separator as the general scanner does; and that the
+// fast road of scaled coordinates (inches, mils, nanometres) gives the
+// general road's coordinates and faults.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +20,9 @@
 #include <string_view>
 #include <vector>
 
+#include "input/fast_scaled_road.h"
+#include "input/general_road.h"
+#include "input/list_text.h"
 #include "input/number_text.h"
 #include "input/point_reader.h"
 
@@ -28,14 +33,32 @@ void require(bool condition) {
 }
 
 std::vector<std::string> model_lines(const std::string &bytes) {
+  // The first block decides: a UTF-8 mark is skipped; without one, a file
+  // that is plainly no list reads as nothing; a block without a line feed
+  // and with a carriage return before its last byte has old Mac line ends.
+  const std::size_t block = bytes.size() < input_buffer_size ? bytes.size() : input_buffer_size;
+  const std::size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  if (start == 0) {
+    ListRefusal refusal = ListRefusal::none;
+    text_form_of(reinterpret_cast<const unsigned char *>(bytes.data()), block, &refusal);
+    if (refusal != ListRefusal::none) return {};
+  }
+  const std::size_t first_cr = bytes.find('\r', start);
+  const bool lone_cr_ends_line =
+      bytes.find('\n', start) >= block && first_cr < block && first_cr + 1 != block;
   std::vector<std::string> raw(1);
-  for (const char c : bytes) {
+  for (std::size_t i = start; i < bytes.size(); ++i) {
+    const char c = bytes[i];
     if (c == '\x1a') break;
-    if (c == '\r') continue;
-    if (c == '\n')
+    if (c == '\r') {
+      if (!lone_cr_ends_line) continue;
+      if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
       raw.emplace_back();
-    else
+    } else if (c == '\n') {
+      raw.emplace_back();
+    } else {
       raw.back() += c;
+    }
   }
   std::vector<std::string> lines;
   for (std::string line : raw) {
@@ -171,6 +194,45 @@ void check_plain_number(const std::string &text) {
           direct.negative == general.decimal.negative);
 }
 
+// The list read with X and Y in `unit` scaled to `target`: by the general
+// road alone, or (`fast`) with the lines the scaled fast road takes read by
+// it. The third value is not compared: the fast road leaves it 0.
+Reading read_scaled(const std::string &bytes, LengthUnit unit, CoordinateUnit target, bool fast) {
+  Reading reading;
+  std::FILE *file = bytes.empty() ? std::tmpfile()
+                                  : fmemopen(const_cast<char *>(bytes.data()), bytes.size(), "rb");
+  require(file != nullptr);
+  static InputStream in;
+  static char line[line_buffer_size], field[line_buffer_size];
+  start_input(&in, file);
+  const PointReading point_reading{1, 2, 3, unit, target, false};
+  PointRecord batch[3];
+  for (;;) {
+    if (fast) {
+      const std::size_t count =
+          read_fast_scaled_points(&in, in.length, unit, target, batch, std::size(batch));
+      for (std::size_t i = 0; i < count; ++i) {
+        require(batch[i].x.digit_text == no_digit_text && batch[i].y.digit_text == no_digit_text);
+        batch[i].third = 0.0;
+        reading.records.push_back(batch[i]);
+        reading.faults.push_back(PointFault::none);
+      }
+      if (count != 0) continue;
+    }
+    read_list_line(&in, line);
+    if (line[0] == '\0') break;
+    PointRecord record{};
+    const PointFault fault = read_point_as(line, field, point_reading, &record);
+    // A line with a fault is no point: its coordinates are not compared.
+    if (fault != PointFault::none) record = {};
+    record.third = 0.0;
+    reading.records.push_back(record);
+    reading.faults.push_back(fault);
+  }
+  std::fclose(file);
+  return reading;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -183,11 +245,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (c == '\n') with_cr_lf += '\r';
     with_cr_lf += c;
   }
-  const Reading cr_lf = read_all(with_cr_lf);
-  require(cr_lf.lines == reading.lines);
-  require(same_records(cr_lf, reading));
+  // (Unless a file kind's mark holds a line feed, as a PNG's does.)
+  ListRefusal refusal = ListRefusal::none, cr_lf_refusal = ListRefusal::none;
+  text_form_of(data, size, &refusal);
+  text_form_of(reinterpret_cast<const unsigned char *>(with_cr_lf.data()), with_cr_lf.size(),
+               &cr_lf_refusal);
+  if (refusal == cr_lf_refusal) {
+    const Reading cr_lf = read_all(with_cr_lf);
+    require(cr_lf.lines == reading.lines);
+    require(same_records(cr_lf, reading));
+  }
 
   require(same_records(read_all_directly(bytes), reading));
+  const LengthUnit unit = size % 3 == 0 ? LengthUnit::inch
+                          : size % 3 == 1 ? LengthUnit::mil
+                                          : LengthUnit::millimetre;
+  const CoordinateUnit target =
+      unit == LengthUnit::millimetre || size % 2 == 0 ? CoordinateUnit::nanometre
+                                                      : CoordinateUnit::plot_unit;
+  require(same_records(read_scaled(bytes, unit, target, true),
+                       read_scaled(bytes, unit, target, false)));
   // Each line with its line feed, as the fast road sees it in the block.
   for (const std::string &line : reading.lines) {
     check_plain_number(line + '\n');

@@ -332,3 +332,76 @@ TEST(Conversion, OptionsThatPassLinesOverGiveTheFileOfTheListWithoutThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lists in inches or mils, and the current form, take the fast road of
+// scaled coordinates; the same list with X and Y swapped and read with
+// --columns 2,1 takes the general road: both must give the same file, or
+// the same failure.
+TEST(Conversion, ScaledCoordinatesGiveTheGeneralRoadsFile) {
+  const std::string folder = make_scratch_folder("scaled-fast-road");
+  std::mt19937_64 random(14);
+  const char *const separators[] = {" ", "\t", ",", "; ", "  ,\t"};
+  std::string list, swapped;
+  for (int i = 0; i < 20000; ++i) {
+    const auto number = [&](int decimals) {
+      std::string text = std::to_string(random() % 2000);  // within range in nanometres
+      if (decimals > 0) {
+        text += '.';
+        for (int d = 0; d < decimals; ++d) text += static_cast<char>('0' + random() % 10);
+      }
+      return (random() % 3 == 0 ? "-" : "") + text;
+    };
+    const std::string x = number(static_cast<int>(random() % 10));
+    const std::string y = number(static_cast<int>(random() % 10));
+    const std::string separator = separators[random() % std::size(separators)];
+    const std::string end = random() % 4 == 0 ? "\r\n" : "\n";
+    const std::string lead = random() % 10 == 0 ? "   " : "";
+    list += lead + x + separator + y + end;
+    swapped += lead + y + separator + x + end;
+  }
+  // Halves of a unit in every unit, and lines for the general road.
+  const std::string odd = "0.0000005 -0.0000005\n0.00005 -0.00005\n1e1 2\n\"3\" 4\n";
+  const std::string odd_swapped = "-0.0000005 0.0000005\n-0.00005 0.00005\n2 1e1\n4 \"3\"\n";
+  const struct {
+    const char *name;
+    void (*set)(RunSettings *);
+  } options[] = {
+      {"--units in", [](RunSettings *s) { s->unit = LengthUnit::inch; }},
+      {"--units mil", [](RunSettings *s) { s->unit = LengthUnit::mil; }},
+      {"--x2", [](RunSettings *s) { s->format = PlotFormat::current; }},
+      {"--x2 --units mil", [](RunSettings *s) {
+         s->format = PlotFormat::current;
+         s->unit = LengthUnit::mil;
+       }},
+  };
+  const struct {
+    const char *name;
+    std::string list, swapped;
+  } lists[] = {
+      {"random shapes", odd + list, odd_swapped + swapped},
+      {"a value out of range", list + "1 99999999\n" + list, swapped + "99999999 1\n" + swapped},
+  };
+  for (const auto &option : options) {
+    for (const auto &l : lists) {
+      RunSettings fast = shipped_settings;
+      option.set(&fast);
+      RunSettings general = fast;
+      general.x_column = 2;
+      general.y_column = 1;
+      // Streamed: the flashes before a failure are compared too.
+      const Conversion expected = convert(folder, l.swapped, "0.5", general, true);
+      const Conversion run = convert(folder, l.list, "0.5", fast, true);
+      const std::string label = std::string(option.name) + ", " + l.name;
+      EXPECT_EQ(run.status, expected.status) << label;
+      EXPECT_EQ(run.errors, expected.errors) << label;
+      EXPECT_TRUE(run.photoplot == expected.photoplot) << label;
+#ifndef _WIN32
+      EXPECT_GT(expected.photoplot.size(), 100000u) << label;
+#endif
+    }
+  }
+}
+
+}  // namespace

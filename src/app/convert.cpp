@@ -12,6 +12,7 @@
 #include "app/photoplot_file.h"
 #include "common/last_error.h"
 #include "fields/fields.h"
+#include "input/fast_scaled_road.h"
 #include "input/list_reading.h"
 #include "input/point_reader.h"
 #include "output/current_format_writer.h"
@@ -230,13 +231,23 @@ int write_photoplot(Workspace *work, const RunSettings &settings, std::FILE *err
   const ListReading reading = list_reading_of(settings);
   start_list_reading(&work->progress, reading);
   const bool tracing = settings.trace_switch == 0;
-  const bool fast = fast_roads_read(settings) && reads_bytes_as_stored(in);
+  const bool stored = reads_bytes_as_stored(in);
+  const bool fast = fast_roads_read(settings) && stored;
+  const bool fast_scaled = fast_scaled_road_reads(settings) && stored && !tracing;
   const auto skipped = static_cast<std::uint64_t>(settings.skip_lines);
   for (;;) {
     // The skipped lines are the reader's, whatever they hold.
-    if (fast && in->line_number >= skipped) {
-      const std::uint64_t count =
-          tracing ? convert_traced_lines(work) : convert_usual_lines(&work->usual_lines, in, out);
+    if ((fast || fast_scaled) && in->line_number >= skipped) {
+      std::uint64_t count;
+      if (fast) {
+        count = tracing ? convert_traced_lines(work)
+                        : convert_usual_lines(&work->usual_lines, in, out);
+      } else {
+        count = read_fast_scaled_points(in, in->length, reading.unit, reading.coordinate_unit,
+                                        work->records, lines_per_batch);
+        for (std::uint64_t i = 0; i < count; ++i)
+          write_point(work, work->records[i], settings.format, false);
+      }
       work->progress.fast_road_points += count;
       if (out->error != 0) break;
       if (count != 0) continue;

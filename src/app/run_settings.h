@@ -51,6 +51,15 @@ constexpr bool fast_roads_read(const RunSettings &settings) {
          !settings.table && !settings.summary;
 }
 
+// True when the fast road of scaled coordinates may read the list's usual
+// lines: X and Y in fields 1 and 2, in inches or mils, or written in the
+// current form.
+constexpr bool fast_scaled_road_reads(const RunSettings &settings) {
+  return settings.x_column == 1 && settings.y_column == 2 && settings.third_column == 3 &&
+         (settings.unit != LengthUnit::millimetre || settings.format == PlotFormat::current) &&
+         !settings.table && !settings.summary;
+}
+
 inline constexpr RunSettings shipped_settings{-1, 0, 1, 2, 3};
 
 // True when the list is read as the shipped settings read it.

@@ -1,0 +1,92 @@
+#include "input/fast_scaled_road.h"
+
+#include <cstdint>
+
+#include "input/fast_numbers.h"
+#include "input/field_ends.h"
+
+namespace {
+
+constexpr std::uint64_t small_powers_of_ten[8] = {1, 10, 100, 1000, 10000, 100000, 1000000,
+                                                  10000000};
+
+// The numbers of lists in inches, mils or with six decimals: at most seven
+// whole digits and seven decimals, read a word for each side of the point
+// (the byte after p's word is readable: the block ends in a NUL and 8
+// more bytes). Any other number is read by read_plain_number. Returns the
+// byte after the number, which must end its field, or null.
+inline const unsigned char *read_number_in_two_words(const unsigned char *p,
+                                                     PlainNumber *number) {
+  const unsigned char *const start = p;
+  const bool negative = *p == '-';
+  p += *p == '-' || *p == '+';
+  const std::uint64_t values = load_little_endian(p) ^ every_byte('0');
+  const std::uint64_t flags = first_non_digits(values);
+  if (flags == 0) return read_plain_number(start, number);  // rare: eight whole digits or more
+  const unsigned whole = leading_digits(flags);
+  std::uint64_t digits = whole == 0 ? 0 : digits_value(values, whole);
+  unsigned decimals = 0;
+  p += whole;
+  if (*p == '.') {
+    const std::uint64_t decimal_values = load_little_endian(p + 1) ^ every_byte('0');
+    const std::uint64_t decimal_flags = first_non_digits(decimal_values);
+    if (decimal_flags == 0) return read_plain_number(start, number);  // eight decimals or more
+    decimals = leading_digits(decimal_flags);
+    if (decimals != 0)
+      digits = digits * small_powers_of_ten[decimals] + digits_value(decimal_values, decimals);
+    p += 1 + decimals;
+  }
+  // At least one digit, and the number ends its field.
+  if (whole + decimals == 0 || !ends_field(*p)) return nullptr;
+  *number = {digits, digits == 0 ? 0 : -static_cast<std::int64_t>(decimals), negative};
+  return p;
+}
+
+// A plain number at p, scaled; the byte after it, or null.
+const unsigned char *read_scaled_coordinate(const unsigned char *p, LengthUnit unit,
+                                            CoordinateUnit target, PlotCoordinate *coordinate) {
+  PlainNumber number;
+  const unsigned char *const end = read_number_in_two_words(p, &number);
+  if (end == nullptr) return nullptr;
+  std::int32_t units;
+  if (scale_decimal({number.digits, number.exponent, number.negative}, unit, target, &units) !=
+      PlotUnitsResult::ok)
+    return nullptr;
+  *coordinate = coordinate_of_units(units);
+  return end;
+}
+
+// The line at `start`: the byte after its line feed with `*record` set, or
+// null when the general road must read it.
+const unsigned char *read_scaled_line(const unsigned char *const start, LengthUnit unit,
+                                      CoordinateUnit target, PointRecord *record) {
+  const unsigned char *p = start;
+  while (is_blank(*p)) ++p;  // right-aligned columns
+  p = read_scaled_coordinate(p, unit, target, &record->x);
+  if (p == nullptr || (p = next_field(p)) == nullptr) return nullptr;
+  p = read_scaled_coordinate(p, unit, target, &record->y);
+  if (p == nullptr || static_cast<std::size_t>(p - start) > line_capacity ||
+      (p = past_number(p)) == nullptr)
+    return nullptr;
+  record->third = 0.0;
+  return skip_to_next_line(p);
+}
+
+}  // namespace
+
+std::size_t read_fast_scaled_points(InputStream *in, std::size_t stop, LengthUnit unit,
+                                    CoordinateUnit target, PointRecord *records,
+                                    std::size_t capacity) {
+  const unsigned char *p = in->buffer + in->position;
+  const unsigned char *const stop_at = in->buffer + stop;
+  std::size_t count = 0;
+  const unsigned char *end;
+  while (count < capacity && p < stop_at &&
+         (end = read_scaled_line(p, unit, target, &records[count])) != nullptr) {
+    p = end;
+    ++count;
+  }
+  in->position = static_cast<std::size_t>(p - in->buffer);
+  in->line_number += count;
+  return count;
+}
