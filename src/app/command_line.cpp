@@ -37,6 +37,12 @@ constexpr char usage_text[] =
     "  --units mm|in|mil  the unit of X and Y (default mm)\r\n"
     "  --x2               write the current form of the Gerber format (6\r\n"
     "                     decimals, attributes, M02*) instead of the default\r\n"
+    "  --table            read a table whose header line names the columns;\r\n"
+    "                     --columns NAME,NAME picks X and Y by name\r\n"
+    "  --separator SEP    the table's separator: , ; tab or blanks\r\n"
+    "  --side top|bottom  keep only the table's rows of that board side\r\n"
+    "  --summary          print the points read, their extent and unit\r\n"
+    "  --quiet            print no warnings\r\n"
     "  --help, --version  this text, or the version\r\n"
     "\r\n"
     "Exit status: 0 done, 1 conversion failed, 2 wrong command line.\r\n";
