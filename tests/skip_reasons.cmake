@@ -4,7 +4,11 @@
 # it. GoogleTest writes a skip as "FILE:LINE: Skipped", the message lines,
 # then "[  SKIPPED ] NAME"; ctest keeps every test's output in LastTest.log.
 # Usage: cmake -DLOG=Testing/Temporary/LastTest.log -P skip_reasons.cmake
-if(NOT EXISTS "${LOG}")
+# While ctest runs, it writes the log under a temporary name and renames it
+# when it ends, after this script.
+if(EXISTS "${LOG}.tmp")
+  set(LOG "${LOG}.tmp")
+elseif(NOT EXISTS "${LOG}")
   return()
 endif()
 file(STRINGS "${LOG}" lines)
