@@ -382,16 +382,19 @@ struct Readers {
   std::string node;
 };
 
-// Finds both readers; outside CI, the second result says why they cannot run.
+// Finds both readers; outside CI, the second result names the missing ones and
+// what installs them.
 Readers find_readers(std::string *missing) {
   Readers readers{find_on_path("gerbv"), find_on_path("node")};
   missing->clear();
-  if (readers.gerbv.empty()) *missing += " gerbv (tools/setup-debian readers)";
-  if (readers.node.empty()) *missing += " node (tools/setup-debian readers)";
+  if (readers.gerbv.empty()) *missing += " gerbv";
+  if (readers.node.empty()) *missing += " node";
   if (!file_exists(readers_folder + "/node_modules/gerber-parser/package.json"))
-    *missing += " gerber-parser (npm ci in tests/readers)";
+    *missing += " gerber-parser";
   if (!file_exists(readers_folder + "/node_modules/@tracespace/parser/package.json"))
-    *missing += " @tracespace/parser (npm ci in tests/readers)";
+    *missing += " @tracespace/parser";
+  if (!missing->empty())
+    *missing += "; install them with: tools/setup-debian readers && (cd tests/readers && npm ci)";
   return readers;
 }
 

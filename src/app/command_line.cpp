@@ -40,6 +40,7 @@ constexpr char usage_text[] =
     "  --summary          after the conversion, one line on standard error:\r\n"
     "                     points written, lines passed over, unit, extent\r\n"
     "  --quiet            no warnings (errors are always reported)\r\n"
+    "  --help, --version  this text, or the version\r\n"
     "\r\n"
     "Placement files and other tables with a header line naming the columns:\r\n"
     "  --table            read FROM as a table: X and Y found by the header's\r\n"
@@ -48,7 +49,6 @@ constexpr char usage_text[] =
     "  --columns NAME,NAME  X and Y by the header's names instead\r\n"
     "  --separator S      , ; tab or blanks (default: what the header uses)\r\n"
     "  --side top|bottom  only the rows of that side (Side, Layer, TB column)\r\n"
-    "  --help, --version  this text, or the version\r\n"
     "\r\n"
     "Exit status: 0 done, 1 conversion failed, 2 wrong command line.\r\n";
 

@@ -1,0 +1,169 @@
+// What a user reads and types around the program: the usage that --help
+// prints, the manual page and the bash completion must name the same
+// options, every one of them an option the program takes, and the values
+// the completion offers must be values the program accepts.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/options.h"
+#include "test_support.h"
+
+namespace {
+
+const std::string manual_page = XY2GERBER_SOURCE "/man/xy2gerber.1";
+const std::string completion_script = XY2GERBER_SOURCE "/completion/xy2gerber.bash";
+
+using Names = std::set<std::string>;
+
+std::vector<std::string> lines_of(const std::string &text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The option name ("units") that stands at `at` in `text` after `dashes`
+// ("--" in plain text, "\-\-" in roff).
+std::string name_after(const std::string &text, std::size_t at, const std::string &dashes) {
+  std::size_t end = at + dashes.size();
+  while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) != 0 ||
+                               text[end] == '-'))
+    ++end;
+  return text.substr(at + dashes.size(), end - at - dashes.size());
+}
+
+// The options the usage lists: each line "  --name ..." (or
+// "  --help, --version  ...") names them before the two blanks that start
+// its description.
+Names options_in_usage(const std::string &usage) {
+  Names names;
+  for (const std::string &line : lines_of(usage)) {
+    if (line.rfind("  --", 0) != 0) continue;
+    const std::string head = line.substr(2, line.find("  ", 2) - 2);
+    for (std::size_t at = head.find("--"); at != std::string::npos; at = head.find("--", at + 2))
+      names.insert(name_after(head, at, "--"));
+  }
+  return names;
+}
+
+// The options the manual page describes: the tag line after each .TP in
+// the OPTIONS section, such as ".BR \-\-units " mm" | in | mil".
+Names options_in_manual_page(const std::string &page) {
+  Names names;
+  const std::vector<std::string> lines = lines_of(page);
+  bool in_options = false;
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    if (lines[i].rfind(".SH", 0) == 0) in_options = lines[i] == ".SH OPTIONS";
+    if (!in_options || lines[i] != ".TP") continue;
+    const std::size_t at = lines[i + 1].find("\\-\\-");
+    if (at != std::string::npos) names.insert(name_after(lines[i + 1], at, "\\-\\-"));
+  }
+  return names;
+}
+
+// What the completion offers for the words typed so far (the last one is
+// the word being completed), one reply a line.
+std::vector<std::string> completions(const std::vector<std::string> &words) {
+  std::string script = "source '" + completion_script + "' && COMP_WORDS=(";
+  for (const std::string &word : words) script += " '" + word + "'";
+  script += " ) && COMP_CWORD=" + std::to_string(words.size() - 1) +
+            " && _xy2gerber && { ((${#COMPREPLY[@]} == 0)) || printf '%s\\n' \"${COMPREPLY[@]}\"; }";
+  const ProgramRun run = run_program("/bin/bash", {"-c", script});
+  EXPECT_EQ(run.exit_status, 0) << run.errors;
+  EXPECT_EQ(run.errors, "");
+  return lines_of(run.out);
+}
+
+std::string usage() {
+  const char *const argv[] = {"xy2gerber", "--help", nullptr};
+  std::FILE *out = std::tmpfile();
+  std::FILE *errors = std::tmpfile();
+  EXPECT_EQ(run_command_line(2, argv, out, errors), 0);
+  const std::string text = rewound_contents(out);
+  EXPECT_EQ(rewound_contents(errors), "");
+  std::fclose(out);
+  std::fclose(errors);
+  return text;
+}
+
+// The one line parse_command_line prints for `words` before an argument.
+std::string parse_errors(std::vector<std::string> words) {
+  words.insert(words.begin(), "xy2gerber");
+  words.emplace_back("from to 1");
+  std::vector<const char *> argv;
+  for (const std::string &word : words) argv.push_back(word.c_str());
+  argv.push_back(nullptr);
+  std::FILE *errors = std::tmpfile();
+  parse_command_line(static_cast<int>(words.size()), argv.data(), errors);
+  const std::string text = rewound_contents(errors);
+  std::fclose(errors);
+  return text;
+}
+
+TEST(Documentation, UsageManualPageAndCompletionNameTheSameOptions) {
+  const Names in_usage = options_in_usage(usage());
+  const std::string page = read_file(manual_page);
+  ASSERT_NE(page, "") << manual_page;
+  const Names in_page = options_in_manual_page(page);
+  Names completed;
+  for (const std::string &reply : completions({"xy2gerber", "--"}))
+    completed.insert(reply.substr(2));
+
+  // The usage's first option lines and the page's first tags, so that a
+  // parser that finds nothing fails here rather than comparing empty sets.
+  EXPECT_EQ(in_usage.count("columns"), 1u);
+  EXPECT_EQ(in_page.count("columns"), 1u);
+  EXPECT_EQ(in_page, in_usage);
+  EXPECT_EQ(completed, in_usage);
+  for (const std::string &name : in_usage)
+    EXPECT_EQ(parse_errors({"--" + name}).find("unknown option"), std::string::npos) << name;
+}
+
+// Each option with a fixed set of values: what the completion offers after
+// it, typed as "--name VALUE" and as "--name=VALUE" (bash splits the
+// latter at the "="), and that the program takes each value offered.
+TEST(Documentation, CompletionOffersTheValuesTheProgramTakes) {
+  struct Case {
+    std::string option;
+    std::string typed;
+    std::vector<std::string> offered;
+  };
+  const Case cases[] = {
+      {"--units", "", {"mm", "in", "mil"}},
+      {"--units", "m", {"mm", "mil"}},
+      {"--separator", "", {"comma", "semicolon", "tab", "blanks"}},
+      {"--side", "", {"top", "bottom"}},
+      {"--side", "b", {"bottom"}},
+      {"--skip", "", {}},
+      {"--columns", "", {}},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(completions({"xy2gerber", c.option, c.typed}), c.offered) << c.option;
+    EXPECT_EQ(completions({"xy2gerber", "--x2", c.option, "=", c.typed}), c.offered) << c.option;
+    for (const std::string &value : c.offered)
+      EXPECT_EQ(parse_errors({"--table", c.option, value}), "") << c.option << " " << value;
+  }
+}
+
+// Where no option may stand, none is offered: after "--", after the
+// argument, and in the place of an option's value.
+TEST(Documentation, CompletionOffersOptionsOnlyWhereTheyMayStand) {
+  const std::vector<std::string> none;
+  EXPECT_EQ(completions({"xy2gerber", "--skip", "4", "--sep"}),
+            std::vector<std::string>{"--separator"});
+  EXPECT_EQ(completions({"xy2gerber", "--", "--"}), none);
+  EXPECT_EQ(completions({"xy2gerber", "a b 1", "--"}), none);
+  EXPECT_EQ(completions({"xy2gerber", "--comments", "--"}), none);
+}
+
+}  // namespace
