@@ -591,6 +591,7 @@ struct LineShape {
   const char *third;  // the third field and what follows it
   const char *end;
   const char *lead;   // before X
+  const char *quote = "";  // around X and Y
 };
 
 const LineShape line_shapes[] = {
@@ -617,6 +618,8 @@ const LineShape line_shapes[] = {
     {"empty third field", ",", -1, false, ",", "\n", ""},
     {"blanks before the line end", "\t", 2, false, "\t0 \t", "\r\n", ""},
     {"a fourth field", " ", 3, false, " 90 R1", "\r\n", ""},
+    {"every field quoted", ",", 3, false, "", "\r\n", "", "\""},
+    {"quoted, 6 decimals and semicolons", ";", 6, false, "", "\n", "", "\""},
 };
 
 std::string random_coordinate(const LineShape &shape,
@@ -645,8 +648,9 @@ TEST(FastRoad, TakesEveryShapeOfLineAndAgreesWithTheGeneralRoad) {
     std::string bytes;
     std::size_t lines = 0;
     for (; lines < 3000; ++lines) {
-      bytes += shape.lead + random_coordinate(shape, below) + shape.separator +
-               random_coordinate(shape, below) + shape.third + shape.end;
+      bytes += shape.lead + (shape.quote + random_coordinate(shape, below) + shape.quote) +
+               shape.separator + (shape.quote + random_coordinate(shape, below) + shape.quote) +
+               shape.third + shape.end;
     }
     // The general road reads the first line, which reads the first block,
     // and each line that runs past a block.

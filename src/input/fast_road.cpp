@@ -19,7 +19,8 @@
 // The lines taken: optional spaces and tabs, X, a separator, Y, and then,
 // with or without a third field, anything up to a line feed (LF or CR LF)
 // within the block, X and Y plain numbers that end their fields and Y ending
-// within the first 1024 characters of the line. Lines with quotes,
+// within the first 1024 characters of the line; X and Y may each stand in
+// double quotes ("12.345","-6.789","0"). Lines with other quotes,
 // exponents, INF or NAN, empty fields, NUL or Ctrl-Z bytes, a lone carriage
 // return in a number, or a line that runs past the block go to the general
 // road.
@@ -330,6 +331,16 @@ const unsigned char *read_third(const unsigned char *const start, const unsigned
   return read_short_first<false>(p, coordinate);
 }
 
+// A plain number in double quotes, "12.345", as spreadsheets write every
+// field: the quotes are no part of it. Returns the byte after the closing
+// quote, or null.
+[[gnu::noinline]] const unsigned char *read_quoted(const unsigned char *p,
+                                                   PlotCoordinate *coordinate) {
+  if (*p != '"') return nullptr;
+  p = read_short_first<false>(p + 1, coordinate);
+  return p != nullptr && *p == '"' ? p + 1 : nullptr;
+}
+
 // Which rung a run of lines tries first: the short numbers with the
 // decimals after the eighth out of line, the same with them inline, or the
 // long numbers.
@@ -357,11 +368,16 @@ template <Ladder ladder>
                                : ladder == Ladder::many_decimals_first ? read_short_first<true>
                                                                        : read_short_first<false>;
   const unsigned char *p = read_coordinate(start, &record->x);
-  // Blanks before X (right-aligned columns) make X no number: looked for
-  // only then.
-  if (p == nullptr && is_blank(*start)) p = apart<read_after_blanks>(start, &record->x);
+  // Blanks before X (right-aligned columns) or a quote make X no number:
+  // looked for only then (rare, but in whole files when at all).
+  if (p == nullptr) {
+    p = is_blank(*start) ? apart<read_after_blanks>(start, &record->x)
+                         : apart<read_quoted>(start, &record->x);
+  }
   if (p == nullptr || (p = next_field(p)) == nullptr) return nullptr;
-  p = read_coordinate(p, &y);
+  const unsigned char *const y_start = p;
+  p = read_coordinate(y_start, &y);
+  if (p == nullptr) p = apart<read_quoted>(y_start, &y);
   if (p == nullptr || static_cast<std::size_t>(p - start) > line_capacity ||
       (p = past_number(p)) == nullptr)
     return nullptr;

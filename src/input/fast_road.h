@@ -19,10 +19,9 @@
 std::size_t read_fast_points(InputStream *in, std::size_t stop, bool with_third,
                              PointRecord *records, std::size_t capacity);
 
-// read_fast_points without touching the stream, so that a second thread
-// may read a later part of the current block while the first reads on:
-// starts at `*position` and advances it past the lines read, which the
-// caller counts.
+// read_fast_points without touching the stream, for a worker that reads
+// its own chunk of the list in its own buffer: starts at `*position` and
+// advances it past the lines read, which the caller counts.
 std::size_t read_fast_points_at(const InputStream *in, std::size_t *position, std::size_t stop,
                                 bool with_third, PointRecord *records, std::size_t capacity);
 

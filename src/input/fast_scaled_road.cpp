@@ -13,8 +13,9 @@ constexpr std::uint64_t small_powers_of_ten[8] = {1, 10, 100, 1000, 10000, 10000
 // The numbers of lists in inches, mils or with six decimals: at most seven
 // whole digits and seven decimals, read a word for each side of the point
 // (the byte after p's word is readable: the block ends in a NUL and 8
-// more bytes). Any other number is read by read_plain_number. Returns the
-// byte after the number, which must end its field, or null.
+// more bytes). Any other number is read by read_plain_number, which takes
+// it only where it ends its field. Returns the byte after the number, or
+// null; the caller checks what follows.
 inline const unsigned char *read_number_in_two_words(const unsigned char *p,
                                                      PlainNumber *number) {
   const unsigned char *const start = p;
@@ -36,18 +37,26 @@ inline const unsigned char *read_number_in_two_words(const unsigned char *p,
       digits = digits * small_powers_of_ten[decimals] + digits_value(decimal_values, decimals);
     p += 1 + decimals;
   }
-  // At least one digit, and the number ends its field.
-  if (whole + decimals == 0 || !ends_field(*p)) return nullptr;
+  if (whole + decimals == 0) return nullptr;  // no digit
   *number = {digits, digits == 0 ? 0 : -static_cast<std::int64_t>(decimals), negative};
   return p;
 }
 
-// A plain number at p, scaled; the byte after it, or null.
+// A plain number at p, scaled, maybe in double quotes ("12.345"); the byte
+// after it, or null.
 const unsigned char *read_scaled_coordinate(const unsigned char *p, LengthUnit unit,
                                             CoordinateUnit target, PlotCoordinate *coordinate) {
+  const bool quoted = *p == '"';
   PlainNumber number;
-  const unsigned char *const end = read_number_in_two_words(p, &number);
+  const unsigned char *end = read_number_in_two_words(p + quoted, &number);
   if (end == nullptr) return nullptr;
+  // The number ends its field, or its quotes.
+  if (quoted) {
+    if (*end != '"') return nullptr;
+    ++end;
+  } else if (!ends_field(*end)) {
+    return nullptr;
+  }
   std::int32_t units;
   if (scale_decimal({number.digits, number.exponent, number.negative}, unit, target, &units) !=
       PlotUnitsResult::ok)

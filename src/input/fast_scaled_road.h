@@ -2,9 +2,9 @@
 // inches or mils, and the nanometres of the current form. It takes the
 // same lines as the fast road of the default file (fast_road.h): optional
 // blanks, X, a separator, Y, anything up to a line feed within the block,
-// X and Y plain numbers that end their fields. Every line it takes gives
-// the record the general road would give; any other line, and a value out
-// of range, is left to the general road.
+// X and Y plain numbers that end their fields, each maybe in double quotes.
+// Every line it takes gives the record the general road would give; any
+// other line, and a value out of range, is left to the general road.
 #pragma once
 
 #include <cstddef>

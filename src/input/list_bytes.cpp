@@ -124,13 +124,6 @@ void move_input_to(InputStream *in, std::uint64_t offset) {
   }
 }
 
-std::size_t next_line_start(const InputStream *in, std::size_t offset) {
-  if (offset >= in->length) return in->length;
-  const void *const feed = std::memchr(in->buffer + offset, line_feed, in->length - offset);
-  if (feed == nullptr) return in->length;
-  return static_cast<std::size_t>(static_cast<const unsigned char *>(feed) - in->buffer) + 1;
-}
-
 InputStream *read_list_line(InputStream *in, char *line) {
   char *q = line;  // where the next character of the line goes
   char *const line_end = line + line_capacity;

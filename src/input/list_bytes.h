@@ -89,9 +89,6 @@ inline std::uint64_t input_offset(const InputStream *in) {
 // file that cannot be positioned ends the input with a read error.
 void move_input_to(InputStream *in, std::uint64_t offset);
 
-// Where the first line starting at or after `offset` in the current block
-// begins: just past the next line feed, or the block's length when none.
-std::size_t next_line_start(const InputStream *in, std::size_t offset);
 
 // For readers that take lines where they stand in the block: the byte after
 // the line feed that ends the line holding p, a word at a time; null when a
