@@ -70,6 +70,16 @@ std::vector<std::string> model_lines(const std::string &bytes) {
   return lines;
 }
 
+// The list to read from memory. fmemopen refuses an empty buffer on some C
+// libraries, and a one-byte buffer opened with size 0 is not portable
+// either: the empty list is read from a temporary file.
+std::FILE *open_list(const std::string &bytes) {
+  std::FILE *file = bytes.empty() ? std::tmpfile()
+                                  : fmemopen(const_cast<char *>(bytes.data()), bytes.size(), "rb");
+  require(file != nullptr);
+  return file;
+}
+
 constexpr std::size_t guard_size = 64;
 constexpr char guard_byte = '\xA5';
 
@@ -82,12 +92,7 @@ struct Reading {
 // Reads the whole list from memory, as the driver would.
 Reading read_all(const std::string &bytes) {
   Reading reading;
-  // fmemopen refuses an empty buffer on some C libraries: a one-byte
-  // buffer opened with size 0 is not portable either, so read the empty
-  // list from a temporary file.
-  std::FILE *file = bytes.empty() ? std::tmpfile()
-                                  : fmemopen(const_cast<char *>(bytes.data()), bytes.size(), "rb");
-  require(file != nullptr);
+  std::FILE *file = open_list(bytes);
   static InputStream in;
   static char line[line_buffer_size + guard_size];
   static char field[line_buffer_size + guard_size];
@@ -139,9 +144,7 @@ void check_digit_form(PlotCoordinate coordinate) {
 // block, a few at a time, any other line by the general road.
 Reading read_all_directly(const std::string &bytes) {
   Reading reading;
-  std::FILE *file = bytes.empty() ? std::tmpfile()
-                                  : fmemopen(const_cast<char *>(bytes.data()), bytes.size(), "rb");
-  require(file != nullptr);
+  std::FILE *file = open_list(bytes);
   static InputStream in;
   static char line[line_buffer_size], field[line_buffer_size];
   start_input(&in, file);
@@ -199,9 +202,7 @@ void check_plain_number(const std::string &text) {
 // it. The third value is not compared: the fast road leaves it 0.
 Reading read_scaled(const std::string &bytes, LengthUnit unit, CoordinateUnit target, bool fast) {
   Reading reading;
-  std::FILE *file = bytes.empty() ? std::tmpfile()
-                                  : fmemopen(const_cast<char *>(bytes.data()), bytes.size(), "rb");
-  require(file != nullptr);
+  std::FILE *file = open_list(bytes);
   static InputStream in;
   static char line[line_buffer_size], field[line_buffer_size];
   start_input(&in, file);
