@@ -9,7 +9,7 @@
 // that the fast road reads the plain number at the start of every line
 // and after its first separator as the general scanner does; and that the
 // fast road of scaled coordinates (inches, mils, nanometres) gives the
-// general road's coordinates and faults.
+// general road's coordinates and faults, whichever fields hold X and Y.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -200,18 +200,19 @@ void check_plain_number(const std::string &text) {
 // The list read with X and Y in `unit` scaled to `target`: by the general
 // road alone, or (`fast`) with the lines the scaled fast road takes read by
 // it. The third value is not compared: the fast road leaves it 0.
-Reading read_scaled(const std::string &bytes, LengthUnit unit, CoordinateUnit target, bool fast) {
+Reading read_scaled(const std::string &bytes, const ScaledLines &lines, bool fast) {
   Reading reading;
   std::FILE *file = open_list(bytes);
   static InputStream in;
   static char line[line_buffer_size], field[line_buffer_size];
   start_input(&in, file);
-  const PointReading point_reading{1, 2, 3, unit, target, false};
+  const PointReading point_reading{lines.x_column, lines.y_column, lines.y_column + 1,
+                                   lines.unit, lines.target, false};
   PointRecord batch[3];
   for (;;) {
     if (fast) {
       const std::size_t count =
-          read_fast_scaled_points(&in, in.length, unit, target, batch, std::size(batch));
+          read_fast_scaled_points(&in, in.length, lines, batch, std::size(batch));
       for (std::size_t i = 0; i < count; ++i) {
         require(batch[i].x.digit_text == no_digit_text && batch[i].y.digit_text == no_digit_text);
         batch[i].third = 0.0;
@@ -258,14 +259,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   }
 
   require(same_records(read_all_directly(bytes), reading));
-  const LengthUnit unit = size % 3 == 0 ? LengthUnit::inch
-                          : size % 3 == 1 ? LengthUnit::mil
-                                          : LengthUnit::millimetre;
-  const CoordinateUnit target =
-      unit == LengthUnit::millimetre || size % 2 == 0 ? CoordinateUnit::nanometre
-                                                      : CoordinateUnit::plot_unit;
-  require(same_records(read_scaled(bytes, unit, target, true),
-                       read_scaled(bytes, unit, target, false)));
+  // Units, form and columns as the list's size picks them.
+  const ScaledLines lines{
+      .x_column = static_cast<std::int32_t>(1 + size % 3),
+      .y_column = static_cast<std::int32_t>(2 + size % 3 + (size / 3) % 2),
+      .unit = (size / 6) % 3 == 0   ? LengthUnit::inch
+              : (size / 6) % 3 == 1 ? LengthUnit::mil
+                                    : LengthUnit::millimetre,
+      .target = (size / 18) % 2 == 0 ? CoordinateUnit::nanometre : CoordinateUnit::plot_unit};
+  require(same_records(read_scaled(bytes, lines, true), read_scaled(bytes, lines, false)));
   // Each line with its line feed, as the fast road sees it in the block.
   for (const std::string &line : reading.lines) {
     check_plain_number(line + '\n');

@@ -335,15 +335,15 @@ TEST(Conversion, OptionsThatPassLinesOverGiveTheFileOfTheListWithoutThem) {
 
 namespace {
 
-// Lists in inches or mils, and the current form, take the fast road of
-// scaled coordinates; the same list with X and Y swapped and read with
-// --columns 2,1 takes the general road: both must give the same file, or
-// the same failure.
+// Lists in inches or mils, in the current form, or with X and Y in other
+// fields take the fast road of scaled coordinates; the same list with X and
+// Y swapped and read with the columns swapped takes the general road: both
+// must give the same file, or the same failure.
 TEST(Conversion, ScaledCoordinatesGiveTheGeneralRoadsFile) {
   const std::string folder = make_scratch_folder("scaled-fast-road");
   std::mt19937_64 random(14);
   const char *const separators[] = {" ", "\t", ",", "; ", "  ,\t"};
-  std::string list, swapped;
+  std::string list, swapped, fielded, fielded_swapped;
   for (int i = 0; i < 20000; ++i) {
     const auto number = [&](int decimals) {
       std::string text = std::to_string(random() % 2000);  // within range in nanometres
@@ -360,6 +360,15 @@ TEST(Conversion, ScaledCoordinatesGiveTheGeneralRoadsFile) {
     const std::string lead = random() % 10 == 0 ? "   " : "";
     list += lead + x + separator + y + end;
     swapped += lead + y + separator + x + end;
+    // A placement file's fields around X and Y, one of them empty now and
+    // then where a comma or semicolon keeps its place.
+    const std::string ref = "R" + std::to_string(i) + separator;
+    const bool keeps_empty = separator.find_first_of(",;") != std::string::npos;
+    const std::string package =
+        (keeps_empty && random() % 8 == 0 ? "" : "C_0603") + separator;
+    const std::string rotation = separator + "90" + end;
+    fielded += ref + package + x + separator + y + rotation;
+    fielded_swapped += ref + package + y + separator + x + rotation;
   }
   // Halves of a unit in every unit, and lines for the general road.
   const std::string odd = "0.0000005 -0.0000005\n0.00005 -0.00005\n1e1 2\n\"3\" 4\n";
@@ -368,6 +377,7 @@ TEST(Conversion, ScaledCoordinatesGiveTheGeneralRoadsFile) {
     const char *name;
     void (*set)(RunSettings *);
   } options[] = {
+      {"no option", [](RunSettings *) {}},
       {"--units in", [](RunSettings *s) { s->unit = LengthUnit::inch; }},
       {"--units mil", [](RunSettings *s) { s->unit = LengthUnit::mil; }},
       {"--x2", [](RunSettings *s) { s->format = PlotFormat::current; }},
@@ -376,20 +386,30 @@ TEST(Conversion, ScaledCoordinatesGiveTheGeneralRoadsFile) {
          s->unit = LengthUnit::mil;
        }},
   };
+  // The list read with X in field `x`, and the same list with X and Y
+  // swapped, read with X in field x + 1: X after Y takes the general road.
   const struct {
     const char *name;
     std::string list, swapped;
+    std::int32_t x;
   } lists[] = {
-      {"random shapes", odd + list, odd_swapped + swapped},
-      {"a value out of range", list + "1 99999999\n" + list, swapped + "99999999 1\n" + swapped},
+      {"random shapes", odd + list, odd_swapped + swapped, 1},
+      {"a value out of range", list + "1 99999999\n" + list, swapped + "99999999 1\n" + swapped,
+       1},
+      {"X and Y in fields 3 and 4", fielded, fielded_swapped, 3},
   };
   for (const auto &option : options) {
     for (const auto &l : lists) {
       RunSettings fast = shipped_settings;
       option.set(&fast);
+      fast.x_column = l.x;
+      fast.y_column = l.x + 1;
+      // Fields 1 and 2 in millimetres are the default file's fast road.
+      if (l.x == 1 && fast.unit == LengthUnit::millimetre && fast.format == PlotFormat::legacy)
+        continue;
       RunSettings general = fast;
-      general.x_column = 2;
-      general.y_column = 1;
+      general.x_column = l.x + 1;
+      general.y_column = l.x;
       // Streamed: the flashes before a failure are compared too.
       const Conversion expected = convert(folder, l.swapped, "0.5", general, true);
       const Conversion run = convert(folder, l.list, "0.5", fast, true);

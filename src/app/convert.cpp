@@ -243,8 +243,11 @@ int write_photoplot(Workspace *work, const RunSettings &settings, std::FILE *err
         count = tracing ? convert_traced_lines(work)
                         : convert_usual_lines(&work->usual_lines, in, out);
       } else {
-        count = read_fast_scaled_points(in, in->length, reading.unit, reading.coordinate_unit,
-                                        work->records, lines_per_batch);
+        const ScaledLines lines{.x_column = reading.x_column,
+                                .y_column = reading.y_column,
+                                .unit = reading.unit,
+                                .target = reading.coordinate_unit};
+        count = read_fast_scaled_points(in, in->length, lines, work->records, lines_per_batch);
         for (std::uint64_t i = 0; i < count; ++i)
           write_point(work, work->records[i], settings.format, false);
       }

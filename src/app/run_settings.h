@@ -51,12 +51,11 @@ constexpr bool fast_roads_read(const RunSettings &settings) {
          !settings.table && !settings.summary;
 }
 
-// True when the fast road of scaled coordinates may read the list's usual
-// lines: X and Y in fields 1 and 2, in inches or mils, or written in the
-// current form.
+// True when the fast road of other fields and units may read the list's
+// usual lines: the default file's fast roads do not, and X's field comes
+// before Y's.
 constexpr bool fast_scaled_road_reads(const RunSettings &settings) {
-  return settings.x_column == 1 && settings.y_column == 2 && settings.third_column == 3 &&
-         (settings.unit != LengthUnit::millimetre || settings.format == PlotFormat::current) &&
+  return !fast_roads_read(settings) && settings.x_column < settings.y_column &&
          !settings.table && !settings.summary;
 }
 

@@ -4,6 +4,7 @@
 
 #include "input/fast_numbers.h"
 #include "input/field_ends.h"
+#include "input/general_road.h"
 
 namespace {
 
@@ -42,10 +43,10 @@ inline const unsigned char *read_number_in_two_words(const unsigned char *p,
   return p;
 }
 
-// A plain number at p, scaled, maybe in double quotes ("12.345"); the byte
-// after it, or null.
-const unsigned char *read_scaled_coordinate(const unsigned char *p, LengthUnit unit,
-                                            CoordinateUnit target, PlotCoordinate *coordinate) {
+// A plain number at p, maybe in double quotes ("12.345"), as the general
+// road scales it; the byte after it, or null.
+const unsigned char *read_scaled_coordinate(const unsigned char *p, const ScaledLines &lines,
+                                            PlotCoordinate *coordinate) {
   const bool quoted = *p == '"';
   PlainNumber number;
   const unsigned char *end = read_number_in_two_words(p + quoted, &number);
@@ -57,25 +58,43 @@ const unsigned char *read_scaled_coordinate(const unsigned char *p, LengthUnit u
   } else if (!ends_field(*end)) {
     return nullptr;
   }
+  const ScannedNumber scanned{NumberKind::finite,
+                              {number.digits, number.exponent, number.negative},
+                              number.negative};
   std::int32_t units;
-  if (scale_decimal({number.digits, number.exponent, number.negative}, unit, target, &units) !=
-      PlotUnitsResult::ok)
+  if (scale_coordinate(scanned, lines.unit, lines.target, &units) != PlotUnitsResult::ok)
     return nullptr;
   *coordinate = coordinate_of_units(units);
   return end;
 }
 
+// Skips the field at p, which holds no quote, control byte or line end,
+// and the separator after it: the start of the next field, or null.
+inline const unsigned char *skip_field(const unsigned char *p) {
+  while (byte_classes.of[*p] == 0 && *p >= 0x20 && *p != '"' && *p != '\'') ++p;
+  if ((byte_classes.of[*p] & (blank_byte | separator_byte)) == 0) return nullptr;
+  return skip_separator(p);
+}
+
+// Skips `count` fields from p; null where a field cannot be skipped so.
+inline const unsigned char *skip_fields(const unsigned char *p, std::int32_t count) {
+  for (; count > 0 && p != nullptr; --count) p = skip_field(p);
+  return p;
+}
+
 // The line at `start`: the byte after its line feed with `*record` set, or
 // null when the general road must read it.
-const unsigned char *read_scaled_line(const unsigned char *const start, LengthUnit unit,
-                                      CoordinateUnit target, PointRecord *record) {
+const unsigned char *read_scaled_line(const unsigned char *const start, const ScaledLines &lines,
+                                      PointRecord *record) {
   const unsigned char *p = start;
   while (is_blank(*p)) ++p;  // right-aligned columns
-  p = read_scaled_coordinate(p, unit, target, &record->x);
-  if (p == nullptr || (p = next_field(p)) == nullptr) return nullptr;
-  p = read_scaled_coordinate(p, unit, target, &record->y);
-  if (p == nullptr || static_cast<std::size_t>(p - start) > line_capacity ||
-      (p = past_number(p)) == nullptr)
+  p = skip_fields(p, lines.x_column - 1);
+  if (p == nullptr || (p = read_scaled_coordinate(p, lines, &record->x)) == nullptr ||
+      (p = next_field(p)) == nullptr)
+    return nullptr;
+  p = skip_fields(p, lines.y_column - lines.x_column - 1);
+  if (p == nullptr || (p = read_scaled_coordinate(p, lines, &record->y)) == nullptr ||
+      static_cast<std::size_t>(p - start) > line_capacity || (p = past_number(p)) == nullptr)
     return nullptr;
   record->third = 0.0;
   return skip_to_next_line(p);
@@ -83,15 +102,14 @@ const unsigned char *read_scaled_line(const unsigned char *const start, LengthUn
 
 }  // namespace
 
-std::size_t read_fast_scaled_points(InputStream *in, std::size_t stop, LengthUnit unit,
-                                    CoordinateUnit target, PointRecord *records,
-                                    std::size_t capacity) {
+std::size_t read_fast_scaled_points(InputStream *in, std::size_t stop, const ScaledLines &lines,
+                                    PointRecord *records, std::size_t capacity) {
   const unsigned char *p = in->buffer + in->position;
   const unsigned char *const stop_at = in->buffer + stop;
   std::size_t count = 0;
   const unsigned char *end;
   while (count < capacity && p < stop_at &&
-         (end = read_scaled_line(p, unit, target, &records[count])) != nullptr) {
+         (end = read_scaled_line(p, lines, &records[count])) != nullptr) {
     p = end;
     ++count;
   }
