@@ -43,6 +43,15 @@ void expect_failure(const ProgramRun &run, int status, const std::string &needle
   EXPECT_NE(run.errors.find(needle), std::string::npos) << run.errors;
 }
 
+// The names in a folder, dot files included.
+std::vector<std::string> folder_listing(const std::string &folder) {
+  std::vector<std::string> names;
+  for (const auto &entry : fs::directory_iterator(fs::u8path(folder)))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 TEST(Program, ConvertsTheShippedSample) {
   const std::string folder = make_scratch_folder("sample");
   const std::string to = folder + "/board.gbr";
@@ -172,6 +181,9 @@ TEST(Program, RefusesAWrongCommandLineWithoutTouchingFiles) {
       {{paths + "0.5", "x"}, "expected one argument \"FROM TO AP\", got 2"},
       {{"'" + from + "' 0.5"}, "holds 2"},
       {{paths + "0.5 extra"}, "holds 4"},
+      {{"'' '" + to + "' 0.5"}, "field \"from\" is empty: it must name the point list"},
+      {{"'" + from + "' '' 0.5"}, "field \"to\" is empty: it must name the photoplot file"},
+      {{"'" + from + "' \"\" 0.5"}, "field \"to\" is empty"},
       {{"'" + long_path + "' '" + to + "' 0.5"}, "field \"from\" is too long"},
       {{"'" + from + "' '" + long_path + "' 0.5"}, "field \"to\" is too long"},
       {{paths + std::string(251, '5')}, "field \"ap\" is too long: 251"},
@@ -179,7 +191,7 @@ TEST(Program, RefusesAWrongCommandLineWithoutTouchingFiles) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.needle);
     expect_failure(run_program(program, c.arguments), 2, c.needle);
-    EXPECT_FALSE(file_exists(to));
+    EXPECT_EQ(folder_listing(folder), std::vector<std::string>{"p.txt"});
   }
 }
 
@@ -293,15 +305,6 @@ TEST(Program, ReportsFilesThatCannotBeUsed) {
   expect_failure(run_program(program, {"'" + from + "' /dev/full 0.5"}), 1,
                  "cannot write photoplot file \"/dev/full\"");
 #endif
-}
-
-// The names in a folder, dot files included.
-std::vector<std::string> folder_listing(const std::string &folder) {
-  std::vector<std::string> names;
-  for (const auto &entry : fs::directory_iterator(fs::u8path(folder)))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 // A failed conversion leaves the photoplot file as it was: an existing

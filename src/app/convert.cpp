@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "app/file_access.h"
 #include "app/list_messages.h"
@@ -106,6 +107,14 @@ int split_argument(const char *argument, ConversionRequest *request, std::FILE *
       !take_field(argument, 3, "ap", request->ap, aperture_buffer_size, aperture_text_limit,
                   errors))
     return exit_usage;
+  // An empty name would open nothing, or make a file named only by the
+  // temporary's dots: refused before anything is opened.
+  for (const auto &[name, text] : {std::pair{"from", request->from}, std::pair{"to", request->to}}) {
+    if (text[0] != '\0') continue;
+    report(errors, "field \"%s\" is empty: it must name the %s", name,
+           text == request->from ? "point list" : "photoplot file");
+    return exit_usage;
+  }
   if (!is_diameter_text(request->ap)) {
     ShownName shown;
     report(errors,
