@@ -10,6 +10,7 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -404,14 +405,22 @@ TEST(Program, RefusesOneFifoAsBothFiles) {
   }
 }
 
-// A run ended by a signal (Ctrl-C, kill, a closed terminal) removes its
-// temporary file, and the file it was to replace keeps its bytes. The list
+// A run ended by a signal (Ctrl-C, kill, a closed terminal, a limit, a
+// timer, a fault) removes its temporary file, and the file it was to
+// replace keeps its bytes; the run ends as that signal ends it. The list
 // is a FIFO kept open, so that the run is surely half way when it ends.
 TEST(Program, EndedRunLeavesNoTemporaryFile) {
   const std::string folder = make_scratch_folder("signals");
   const std::string fifo = folder + "/points", to = folder + "/o.gbr";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+  // The signals that dump core must not leave core files about.
+  struct rlimit no_core = {0, 0};
+  getrlimit(RLIMIT_CORE, &no_core);
+  no_core.rlim_cur = 0;
+  setrlimit(RLIMIT_CORE, &no_core);
+  for (const int signal_number :
+       {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXCPU, SIGXFSZ, SIGUSR1, SIGUSR2, SIGALRM,
+        SIGVTALRM, SIGPROF, SIGABRT, SIGSEGV, SIGBUS, SIGSYS, SIGRTMIN, SIGRTMAX}) {
     SCOPED_TRACE(signal_number);
     write_file(to, "precious");
     const int feed = open(fifo.c_str(), O_RDWR);  // does not wait for the reader
@@ -435,6 +444,33 @@ TEST(Program, EndedRunLeavesNoTemporaryFile) {
     EXPECT_EQ(folder_listing(folder), (std::vector<std::string>{"o.gbr", "points"}));
     EXPECT_EQ(read_file(to), "precious");
   }
+}
+
+// A signal the caller set to be ignored stays ignored: the run goes on and
+// makes its file.
+TEST(Program, IgnoredSignalStaysIgnored) {
+  const std::string folder = make_scratch_folder("ignored-signal");
+  const std::string fifo = folder + "/points", to = folder + "/o.gbr";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int feed = open(fifo.c_str(), O_RDWR | O_CLOEXEC);  // the child must not hold it too
+  ASSERT_GE(feed, 0);
+  ASSERT_EQ(write(feed, "1 2\n", 4), 4);
+  // Spawned children keep the signals their parent ignores.
+  const auto before = std::signal(SIGUSR1, SIG_IGN);
+  const int child = start_program(program, {"'" + fifo + "' '" + to + "' 0.5"});
+  std::signal(SIGUSR1, before);
+  ASSERT_GT(child, 0);
+  for (int wait = 0; wait < 2000 && folder_listing(folder).size() < 2; ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  kill(child, SIGUSR1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_EQ(write(feed, "3 4\n", 4), 4);
+  close(feed);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(read_file(to), expected_photoplot("0.5", {"X10000Y20000D02*X10000Y20000D03*",
+                                                      "X30000Y40000D02*X30000Y40000D03*"}));
 }
 #endif
 

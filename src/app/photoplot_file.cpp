@@ -13,9 +13,10 @@
 #include "app/file_access.h"
 #else
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "app/ending_signals.h"
 #endif
 
 namespace {
@@ -73,49 +74,6 @@ bool temporary_name(const char *target, long process, unsigned attempt, char *ou
 namespace {
 
 constexpr int link_hops_limit = 40;
-
-// An interrupted run removes its temporary file before it ends.
-char pending_temporary[photoplot_path_room];
-volatile sig_atomic_t temporary_pending = 0;
-
-void remove_temporary_and_end(int signal_number) {
-  if (temporary_pending != 0) unlink(pending_temporary);
-  ::signal(signal_number, SIG_DFL);
-  ::raise(signal_number);
-}
-
-constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP};
-
-// Lets the signals that end a run (Ctrl-C, kill, a closed terminal)
-// remove the temporary file first. A signal the caller had us ignore stays
-// ignored.
-void catch_ending_signals() {
-  struct sigaction action;
-  std::memset(&action, 0, sizeof action);
-  action.sa_handler = remove_temporary_and_end;
-  sigemptyset(&action.sa_mask);
-  for (const int signal_number : ending_signals) {
-    struct sigaction previous;
-    if (sigaction(signal_number, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN)
-      sigaction(signal_number, &action, nullptr);
-  }
-}
-
-// Holds the ending signals back (`hold`) or lets them through, so that a
-// temporary file is never made without the handler knowing its name.
-void hold_ending_signals(bool hold) {
-  sigset_t signals;
-  sigemptyset(&signals);
-  for (const int signal_number : ending_signals) sigaddset(&signals, signal_number);
-  sigprocmask(hold ? SIG_BLOCK : SIG_UNBLOCK, &signals, nullptr);
-}
-
-void remember_temporary(const char *temporary) {
-  std::memcpy(pending_temporary, temporary, std::strlen(temporary) + 1);
-  temporary_pending = 1;
-}
-
-void forget_temporary() { temporary_pending = 0; }
 
 // Follows symbolic links from `path` to the name they finally lead to,
 // which need not exist yet (a dangling link makes the file it names).

@@ -1,0 +1,172 @@
+// Runs the built program in surroundings a caller may set up: resource
+// limits, signals set to be ignored, a standard error nobody reads,
+// standard output redirected or appended to, lists changed while read.
+// Whatever happens, no temporary file is left and no file that existed
+// loses its bytes. POSIX only, and only where the program runs without an
+// emulator (whose own needs the limits would break).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+#if !defined(_WIN32) && defined(XY2GERBER_MEASURE_MEMORY)
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string program = XY2GERBER_EXE;
+
+// What the child gets besides its arguments. Standard input is the null
+// device; standard output and standard error go to files of their own.
+struct Surroundings {
+  int resource = -1;  // a resource limit to lower (RLIMIT_*), or none
+  rlim_t limit = 0;
+  int ignored_signal = 0;          // a signal set to be ignored, or none
+  bool errors_unread = false;      // standard error a pipe whose reader is gone
+  int time_limit = 60;             // seconds; a run still going then fails the test
+};
+
+ProgramRun run_in(const Surroundings &around, const std::vector<std::string> &arguments) {
+  const std::string folder = make_scratch_folder("surroundings-run");
+  const std::string out_path = folder + "/out", errors_path = folder + "/errors";
+  std::vector<char *> argv{const_cast<char *>(program.c_str())};
+  for (const std::string &argument : arguments) argv.push_back(const_cast<char *>(argument.c_str()));
+  argv.push_back(nullptr);
+  int unread[2] = {-1, -1};
+  if (around.errors_unread && pipe(unread) != 0) ADD_FAILURE() << "cannot make a pipe";
+  ProgramRun run{-1, "", ""};
+  const pid_t child = fork();
+  if (child == 0) {
+    // Only async-signal-safe calls between fork and exec.
+    if (around.resource >= 0) {
+      struct rlimit limit;
+      getrlimit(around.resource, &limit);
+      limit.rlim_cur = around.limit;
+      setrlimit(around.resource, &limit);
+    }
+    struct rlimit no_core = {0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    if (around.ignored_signal != 0) signal(around.ignored_signal, SIG_IGN);
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int errors = around.errors_unread
+                           ? unread[1]
+                           : open(errors_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (around.errors_unread) close(unread[0]);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(errors, 2);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  if (around.errors_unread) {
+    close(unread[0]);
+    close(unread[1]);
+  }
+  if (child < 0) {
+    ADD_FAILURE() << "cannot start " << program;
+    return run;
+  }
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(around.time_limit);
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      ADD_FAILURE() << program << " still ran after " << around.time_limit << " s";
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.out = read_file(out_path);
+  run.errors = read_file(errors_path);
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
+  return run;
+}
+
+std::vector<std::string> folder_listing(const std::string &folder) {
+  std::vector<std::string> names;
+  for (const auto &entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string quoted(const std::string &path) { return "'" + path + "'"; }
+
+// A list of `points` usual lines and the flash lines it makes.
+std::string usual_list(int points, std::vector<std::string> *flashes = nullptr) {
+  std::string list;
+  for (int i = 0; i < points; ++i) {
+    list += std::to_string(i) + " 7\n";
+    if (flashes == nullptr) continue;
+    const std::string at = "X" + std::to_string(i * 10000) + "Y70000";
+    flashes->push_back(at + "D02*" + at + "D03*");
+  }
+  return list;
+}
+
+// A file-size limit below the photoplot file is a failed write, reported
+// with the system's reason, whether SIGXFSZ is caught or ignored; the
+// temporary file goes and the old file stays.
+TEST(Surroundings, FileSizeLimitIsAFailedWrite) {
+  const std::string folder = make_scratch_folder("file-size");
+  const std::string from = folder + "/p.txt", to = folder + "/o.gbr";
+  write_file(from, usual_list(20000));
+  for (const int ignored : {0, SIGXFSZ}) {
+    SCOPED_TRACE(ignored);
+    write_file(to, "precious");
+    Surroundings around;
+    around.resource = RLIMIT_FSIZE;
+    around.limit = 100000;
+    around.ignored_signal = ignored;
+    const ProgramRun run = run_in(around, {quoted(from) + " " + quoted(to) + " 0.5"});
+    EXPECT_EQ(run.exit_status, 1) << run.errors;
+    EXPECT_EQ(run.errors, "xy2gerber: cannot write photoplot file \"" + to +
+                              "\": File too large; the photoplot file keeps its former content\n");
+    EXPECT_EQ(read_file(to), "precious");
+    EXPECT_EQ(folder_listing(folder), (std::vector<std::string>{"o.gbr", "p.txt"}));
+  }
+}
+
+// A message to a standard error nobody reads ends the run (SIGPIPE) or
+// fails unseen (SIGPIPE ignored); either way after the temporary file is
+// gone.
+TEST(Surroundings, UnreadStandardErrorLeavesNoTemporaryFile) {
+  const std::string folder = make_scratch_folder("unread-errors");
+  const std::string from = folder + "/p.txt", to = folder + "/o.gbr";
+  write_file(from, usual_list(1000) + "3 +NAN\n");
+  const struct {
+    int ignored;
+    int status;
+  } cases[] = {{0, 128 + SIGPIPE}, {SIGPIPE, 1}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.ignored);
+    write_file(to, "precious");
+    Surroundings around;
+    around.ignored_signal = c.ignored;
+    around.errors_unread = true;
+    const ProgramRun run = run_in(around, {quoted(from) + " " + quoted(to) + " 0.5"});
+    EXPECT_EQ(run.exit_status, c.status);
+    EXPECT_EQ(read_file(to), "precious");
+    EXPECT_EQ(folder_listing(folder), (std::vector<std::string>{"o.gbr", "p.txt"}));
+  }
+}
+
+}  // namespace
+#endif
