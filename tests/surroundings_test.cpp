@@ -37,6 +37,11 @@ struct Surroundings {
   int ignored_signal = 0;          // a signal set to be ignored, or none
   bool errors_unread = false;      // standard error a pipe whose reader is gone
   int time_limit = 60;             // seconds; a run still going then fails the test
+  // Standard output's file holds these bytes before the run, and is open
+  // for appending, or at this offset.
+  std::string out_before;
+  bool out_append = false;
+  off_t out_offset = 0;
 };
 
 ProgramRun run_in(const Surroundings &around, const std::vector<std::string> &arguments) {
@@ -47,6 +52,7 @@ ProgramRun run_in(const Surroundings &around, const std::vector<std::string> &ar
   argv.push_back(nullptr);
   int unread[2] = {-1, -1};
   if (around.errors_unread && pipe(unread) != 0) ADD_FAILURE() << "cannot make a pipe";
+  write_file(out_path, around.out_before);
   ProgramRun run{-1, "", ""};
   const pid_t child = fork();
   if (child == 0) {
@@ -59,9 +65,12 @@ ProgramRun run_in(const Surroundings &around, const std::vector<std::string> &ar
     }
     struct rlimit no_core = {0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
+    // The test may ignore SIGPIPE itself; the child starts as from a shell.
+    signal(SIGPIPE, SIG_DFL);
     if (around.ignored_signal != 0) signal(around.ignored_signal, SIG_IGN);
     const int in = open("/dev/null", O_RDONLY);
-    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out = open(out_path.c_str(), O_WRONLY | (around.out_append ? O_APPEND : 0));
+    lseek(out, around.out_offset, SEEK_SET);
     const int errors = around.errors_unread
                            ? unread[1]
                            : open(errors_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -165,6 +174,49 @@ TEST(Surroundings, UnreadStandardErrorLeavesNoTemporaryFile) {
     EXPECT_EQ(run.exit_status, c.status);
     EXPECT_EQ(read_file(to), "precious");
     EXPECT_EQ(folder_listing(folder), (std::vector<std::string>{"o.gbr", "p.txt"}));
+  }
+}
+
+// A name of the program's own standard output, however spelt, is written
+// through it: an append stays an append, and a file written at a place
+// keeps what stands before it. Never replaced, so what the caller wrote
+// there stays.
+TEST(Surroundings, OwnDescriptorsAreWrittenInPlace) {
+  const std::string folder = make_scratch_folder("own-descriptors");
+  const std::string from = folder + "/p.txt";
+  std::vector<std::string> flashes;
+  write_file(from, usual_list(3, &flashes));
+  const std::string photoplot = expected_photoplot("0.5", flashes);
+  fs::create_symlink("/dev/stdout", folder + "/to-stdout");
+  fs::create_symlink("to-stdout", folder + "/to-link");
+  const std::string names[] = {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1",
+                               "/proc/self/../self/fd/1", folder + "/to-stdout",
+                               folder + "/to-link"};
+  for (const std::string &name : names) {
+    for (const bool append : {true, false}) {
+      SCOPED_TRACE(name + (append ? " appended" : " at a place"));
+      Surroundings around;
+      around.out_before = append ? "header\n" : "header\nold bytes";
+      around.out_append = append;
+      around.out_offset = append ? 0 : 7;
+      const ProgramRun run = run_in(around, {quoted(from) + " " + quoted(name) + " 0.5"});
+      EXPECT_EQ(run.exit_status, 0) << run.errors;
+      EXPECT_EQ(run.errors, "");
+      EXPECT_EQ(run.out, "header\n" + photoplot);
+    }
+  }
+  EXPECT_EQ(folder_listing(folder), (std::vector<std::string>{"p.txt", "to-link", "to-stdout"}));
+  // A descriptor that is not open, or open only for reading, is refused.
+  const struct {
+    const char *name;
+    const char *reason;
+  } refused[] = {{"/dev/fd/200", "Bad file descriptor"}, {"/dev/stdin", "Bad file descriptor"}};
+  for (const auto &c : refused) {
+    SCOPED_TRACE(c.name);
+    const ProgramRun run = run_in(Surroundings{}, {quoted(from) + " " + c.name + " 0.5"});
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.errors, std::string("xy2gerber: cannot create photoplot file \"") + c.name +
+                              "\": " + c.reason + "\n");
   }
 }
 

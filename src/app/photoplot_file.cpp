@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "app/ending_signals.h"
+#include "app/own_descriptor.h"
 #endif
 
 namespace {
@@ -113,6 +114,12 @@ bool follow_links(const char *path, char *resolved) {
 
 bool open_photoplot(const char *path, PhotoplotFile *file) {
   start_empty(file);
+  int own = -1;
+  if (names_own_descriptor(path, &own)) {
+    file->target_existed = true;
+    file->stream = open_through_descriptor(own);
+    return file->stream != nullptr;
+  }
   struct stat existing;
   if (stat(path, &existing) == 0) {
     file->target_existed = true;

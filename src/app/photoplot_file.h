@@ -4,8 +4,11 @@
 // and the file closed: a failed run, a full disk or an interrupted one
 // leaves an existing file with its bytes, and two runs writing the same
 // name leave one whole result. A symbolic link stays a link; the file it
-// names is replaced. Anything else (a terminal, a pipe, a FIFO, a device
-// such as /dev/stdout) is written in place, as it comes.
+// names is replaced. A name of one of the process's own descriptors
+// (/dev/stdout, /dev/fd/3, directly or through links) is written through
+// that descriptor, at its position and in its mode, whatever it is open
+// on. Anything else (a terminal, a pipe, a FIFO, a device) is written in
+// place, as it comes.
 #pragma once
 
 #include <cstddef>
