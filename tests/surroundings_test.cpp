@@ -220,5 +220,47 @@ TEST(Surroundings, OwnDescriptorsAreWrittenInPlace) {
   }
 }
 
+// 16 MiB of address space, or less, are enough for any conversion: the ring of
+// chunks is taken only for the workers that start, and a run that cannot
+// have a thread or its ring converts alone, to the same bytes. (The
+// sanitizers reserve far more address space for themselves.)
+TEST(Surroundings, ConvertsInSixteenMebibytesOfAddressSpace) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's own reservations exceed the limit";
+#else
+  const std::string folder = make_scratch_folder("address-space");
+  // A short list, which starts no thread, and one long enough to share
+  // its lines among workers.
+  std::string long_list;
+  for (int i = 0; long_list.size() < (std::size_t{9} << 20); ++i)
+    long_list += std::to_string(i % 200000) + ".125 -" + std::to_string(i % 9973) + ".5\n";
+  const struct {
+    const char *name;
+    std::string list;
+  } lists[] = {{"short", "1 2\n3 4\n"}, {"long", long_list}};
+  for (const auto &c : lists) {
+    SCOPED_TRACE(c.name);
+    const std::string from = folder + "/" + c.name + ".txt";
+    write_file(from, c.list);
+    const ProgramRun free_run =
+        run_in(Surroundings{}, {quoted(from) + " " + quoted(folder + "/free.gbr") + " 0.5"});
+    ASSERT_EQ(free_run.exit_status, 0) << free_run.errors;
+    // With the usual 8 MiB thread stacks, 16 MiB hold a thread and its
+    // ring, 12 MiB a thread but no ring, 8 MiB no thread.
+    for (const rlim_t mebibytes : {16, 12, 8}) {
+      SCOPED_TRACE(mebibytes);
+      Surroundings around;
+      around.resource = RLIMIT_AS;
+      around.limit = mebibytes << 20;
+      const ProgramRun limited =
+          run_in(around, {quoted(from) + " " + quoted(folder + "/limited.gbr") + " 0.5"});
+      EXPECT_EQ(limited.exit_status, 0) << limited.errors;
+      EXPECT_EQ(limited.errors, "");
+      EXPECT_TRUE(read_file(folder + "/limited.gbr") == read_file(folder + "/free.gbr"));
+    }
+  }
+#endif
+}
+
 }  // namespace
 #endif

@@ -1,6 +1,7 @@
 #include "pipeline/parallel_conversion.h"
 
 #include <cstring>
+#include <new>
 
 #include "input/positioned_read.h"
 #include "output/plot_writer.h"
@@ -234,16 +235,43 @@ void prepare_chunk(Chunk *chunk) {
   }
 }
 
-void start_run(ParallelConversion *conversion, const InputStream *in, std::FILE *output_file) {
-  if (conversion->threads.started + 1 < conversion->workers) {
-    const unsigned before = conversion->threads.started;
-    conversion->workers = start_worker_threads(&conversion->threads, conversion->workers,
-                                               run_worker, conversion);
-    conversion->slots = slots_per_worker * conversion->workers;
-    if (conversion->slots > max_slots) conversion->slots = max_slots;
-    if (before == 0)
-      for (unsigned i = 0; i < conversion->slots; ++i) prepare_chunk(&conversion->chunk[i]);
+// Ends the threads; they sleep or are on their way out, holding no chunk.
+void end_threads(ParallelConversion *conversion) {
+  {
+    const std::lock_guard<std::mutex> lock(conversion->mutex);
+    conversion->run = RunState::quitting;
   }
+  conversion->slots_freed.notify_all();
+  join_worker_threads(&conversion->threads);
+  conversion->run = RunState::stopped;
+}
+
+// The threads and the ring of the first run: a ring for the workers that
+// started. Without a thread, or without memory for the ring, the driver
+// goes on alone (false).
+bool start_threads_and_ring(ParallelConversion *conversion) {
+  conversion->workers =
+      start_worker_threads(&conversion->threads, conversion->workers, run_worker, conversion);
+  if (conversion->workers >= 2) {
+    unsigned slots = slots_per_worker * conversion->workers;
+    if (slots > max_slots) slots = max_slots;
+    // Left uninitialised: only what a chunk uses is ever touched.
+    conversion->chunk = new (std::nothrow) Chunk[slots];
+    if (conversion->chunk != nullptr) {
+      conversion->slots = slots;
+      for (unsigned i = 0; i < slots; ++i) prepare_chunk(&conversion->chunk[i]);
+      return true;
+    }
+  }
+  if (conversion->threads.started != 0) end_threads(conversion);
+  conversion->workers = 1;
+  return false;
+}
+
+// Starts a run from the driver's place; false when there are no workers
+// to share it with.
+bool start_run(ParallelConversion *conversion, const InputStream *in, std::FILE *output_file) {
+  if (conversion->chunk == nullptr && !start_threads_and_ring(conversion)) return false;
   const std::lock_guard<std::mutex> lock(conversion->mutex);
   conversion->origin = input_offset(in);
   conversion->chunk_count =
@@ -258,6 +286,7 @@ void start_run(ParallelConversion *conversion, const InputStream *in, std::FILE 
   conversion->output_file = output_file;
   conversion->run = RunState::running;
   if (conversion->idle_threads != 0) conversion->slots_freed.notify_all();
+  return true;
 }
 
 // A run from the driver's place, the driver converting chunks like any
@@ -267,7 +296,7 @@ std::uint64_t take_chunks(ParallelConversion *conversion, InputStream *in, Outpu
   // What the driver wrote comes first.
   write_buffered(out);
   if (out->error != 0) return 0;
-  start_run(conversion, in, out->file);
+  if (!start_run(conversion, in, out->file)) return convert_alone(conversion, in, out);
   std::unique_lock<std::mutex> lock(conversion->mutex);
   for (;;) {
     write_in_order(conversion, &lock);
@@ -315,6 +344,7 @@ void start_parallel_conversion(ParallelConversion *conversion, const ParallelSet
   conversion->converting = 0;
   conversion->idle_threads = 0;
   conversion->driver_waiting = false;
+  conversion->chunk = nullptr;
   init_worker_threads(&conversion->threads);
 }
 
@@ -325,11 +355,7 @@ std::uint64_t convert_usual_lines(ParallelConversion *conversion, InputStream *i
 }
 
 void finish_parallel_conversion(ParallelConversion *conversion) {
-  if (conversion->threads.started == 0) return;
-  {
-    const std::lock_guard<std::mutex> lock(conversion->mutex);
-    conversion->run = RunState::quitting;
-  }
-  conversion->slots_freed.notify_all();
-  join_worker_threads(&conversion->threads);
+  if (conversion->threads.started != 0) end_threads(conversion);
+  delete[] conversion->chunk;
+  conversion->chunk = nullptr;
 }
