@@ -6,6 +6,7 @@
 // emulator (whose own needs the limits would break).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,14 @@ namespace fs = std::filesystem;
 
 const std::string program = XY2GERBER_EXE;
 
+std::vector<std::string> folder_listing(const std::string &folder) {
+  std::vector<std::string> names;
+  for (const auto &entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 // What the child gets besides its arguments. Standard input is the null
 // device; standard output and standard error go to files of their own.
 struct Surroundings {
@@ -42,6 +51,10 @@ struct Surroundings {
   std::string out_before;
   bool out_append = false;
   off_t out_offset = 0;
+  // Once a new name shows in this folder (the temporary file), the run is
+  // stopped, this is done, and the run goes on.
+  std::string watched_folder;
+  std::function<void()> while_stopped;
 };
 
 ProgramRun run_in(const Surroundings &around, const std::vector<std::string> &arguments) {
@@ -91,29 +104,31 @@ ProgramRun run_in(const Surroundings &around, const std::vector<std::string> &ar
   }
   int status = 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(around.time_limit);
+  bool waiting_to_stop = static_cast<bool>(around.while_stopped);
+  const std::size_t names_before =
+      waiting_to_stop ? folder_listing(around.watched_folder).size() : 0;
   while (waitpid(child, &status, WNOHANG) == 0) {
+    if (waiting_to_stop && folder_listing(around.watched_folder).size() > names_before) {
+      kill(child, SIGSTOP);
+      around.while_stopped();
+      kill(child, SIGCONT);
+      waiting_to_stop = false;
+    }
     if (std::chrono::steady_clock::now() > deadline) {
       kill(child, SIGKILL);
       waitpid(child, &status, 0);
       ADD_FAILURE() << program << " still ran after " << around.time_limit << " s";
       break;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(waiting_to_stop ? 1 : 5));
   }
+  if (waiting_to_stop) ADD_FAILURE() << "the run ended before it could be stopped";
   run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   run.out = read_file(out_path);
   run.errors = read_file(errors_path);
   std::error_code ignored;
   fs::remove_all(folder, ignored);
   return run;
-}
-
-std::vector<std::string> folder_listing(const std::string &folder) {
-  std::vector<std::string> names;
-  for (const auto &entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 std::string quoted(const std::string &path) { return "'" + path + "'"; }
@@ -260,6 +275,40 @@ TEST(Surroundings, ConvertsInSixteenMebibytesOfAddressSpace) {
     }
   }
 #endif
+}
+
+// A list changed while it is read (the run stopped half way meanwhile)
+// fails, and the old file stays: appended to, cut short, or written over
+// in place with the same bytes.
+TEST(Surroundings, ListChangedWhileReadFails) {
+  const std::string folder = make_scratch_folder("list-changed");
+  const std::string from = folder + "/p.txt", to = folder + "/o.gbr";
+  // Long enough to take far longer to convert than to be stopped.
+  std::string list;
+  while (list.size() < (std::size_t{24} << 20)) list += "1234.5 -678.25\n";
+  const struct {
+    const char *change;
+    std::function<void()> make;
+  } cases[] = {
+      {"appended", [&] { std::FILE *f = std::fopen(from.c_str(), "ab"); std::fputs("84090000 0", f); std::fclose(f); }},
+      {"cut short", [&] { fs::resize_file(from, list.size() / 2); }},
+      {"written over", [&] { std::FILE *f = std::fopen(from.c_str(), "r+b"); std::fputs("1234.5", f); std::fclose(f); }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.change);
+    write_file(from, list);
+    write_file(to, "precious");
+    Surroundings around;
+    around.watched_folder = folder;
+    around.while_stopped = c.make;
+    const ProgramRun run = run_in(around, {quoted(from) + " " + quoted(to) + " 0.5"});
+    EXPECT_EQ(run.exit_status, 1) << run.errors;
+    EXPECT_EQ(run.errors, "xy2gerber: point list \"" + from +
+                              "\" changed while it was read; the photoplot file keeps its former "
+                              "content\n");
+    EXPECT_EQ(read_file(to), "precious");
+    EXPECT_EQ(folder_listing(folder), (std::vector<std::string>{"o.gbr", "p.txt"}));
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "app/file_access.h"
 #include "app/list_messages.h"
+#include "app/list_watch.h"
 #include "app/messages.h"
 #include "app/photoplot_file.h"
 #include "common/last_error.h"
@@ -51,6 +52,7 @@ struct Workspace {
   Utf16Decoder decoder;
   ListProgress progress;
   std::uint64_t fast_points;  // points the fast roads read
+  ListStamp list_stamp;       // the list's size and time as it was opened
 };
 
 void trace_request(OutputStream *trace, const ConversionRequest &request) {
@@ -133,8 +135,17 @@ const char *outcome_of_failure(const PhotoplotFile &photoplot) {
                                   : "; no photoplot file was made";
 }
 
+// A list written to while it was read, told as such; the line it failed
+// at may be half written.
+int report_list_changed(const Workspace *work, std::FILE *errors) {
+  report(errors, "point list \"%s\" changed while it was read%s", work->shown_from.text,
+         outcome_of_failure(work->photoplot));
+  return exit_conversion_failed;
+}
+
 // A list that cannot be read right ends the conversion, its line named.
 int report_list_fault(const Workspace *work, const RunSettings &settings, std::FILE *errors) {
+  if (list_changed(work->input.file, work->list_stamp, -1)) return report_list_changed(work, errors);
   const ListFault &fault = work->progress.fault;
   char reason[2048];
   describe_list_fault(fault, work->progress, settings, reason, sizeof reason);
@@ -299,6 +310,7 @@ int convert_point_list(const char *argument, const RunSettings &settings, std::F
            std::strerror(errno));
     return exit_conversion_failed;
   }
+  work->list_stamp = stamp_of_list(input);
   // Never replace the list by the file made from it.
   if (is_same_file(input, request.to)) {
     std::fclose(input);
@@ -337,6 +349,13 @@ int convert_point_list(const char *argument, const RunSettings &settings, std::F
   if (status == exit_success && !settings.quiet)
     notes.after_end = look_past_list_end(&work->input, work->line, work->progress,
                                          list_size >= 0, &work->progress.row);
+  // A list written to while it was read gives no file that looks whole.
+  const bool end_of_file_met = work->input.ended && !work->input.ended_by_ctrl_z &&
+                               work->input.error == 0 && reads_bytes_as_stored(&work->input);
+  if (status == exit_success && work->output.error == 0 &&
+      list_changed(input, work->list_stamp,
+                   end_of_file_met ? static_cast<std::int64_t>(input_offset(&work->input)) : -1))
+    status = report_list_changed(work.get(), errors);
   flush_output(&work->output);
   if (settings.trace_switch == 0) flush_output(&work->trace);
   int write_error = work->output.error;
