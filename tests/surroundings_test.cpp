@@ -55,6 +55,9 @@ struct Surroundings {
   // stopped, this is done, and the run goes on.
   std::string watched_folder;
   std::function<void()> while_stopped;
+  // Run by root, the program runs as nobody instead, for whom permissions
+  // hold.
+  bool as_nobody = false;
 };
 
 ProgramRun run_in(const Surroundings &around, const std::vector<std::string> &arguments) {
@@ -91,6 +94,7 @@ ProgramRun run_in(const Surroundings &around, const std::vector<std::string> &ar
     dup2(in, 0);
     dup2(out, 1);
     dup2(errors, 2);
+    if (around.as_nobody && getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
     execv(argv[0], argv.data());
     _exit(127);
   }
@@ -309,6 +313,55 @@ TEST(Surroundings, ListChangedWhileReadFails) {
     EXPECT_EQ(read_file(to), "precious");
     EXPECT_EQ(folder_listing(folder), (std::vector<std::string>{"o.gbr", "p.txt"}));
   }
+}
+
+// A file nobody may write is refused, whoever runs the program, root
+// included; a folder where no file can be made is named as the reason.
+// (A folder of its own below /tmp, which every user may reach.)
+TEST(Surroundings, ReadOnlyFilesAndClosedFoldersAreNamed) {
+  char made[] = "/tmp/xy2gerber-permissions-XXXXXX";
+  ASSERT_NE(mkdtemp(made), nullptr);
+  const std::string folder = made, closed = folder + "/closed";
+  fs::permissions(folder, fs::perms::all & ~fs::perms::others_write & ~fs::perms::group_write);
+  const std::string from = folder + "/p.txt";
+  write_file(from, "1 2\n");
+  fs::create_directory(closed);
+  write_file(closed + "/o.gbr", "precious");
+  write_file(folder + "/ro.gbr", "precious");
+  fs::permissions(closed + "/o.gbr", fs::perms::all & ~fs::perms::owner_exec &
+                                         ~fs::perms::group_exec & ~fs::perms::others_exec);
+  fs::permissions(folder + "/ro.gbr", fs::perms::owner_read | fs::perms::group_read |
+                                          fs::perms::others_read);
+  fs::permissions(closed, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read |
+                              fs::perms::others_exec);
+  const struct {
+    std::string to;
+    bool as_nobody;
+    std::string reason;
+  } cases[] = {
+      {folder + "/ro.gbr", false, "the file is read-only"},
+      {folder + "/ro.gbr", true, "the file is read-only"},
+      {closed + "/o.gbr", true,
+       "no file can be made in its folder \"" + closed + "\": Permission denied"},
+      {closed + "/new.gbr", true,
+       "no file can be made in its folder \"" + closed + "\": Permission denied"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.to + (c.as_nobody ? " as nobody" : ""));
+    Surroundings around;
+    around.as_nobody = c.as_nobody;
+    const ProgramRun run = run_in(around, {quoted(from) + " " + quoted(c.to) + " 0.5"});
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.errors, "xy2gerber: cannot create photoplot file \"" + c.to + "\": " + c.reason + "\n");
+  }
+  EXPECT_EQ(read_file(closed + "/o.gbr"), "precious");
+  EXPECT_EQ(read_file(folder + "/ro.gbr"), "precious");
+  EXPECT_EQ(folder_listing(closed), std::vector<std::string>{"o.gbr"});
+  EXPECT_EQ(folder_listing(folder), (std::vector<std::string>{"closed", "p.txt", "ro.gbr"}));
+  fs::permissions(closed, fs::perms::owner_all);
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
 }
 
 }  // namespace

@@ -323,7 +323,7 @@ int convert_point_list(const char *argument, const RunSettings &settings, std::F
     const int reason = errno;
     std::fclose(input);
     report(errors, "cannot create photoplot file \"%s\": %s", work->shown_to.text,
-           std::strerror(reason));
+           photoplot_open_failure(*photoplot, reason));
     return exit_conversion_failed;
   }
   start_output(&work->output, photoplot->stream);
