@@ -418,9 +418,17 @@ TEST(Program, EndedRunLeavesNoTemporaryFile) {
   getrlimit(RLIMIT_CORE, &no_core);
   no_core.rlim_cur = 0;
   setrlimit(RLIMIT_CORE, &no_core);
-  for (const int signal_number :
-       {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXCPU, SIGXFSZ, SIGUSR1, SIGUSR2, SIGALRM,
-        SIGVTALRM, SIGPROF, SIGABRT, SIGSEGV, SIGBUS, SIGSYS, SIGRTMIN, SIGRTMAX}) {
+  std::vector<int> signals = {SIGINT, SIGTERM, SIGHUP};
+#ifdef XY2GERBER_NATIVE
+  // An emulator keeps some signals for itself and renumbers the real-time
+  // ones; a sanitizer takes the faults as its own findings.
+  signals.insert(signals.end(), {SIGQUIT, SIGPIPE, SIGXCPU, SIGXFSZ, SIGUSR1, SIGUSR2, SIGALRM,
+                                 SIGVTALRM, SIGPROF, SIGABRT, SIGRTMIN, SIGRTMAX});
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  signals.insert(signals.end(), {SIGSEGV, SIGBUS, SIGSYS});
+#endif
+#endif
+  for (const int signal_number : signals) {
     SCOPED_TRACE(signal_number);
     write_file(to, "precious");
     const int feed = open(fifo.c_str(), O_RDWR);  // does not wait for the reader

@@ -12,7 +12,7 @@
 
 #include "test_support.h"
 
-#if !defined(_WIN32) && defined(XY2GERBER_MEASURE_MEMORY)
+#if !defined(_WIN32) && defined(XY2GERBER_NATIVE)
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>

@@ -65,7 +65,10 @@ void catch_signal(int number) {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_sigaction = remove_temporary_and_end;
-  action.sa_flags = SA_SIGINFO | SA_RESTART;
+  // No SA_RESTART: a read the signal breaks into must not go on before
+  // the handler has run (the thread sanitizer runs handlers only once the
+  // call returns).
+  action.sa_flags = SA_SIGINFO;
   sigemptyset(&action.sa_mask);
   sigaction(number, &action, nullptr);
 }
