@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "input/positioned_read.h"
 #include "output/plot_writer.h"
@@ -246,6 +247,48 @@ void end_threads(ParallelConversion *conversion) {
   conversion->run = RunState::stopped;
 }
 
+// A ring given back by a conversion that ended, kept for the next one in
+// the same process, like the threads: a process that converts many times
+// (the tests, the fuzz targets) takes its memory once. The program
+// converts once and never gets here twice.
+struct KeptRing {
+  std::mutex mutex;
+  Chunk *chunks;
+  unsigned slots;
+};
+
+KeptRing kept_ring;
+
+// A ring of at least `slots` chunks, `*size` of them: the kept one when it
+// is large enough, or a new one left uninitialised (only what a chunk uses
+// is ever touched); null when there is no memory for it.
+Chunk *take_ring(unsigned slots, unsigned *size) {
+  {
+    const std::lock_guard<std::mutex> lock(kept_ring.mutex);
+    if (kept_ring.chunks != nullptr && kept_ring.slots >= slots) {
+      Chunk *const chunks = kept_ring.chunks;
+      *size = kept_ring.slots;
+      kept_ring.chunks = nullptr;
+      return chunks;
+    }
+  }
+  *size = slots;
+  return new (std::nothrow) Chunk[slots];
+}
+
+// Keeps the larger of the ring given back and the one kept.
+void give_back_ring(Chunk *chunks, unsigned slots) {
+  if (chunks == nullptr) return;
+  {
+    const std::lock_guard<std::mutex> lock(kept_ring.mutex);
+    if (kept_ring.chunks == nullptr || kept_ring.slots < slots) {
+      std::swap(chunks, kept_ring.chunks);
+      std::swap(slots, kept_ring.slots);
+    }
+  }
+  delete[] chunks;
+}
+
 // The threads and the ring of the first run: a ring for the workers that
 // started. Without a thread, or without memory for the ring, the driver
 // goes on alone (false).
@@ -255,8 +298,7 @@ bool start_threads_and_ring(ParallelConversion *conversion) {
   if (conversion->workers >= 2) {
     unsigned slots = slots_per_worker * conversion->workers;
     if (slots > max_slots) slots = max_slots;
-    // Left uninitialised: only what a chunk uses is ever touched.
-    conversion->chunk = new (std::nothrow) Chunk[slots];
+    conversion->chunk = take_ring(slots, &conversion->ring_size);
     if (conversion->chunk != nullptr) {
       conversion->slots = slots;
       for (unsigned i = 0; i < slots; ++i) prepare_chunk(&conversion->chunk[i]);
@@ -345,6 +387,7 @@ void start_parallel_conversion(ParallelConversion *conversion, const ParallelSet
   conversion->idle_threads = 0;
   conversion->driver_waiting = false;
   conversion->chunk = nullptr;
+  conversion->ring_size = 0;
   init_worker_threads(&conversion->threads);
 }
 
@@ -356,6 +399,6 @@ std::uint64_t convert_usual_lines(ParallelConversion *conversion, InputStream *i
 
 void finish_parallel_conversion(ParallelConversion *conversion) {
   if (conversion->threads.started != 0) end_threads(conversion);
-  delete[] conversion->chunk;
+  give_back_ring(conversion->chunk, conversion->ring_size);
   conversion->chunk = nullptr;
 }

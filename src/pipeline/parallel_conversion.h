@@ -111,10 +111,12 @@ struct ParallelConversion {
 
   WorkerThreads threads;
   PointRecord records[lines_per_batch];  // the driver's, alone
-  // The ring, `slots` chunks (each some 1.4 MB), taken from the heap once
-  // the threads of the first run are there, for the workers that started;
-  // null until then, and in a conversion that never shares its lines.
+  // The ring, `slots` chunks (each some 1.4 MB) in use of `ring_size`,
+  // taken from the heap once the threads of the first run are there, for
+  // the workers that started; null until then, and in a conversion that
+  // never shares its lines.
   Chunk *chunk;
+  unsigned ring_size;
 };
 
 // Prepares a conversion of the list `file`, of `list_size` bytes (-1 when
