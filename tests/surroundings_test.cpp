@@ -61,7 +61,10 @@ struct Surroundings {
 };
 
 ProgramRun run_in(const Surroundings &around, const std::vector<std::string> &arguments) {
-  const std::string folder = make_scratch_folder("surroundings-run");
+  // A folder of each run's own: test processes run side by side.
+  static int runs = 0;
+  const std::string folder = make_scratch_folder("surroundings-run-" + std::to_string(getpid()) +
+                                                 "-" + std::to_string(++runs));
   const std::string out_path = folder + "/out", errors_path = folder + "/errors";
   std::vector<char *> argv{const_cast<char *>(program.c_str())};
   for (const std::string &argument : arguments) argv.push_back(const_cast<char *>(argument.c_str()));
