@@ -8,7 +8,7 @@
 // X-?\d+Y-?\d+D02*X-?\d+Y-?\d+D03* (both halves the same point), then
 // %M02*% when the status is 0 and no end line when it is 1; the trace has
 // one line a flash; and the same list with CR LF line ends gives the same
-// status, file and trace.
+// status, file and trace (unless it was refused as plainly no list).
 #include <unistd.h>
 
 #include <cstddef>
@@ -177,6 +177,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   aperture.resize(std::strlen(aperture.c_str()));
   check(outcome, aperture, trace_on);
 
+  // A file refused as plainly no list (an image, an archive) is known by
+  // bytes that CR LF line ends would change: no second run for it.
+  if (outcome.errors.find(", not a list of points: ") != std::string::npos) return 0;
   std::string with_cr_lf;
   for (const char c : list) {
     if (c == '\n') with_cr_lf += '\r';
