@@ -3,11 +3,12 @@
 // the point list. The list is written to a file and converted as the
 // program would, with the argument "'<list>' '<photoplot>' <aperture>".
 // Checks: the exit status is 0, 1 or 2 with one message exactly when it is
-// not 0; status 2 creates no file; the photoplot file is the fixed header,
-// then only lines of the flash pattern X-?\d+Y-?\d+D02*X-?\d+Y-?\d+D03*
-// (both halves the same point), then %M02*% when the status is 0 and no end
-// line when it is 1; the trace has one line a flash; and the same list with
-// CR LF line ends gives the same status, file and trace.
+// not 0 (with 0, warnings only); status 2 creates no file; the photoplot
+// file is the fixed header, then only lines of the flash pattern
+// X-?\d+Y-?\d+D02*X-?\d+Y-?\d+D03* (both halves the same point), then
+// %M02*% when the status is 0 and no end line when it is 1; the trace has
+// one line a flash; and the same list with CR LF line ends gives the same
+// status, file and trace (unless it was refused as plainly no list).
 #include <unistd.h>
 
 #include <cstddef>
@@ -127,7 +128,14 @@ void check(const Outcome &outcome, const std::string &aperture, bool trace_on) {
   require(outcome.status == exit_success || outcome.status == exit_conversion_failed ||
           outcome.status == exit_usage);
   if (outcome.status == exit_success) {
-    require(outcome.errors.empty());
+    // A whole file may come with warnings (lines read as 0, text after
+    // the end), each a line of its own; never with an error.
+    for (std::size_t at = 0; at < outcome.errors.size();) {
+      require(outcome.errors.compare(at, 20, "xy2gerber: warning: ") == 0);
+      const std::size_t end = outcome.errors.find('\n', at);
+      require(end != std::string::npos);
+      at = end + 1;
+    }
   } else {
     require(outcome.errors.rfind("xy2gerber: ", 0) == 0);
     require(outcome.errors.find('\n') == outcome.errors.size() - 1);
@@ -169,6 +177,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   aperture.resize(std::strlen(aperture.c_str()));
   check(outcome, aperture, trace_on);
 
+  // A file refused as plainly no list (an image, an archive) is known by
+  // bytes that CR LF line ends would change: no second run for it.
+  if (outcome.errors.find(", not a list of points: ") != std::string::npos) return 0;
   std::string with_cr_lf;
   for (const char c : list) {
     if (c == '\n') with_cr_lf += '\r';

@@ -10,6 +10,7 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,6 +42,15 @@ void expect_failure(const ProgramRun &run, int status, const std::string &needle
   EXPECT_EQ(count_lines(run.errors), 1u) << run.errors;
   EXPECT_EQ(run.errors.rfind("xy2gerber: ", 0), 0u) << run.errors;
   EXPECT_NE(run.errors.find(needle), std::string::npos) << run.errors;
+}
+
+// The names in a folder, dot files included.
+std::vector<std::string> folder_listing(const std::string &folder) {
+  std::vector<std::string> names;
+  for (const auto &entry : fs::directory_iterator(fs::u8path(folder)))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 TEST(Program, ConvertsTheShippedSample) {
@@ -172,6 +182,9 @@ TEST(Program, RefusesAWrongCommandLineWithoutTouchingFiles) {
       {{paths + "0.5", "x"}, "expected one argument \"FROM TO AP\", got 2"},
       {{"'" + from + "' 0.5"}, "holds 2"},
       {{paths + "0.5 extra"}, "holds 4"},
+      {{"'' '" + to + "' 0.5"}, "field \"from\" is empty: it must name the point list"},
+      {{"'" + from + "' '' 0.5"}, "field \"to\" is empty: it must name the photoplot file"},
+      {{"'" + from + "' \"\" 0.5"}, "field \"to\" is empty"},
       {{"'" + long_path + "' '" + to + "' 0.5"}, "field \"from\" is too long"},
       {{"'" + from + "' '" + long_path + "' 0.5"}, "field \"to\" is too long"},
       {{paths + std::string(251, '5')}, "field \"ap\" is too long: 251"},
@@ -179,7 +192,7 @@ TEST(Program, RefusesAWrongCommandLineWithoutTouchingFiles) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.needle);
     expect_failure(run_program(program, c.arguments), 2, c.needle);
-    EXPECT_FALSE(file_exists(to));
+    EXPECT_EQ(folder_listing(folder), std::vector<std::string>{"p.txt"});
   }
 }
 
@@ -295,15 +308,6 @@ TEST(Program, ReportsFilesThatCannotBeUsed) {
 #endif
 }
 
-// The names in a folder, dot files included.
-std::vector<std::string> folder_listing(const std::string &folder) {
-  std::vector<std::string> names;
-  for (const auto &entry : fs::directory_iterator(fs::u8path(folder)))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // A failed conversion leaves the photoplot file as it was: an existing
 // file keeps its bytes, a new one is not made, and nothing else is left in
 // the folder. The message names the line where the conversion stopped.
@@ -401,14 +405,30 @@ TEST(Program, RefusesOneFifoAsBothFiles) {
   }
 }
 
-// A run ended by a signal (Ctrl-C, kill, a closed terminal) removes its
-// temporary file, and the file it was to replace keeps its bytes. The list
+// A run ended by a signal (Ctrl-C, kill, a closed terminal, a limit, a
+// timer, a fault) removes its temporary file, and the file it was to
+// replace keeps its bytes; the run ends as that signal ends it. The list
 // is a FIFO kept open, so that the run is surely half way when it ends.
 TEST(Program, EndedRunLeavesNoTemporaryFile) {
   const std::string folder = make_scratch_folder("signals");
   const std::string fifo = folder + "/points", to = folder + "/o.gbr";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+  // The signals that dump core must not leave core files about.
+  struct rlimit no_core = {0, 0};
+  getrlimit(RLIMIT_CORE, &no_core);
+  no_core.rlim_cur = 0;
+  setrlimit(RLIMIT_CORE, &no_core);
+  std::vector<int> signals = {SIGINT, SIGTERM, SIGHUP};
+#ifdef XY2GERBER_NATIVE
+  // An emulator keeps some signals for itself and renumbers the real-time
+  // ones; a sanitizer takes the faults as its own findings.
+  signals.insert(signals.end(), {SIGQUIT, SIGPIPE, SIGXCPU, SIGXFSZ, SIGUSR1, SIGUSR2, SIGALRM,
+                                 SIGVTALRM, SIGPROF, SIGABRT, SIGRTMIN, SIGRTMAX});
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  signals.insert(signals.end(), {SIGSEGV, SIGBUS, SIGSYS});
+#endif
+#endif
+  for (const int signal_number : signals) {
     SCOPED_TRACE(signal_number);
     write_file(to, "precious");
     const int feed = open(fifo.c_str(), O_RDWR);  // does not wait for the reader
@@ -432,6 +452,33 @@ TEST(Program, EndedRunLeavesNoTemporaryFile) {
     EXPECT_EQ(folder_listing(folder), (std::vector<std::string>{"o.gbr", "points"}));
     EXPECT_EQ(read_file(to), "precious");
   }
+}
+
+// A signal the caller set to be ignored stays ignored: the run goes on and
+// makes its file.
+TEST(Program, IgnoredSignalStaysIgnored) {
+  const std::string folder = make_scratch_folder("ignored-signal");
+  const std::string fifo = folder + "/points", to = folder + "/o.gbr";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int feed = open(fifo.c_str(), O_RDWR | O_CLOEXEC);  // the child must not hold it too
+  ASSERT_GE(feed, 0);
+  ASSERT_EQ(write(feed, "1 2\n", 4), 4);
+  // Spawned children keep the signals their parent ignores.
+  const auto before = std::signal(SIGUSR1, SIG_IGN);
+  const int child = start_program(program, {"'" + fifo + "' '" + to + "' 0.5"});
+  std::signal(SIGUSR1, before);
+  ASSERT_GT(child, 0);
+  for (int wait = 0; wait < 2000 && folder_listing(folder).size() < 2; ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  kill(child, SIGUSR1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_EQ(write(feed, "3 4\n", 4), 4);
+  close(feed);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(read_file(to), expected_photoplot("0.5", {"X10000Y20000D02*X10000Y20000D03*",
+                                                      "X30000Y40000D02*X30000Y40000D03*"}));
 }
 #endif
 

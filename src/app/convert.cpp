@@ -5,9 +5,11 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "app/file_access.h"
 #include "app/list_messages.h"
+#include "app/list_watch.h"
 #include "app/messages.h"
 #include "app/photoplot_file.h"
 #include "common/last_error.h"
@@ -50,6 +52,7 @@ struct Workspace {
   ShownName shown_to;
   Utf16Decoder decoder;
   ListProgress progress;
+  ListStamp list_stamp;  // the list's size and time as it was opened
 };
 
 void trace_request(OutputStream *trace, const ConversionRequest &request) {
@@ -106,6 +109,14 @@ int split_argument(const char *argument, ConversionRequest *request, std::FILE *
       !take_field(argument, 3, "ap", request->ap, aperture_buffer_size, aperture_text_limit,
                   errors))
     return exit_usage;
+  // An empty name would open nothing, or make a file named only by the
+  // temporary's dots: refused before anything is opened.
+  for (const auto &[name, text] : {std::pair{"from", request->from}, std::pair{"to", request->to}}) {
+    if (text[0] != '\0') continue;
+    report(errors, "field \"%s\" is empty: it must name the %s", name,
+           text == request->from ? "point list" : "photoplot file");
+    return exit_usage;
+  }
   if (!is_diameter_text(request->ap)) {
     ShownName shown;
     report(errors,
@@ -124,8 +135,17 @@ const char *outcome_of_failure(const PhotoplotFile &photoplot) {
                                   : "; no photoplot file was made";
 }
 
+// A list written to while it was read, told as such; the line it failed
+// at may be half written.
+int report_list_changed(const Workspace *work, std::FILE *errors) {
+  report(errors, "point list \"%s\" changed while it was read%s", work->shown_from.text,
+         outcome_of_failure(work->photoplot));
+  return exit_conversion_failed;
+}
+
 // A list that cannot be read right ends the conversion, its line named.
 int report_list_fault(const Workspace *work, const RunSettings &settings, std::FILE *errors) {
+  if (list_changed(work->input.file, work->list_stamp, -1)) return report_list_changed(work, errors);
   const ListFault &fault = work->progress.fault;
   char reason[2048];
   describe_list_fault(fault, work->progress, settings, reason, sizeof reason);
@@ -304,6 +324,7 @@ int convert_point_list(const char *argument, const RunSettings &settings, std::F
            std::strerror(errno));
     return exit_conversion_failed;
   }
+  work->list_stamp = stamp_of_list(input);
   // Never replace the list by the file made from it.
   if (is_same_file(input, request.to)) {
     std::fclose(input);
@@ -316,7 +337,7 @@ int convert_point_list(const char *argument, const RunSettings &settings, std::F
     const int reason = errno;
     std::fclose(input);
     report(errors, "cannot create photoplot file \"%s\": %s", work->shown_to.text,
-           std::strerror(reason));
+           photoplot_open_failure(*photoplot, reason));
     return exit_conversion_failed;
   }
   start_output(&work->output, photoplot->stream);
@@ -343,6 +364,13 @@ int convert_point_list(const char *argument, const RunSettings &settings, std::F
   if (status == exit_success && !settings.quiet)
     notes.after_end = look_past_list_end(&work->input, work->line, work->progress,
                                          list_size >= 0, &work->progress.row);
+  // A list written to while it was read gives no file that looks whole.
+  const bool end_of_file_met = work->input.ended && !work->input.ended_by_ctrl_z &&
+                               work->input.error == 0 && reads_bytes_as_stored(&work->input);
+  if (status == exit_success && work->output.error == 0 &&
+      list_changed(input, work->list_stamp,
+                   end_of_file_met ? static_cast<std::int64_t>(input_offset(&work->input)) : -1))
+    status = report_list_changed(work.get(), errors);
   flush_output(&work->output);
   if (settings.trace_switch == 0) flush_output(&work->trace);
   int write_error = work->output.error;

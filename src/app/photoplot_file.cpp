@@ -5,6 +5,8 @@
 #include <cstring>
 #include <cwchar>
 
+#include "app/messages.h"
+
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -13,9 +15,11 @@
 #include "app/file_access.h"
 #else
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "app/ending_signals.h"
+#include "app/own_descriptor.h"
 #endif
 
 namespace {
@@ -51,6 +55,7 @@ std::size_t name_start(const char *path) {
 
 void start_empty(PhotoplotFile *file) {
   file->stream = nullptr;
+  file->refusal = PhotoplotRefusal::none;
   file->via_temporary = false;
   file->target_existed = false;
   file->target[0] = file->temporary[0] = '\0';
@@ -73,49 +78,6 @@ bool temporary_name(const char *target, long process, unsigned attempt, char *ou
 namespace {
 
 constexpr int link_hops_limit = 40;
-
-// An interrupted run removes its temporary file before it ends.
-char pending_temporary[photoplot_path_room];
-volatile sig_atomic_t temporary_pending = 0;
-
-void remove_temporary_and_end(int signal_number) {
-  if (temporary_pending != 0) unlink(pending_temporary);
-  ::signal(signal_number, SIG_DFL);
-  ::raise(signal_number);
-}
-
-constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP};
-
-// Lets the signals that end a run (Ctrl-C, kill, a closed terminal)
-// remove the temporary file first. A signal the caller had us ignore stays
-// ignored.
-void catch_ending_signals() {
-  struct sigaction action;
-  std::memset(&action, 0, sizeof action);
-  action.sa_handler = remove_temporary_and_end;
-  sigemptyset(&action.sa_mask);
-  for (const int signal_number : ending_signals) {
-    struct sigaction previous;
-    if (sigaction(signal_number, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN)
-      sigaction(signal_number, &action, nullptr);
-  }
-}
-
-// Holds the ending signals back (`hold`) or lets them through, so that a
-// temporary file is never made without the handler knowing its name.
-void hold_ending_signals(bool hold) {
-  sigset_t signals;
-  sigemptyset(&signals);
-  for (const int signal_number : ending_signals) sigaddset(&signals, signal_number);
-  sigprocmask(hold ? SIG_BLOCK : SIG_UNBLOCK, &signals, nullptr);
-}
-
-void remember_temporary(const char *temporary) {
-  std::memcpy(pending_temporary, temporary, std::strlen(temporary) + 1);
-  temporary_pending = 1;
-}
-
-void forget_temporary() { temporary_pending = 0; }
 
 // Follows symbolic links from `path` to the name they finally lead to,
 // which need not exist yet (a dangling link makes the file it names).
@@ -155,6 +117,12 @@ bool follow_links(const char *path, char *resolved) {
 
 bool open_photoplot(const char *path, PhotoplotFile *file) {
   start_empty(file);
+  int own = -1;
+  if (names_own_descriptor(path, &own)) {
+    file->target_existed = true;
+    file->stream = open_through_descriptor(own);
+    return file->stream != nullptr;
+  }
   struct stat existing;
   if (stat(path, &existing) == 0) {
     file->target_existed = true;
@@ -164,8 +132,16 @@ bool open_photoplot(const char *path, PhotoplotFile *file) {
     }
   }
   if (!follow_links(path, file->target)) return false;
-  // A file its owner made read-only is not replaced behind their back.
-  if (file->target_existed && access(file->target, W_OK) != 0) return false;
+  // A file its owner made read-only is not replaced behind their back:
+  // one we may not write, or one with no write permission for anybody,
+  // which root could write but is refused too (a file made read-only is
+  // taken as final, whoever runs the program).
+  if (file->target_existed &&
+      (access(file->target, W_OK) != 0 || (existing.st_mode & 0222) == 0)) {
+    file->refusal = PhotoplotRefusal::read_only;
+    errno = EACCES;
+    return false;
+  }
   catch_ending_signals();
   int descriptor = -1;
   for (unsigned attempt = 0; descriptor < 0; ++attempt) {
@@ -181,6 +157,7 @@ bool open_photoplot(const char *path, PhotoplotFile *file) {
     if (descriptor >= 0) remember_temporary(file->temporary);
     hold_ending_signals(false);
     if (descriptor < 0 && reason != EEXIST) {
+      file->refusal = PhotoplotRefusal::folder;
       errno = reason;
       return false;
     }
@@ -296,6 +273,14 @@ bool open_photoplot(const char *path, PhotoplotFile *file) {
     regular = GetFileType(existing) == FILE_TYPE_DISK &&
               GetFileInformationByHandle(existing, &info) != 0 &&
               (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    // A read-only file is not replaced (the move would fail only at the
+    // end, after the whole conversion).
+    if (regular && (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+      CloseHandle(existing);
+      file->refusal = PhotoplotRefusal::read_only;
+      errno = EACCES;
+      return false;
+    }
     if (regular) {
       const DWORD length = GetFinalPathNameByHandleW(existing, file->wide_target,
                                                      photoplot_path_room, FILE_NAME_NORMALIZED);
@@ -325,6 +310,7 @@ bool open_photoplot(const char *path, PhotoplotFile *file) {
                          nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS &&
         GetLastError() != ERROR_ALREADY_EXISTS) {
+      file->refusal = PhotoplotRefusal::folder;
       errno = errno_of(GetLastError());
       return false;
     }
@@ -386,4 +372,29 @@ void discard_photoplot(PhotoplotFile *file) {
   if (!file->via_temporary) return;
   remove_temporary(file);
   forget_temporary();
+}
+
+const char *photoplot_open_failure(const PhotoplotFile &file, int reason) {
+  static char text[2 * shown_name_size];
+  switch (file.refusal) {
+    case PhotoplotRefusal::read_only:
+      return "the file is read-only";
+    case PhotoplotRefusal::folder: {
+      // The folder of the file replaced, links followed.
+      static char folder[photoplot_path_room];
+      std::size_t length = name_start(file.target);
+      // Without its last separator, unless that is all of the root.
+      if (length > 1 && file.target[length - 2] != ':') --length;
+      std::memcpy(folder, file.target, length);
+      folder[length] = '\0';
+      if (length == 0) std::memcpy(folder, ".", 2);
+      static ShownName shown;
+      std::snprintf(text, sizeof text, "no file can be made in its folder \"%s\": %s",
+                    show_name(folder, &shown), std::strerror(reason));
+      return text;
+    }
+    case PhotoplotRefusal::none:
+      break;
+  }
+  return std::strerror(reason);
 }

@@ -4,8 +4,11 @@
 // and the file closed: a failed run, a full disk or an interrupted one
 // leaves an existing file with its bytes, and two runs writing the same
 // name leave one whole result. A symbolic link stays a link; the file it
-// names is replaced. Anything else (a terminal, a pipe, a FIFO, a device
-// such as /dev/stdout) is written in place, as it comes.
+// names is replaced. A name of one of the process's own descriptors
+// (/dev/stdout, /dev/fd/3, directly or through links) is written through
+// that descriptor, at its position and in its mode, whatever it is open
+// on. Anything else (a terminal, a pipe, a FIFO, a device) is written in
+// place, as it comes.
 #pragma once
 
 #include <cstddef>
@@ -13,8 +16,16 @@
 
 constexpr std::size_t photoplot_path_room = 4096 + 256;
 
+// Why the file could not be opened, beyond errno.
+enum class PhotoplotRefusal {
+  none,
+  read_only,  // it has no write permission at all: refused, also to root
+  folder,     // the temporary file cannot be made in its folder
+};
+
 struct PhotoplotFile {
   std::FILE *stream;    // where the lines go
+  PhotoplotRefusal refusal;
   bool via_temporary;   // false: written in place
   bool target_existed;  // a file of that name was there before
   // The file that gets replaced (symbolic links followed) and the
@@ -30,6 +41,12 @@ struct PhotoplotFile {
 // Opens the photoplot file named `path` (UTF-8) for writing. False, with
 // errno set, when it cannot be; then nothing was created or changed.
 bool open_photoplot(const char *path, PhotoplotFile *file);
+
+// Why open_photoplot failed with errno `reason`, as a message says it:
+// the system's reason, or what it means here (the folder named, shown
+// with its control characters escaped). The text lives until the next
+// call.
+const char *photoplot_open_failure(const PhotoplotFile &file, int reason);
 
 // Closes the file. A temporary is first flushed to the disk, then put in
 // the target's place. False, with errno set, when any step fails: the

@@ -1,6 +1,8 @@
 #include "pipeline/parallel_conversion.h"
 
 #include <cstring>
+#include <new>
+#include <utility>
 
 #include "input/positioned_read.h"
 #include "output/plot_writer.h"
@@ -234,16 +236,84 @@ void prepare_chunk(Chunk *chunk) {
   }
 }
 
-void start_run(ParallelConversion *conversion, const InputStream *in, std::FILE *output_file) {
-  if (conversion->threads.started + 1 < conversion->workers) {
-    const unsigned before = conversion->threads.started;
-    conversion->workers = start_worker_threads(&conversion->threads, conversion->workers,
-                                               run_worker, conversion);
-    conversion->slots = slots_per_worker * conversion->workers;
-    if (conversion->slots > max_slots) conversion->slots = max_slots;
-    if (before == 0)
-      for (unsigned i = 0; i < conversion->slots; ++i) prepare_chunk(&conversion->chunk[i]);
+// Ends the threads; they sleep or are on their way out, holding no chunk.
+void end_threads(ParallelConversion *conversion) {
+  {
+    const std::lock_guard<std::mutex> lock(conversion->mutex);
+    conversion->run = RunState::quitting;
   }
+  conversion->slots_freed.notify_all();
+  join_worker_threads(&conversion->threads);
+  conversion->run = RunState::stopped;
+}
+
+// A ring given back by a conversion that ended, kept for the next one in
+// the same process, like the threads: a process that converts many times
+// (the tests, the fuzz targets) takes its memory once. The program
+// converts once and never gets here twice.
+struct KeptRing {
+  std::mutex mutex;
+  Chunk *chunks;
+  unsigned slots;
+};
+
+KeptRing kept_ring;
+
+// A ring of at least `slots` chunks, `*size` of them: the kept one when it
+// is large enough, or a new one left uninitialised (only what a chunk uses
+// is ever touched); null when there is no memory for it.
+Chunk *take_ring(unsigned slots, unsigned *size) {
+  {
+    const std::lock_guard<std::mutex> lock(kept_ring.mutex);
+    if (kept_ring.chunks != nullptr && kept_ring.slots >= slots) {
+      Chunk *const chunks = kept_ring.chunks;
+      *size = kept_ring.slots;
+      kept_ring.chunks = nullptr;
+      return chunks;
+    }
+  }
+  *size = slots;
+  return new (std::nothrow) Chunk[slots];
+}
+
+// Keeps the larger of the ring given back and the one kept.
+void give_back_ring(Chunk *chunks, unsigned slots) {
+  if (chunks == nullptr) return;
+  {
+    const std::lock_guard<std::mutex> lock(kept_ring.mutex);
+    if (kept_ring.chunks == nullptr || kept_ring.slots < slots) {
+      std::swap(chunks, kept_ring.chunks);
+      std::swap(slots, kept_ring.slots);
+    }
+  }
+  delete[] chunks;
+}
+
+// The threads and the ring of the first run: a ring for the workers that
+// started. Without a thread, or without memory for the ring, the driver
+// goes on alone (false).
+bool start_threads_and_ring(ParallelConversion *conversion) {
+  conversion->workers =
+      start_worker_threads(&conversion->threads, conversion->workers, run_worker, conversion);
+  if (conversion->workers >= 2) {
+    unsigned slots = slots_per_worker * conversion->workers;
+    if (slots > max_slots) slots = max_slots;
+    conversion->chunk = take_ring(slots, &conversion->ring_size);
+    if (conversion->chunk != nullptr) {
+      conversion->slots = slots;
+      for (unsigned i = 0; i < slots; ++i) prepare_chunk(&conversion->chunk[i]);
+      return true;
+    }
+  }
+  if (conversion->threads.started != 0) end_threads(conversion);
+  conversion->workers = 1;
+  return false;
+}
+
+// Starts a run from the driver's place; false when there are no workers
+// to share it with.
+bool start_run(ParallelConversion *conversion, const InputStream *in, std::FILE *output_file) {
+  if (conversion->chunk == nullptr && !start_threads_and_ring(conversion)) return false;
   const std::lock_guard<std::mutex> lock(conversion->mutex);
   conversion->origin = input_offset(in);
   conversion->chunk_count =
@@ -258,6 +328,7 @@ void start_run(ParallelConversion *conversion, const InputStream *in, std::FILE 
   conversion->output_file = output_file;
   conversion->run = RunState::running;
   if (conversion->idle_threads != 0) conversion->slots_freed.notify_all();
+  return true;
 }
 
 // A run from the driver's place, the driver converting chunks like any
@@ -267,7 +338,7 @@ std::uint64_t take_chunks(ParallelConversion *conversion, InputStream *in, Outpu
   // What the driver wrote comes first.
   write_buffered(out);
   if (out->error != 0) return 0;
-  start_run(conversion, in, out->file);
+  if (!start_run(conversion, in, out->file)) return convert_alone(conversion, in, out);
   std::unique_lock<std::mutex> lock(conversion->mutex);
   for (;;) {
     write_in_order(conversion, &lock);
@@ -315,6 +386,8 @@ void start_parallel_conversion(ParallelConversion *conversion, const ParallelSet
   conversion->converting = 0;
   conversion->idle_threads = 0;
   conversion->driver_waiting = false;
+  conversion->chunk = nullptr;
+  conversion->ring_size = 0;
   init_worker_threads(&conversion->threads);
 }
 
@@ -325,11 +398,7 @@ std::uint64_t convert_usual_lines(ParallelConversion *conversion, InputStream *i
 }
 
 void finish_parallel_conversion(ParallelConversion *conversion) {
-  if (conversion->threads.started == 0) return;
-  {
-    const std::lock_guard<std::mutex> lock(conversion->mutex);
-    conversion->run = RunState::quitting;
-  }
-  conversion->slots_freed.notify_all();
-  join_worker_threads(&conversion->threads);
+  if (conversion->threads.started != 0) end_threads(conversion);
+  give_back_ring(conversion->chunk, conversion->ring_size);
+  conversion->chunk = nullptr;
 }

@@ -30,7 +30,8 @@
 // fewer than the slots ahead of the next chunk to write.
 //
 // Runs need a list whose size is known (a regular file, which can be read
-// at any place) and more than one worker; otherwise, and in the first
+// at any place) and more than one worker, that is, a thread the system
+// starts and memory for the ring of its chunks; otherwise, and in the first
 // blocks of a list, and for a while after a run stopped early, the driver
 // converts the usual lines of its current block alone, straight into its
 // output buffer, as one thread always did.
@@ -110,7 +111,12 @@ struct ParallelConversion {
 
   WorkerThreads threads;
   PointRecord records[lines_per_batch];  // the driver's, alone
-  Chunk chunk[max_slots];
+  // The ring, `slots` chunks (each some 1.4 MB) in use of `ring_size`,
+  // taken from the heap once the threads of the first run are there, for
+  // the workers that started; null until then, and in a conversion that
+  // never shares its lines.
+  Chunk *chunk;
+  unsigned ring_size;
 };
 
 // Prepares a conversion of the list `file`, of `list_size` bytes (-1 when
@@ -126,6 +132,6 @@ void start_parallel_conversion(ParallelConversion *conversion, const ParallelSet
 std::uint64_t convert_usual_lines(ParallelConversion *conversion, InputStream *in,
                                   OutputStream *out);
 
-// Ends the threads. Call it when the points end, whatever ended them; a
-// second call does nothing.
+// Ends the threads and gives back the ring. Call it when the points end,
+// whatever ended them; a second call does nothing.
 void finish_parallel_conversion(ParallelConversion *conversion);
