@@ -8,7 +8,9 @@
 //     their ranges.
 //  2: one point line read as options ask: with the default units it reads
 //     as the default reader does, and requiring numbers changes nothing
-//     but the faults for fields without one.
+//     but the faults for fields without one. The line read as a size cell
+//     (--sizes) gives a diameter in range that the aperture definition
+//     writes so that it reads back the same.
 //  3: a table written from the bytes as exporters write one (separator,
 //     quotes, decimal commas, units after values, a side column, comment
 //     and empty lines, a preamble, CR LF, UTF-16) and read with --table:
@@ -25,9 +27,11 @@
 #include <vector>
 
 #include "app/options.h"
+#include "output/aperture_table.h"
 #include "input/list_reading.h"
 #include "input/number_text.h"
 #include "input/point_reader.h"
+#include "input/size_cells.h"
 #include "input/unit_scaling.h"
 
 namespace {
@@ -142,8 +146,26 @@ void check_command_line(const std::uint8_t *data, std::size_t size) {
   require(std::strlen(s.comment_characters) < comment_characters_size);
   // Options that only a table has are refused without one.
   if (!s.table) require(s.x_name[0] == '\0' && s.side == BoardSide::any &&
-                        s.separator == TableSeparator::guess);
+                        s.separator == TableSeparator::guess && s.size_name[0] == '\0');
+  // A size column by number or by name, never both.
+  require(s.size_column >= 0 && s.size_column <= 1024);
+  require(s.size_column == 0 || s.size_name[0] == '\0');
+  require(std::strlen(s.size_name) < column_name_size);
   require((s.x_name[0] == '\0') == (s.y_name[0] == '\0'));
+}
+
+void check_size_cell(const std::string &cell, LengthUnit unit, bool decimal_comma) {
+  std::int64_t nanometres = -1;
+  const SizeCell result =
+      read_size_cell(cell.data(), cell.size(), unit, decimal_comma, &nanometres);
+  if (result != SizeCell::ok) return;
+  require(nanometres > 0 && nanometres <= max_size_nanometres);
+  char text[24];
+  const char *const end = format_diameter(text, nanometres);
+  std::int64_t again = -1;
+  require(read_size_cell(text, static_cast<std::size_t>(end - text), LengthUnit::millimetre,
+                         false, &again) == SizeCell::ok &&
+          again == nanometres);
 }
 
 void check_point_line(const std::uint8_t *data, std::size_t size) {
@@ -164,6 +186,7 @@ void check_point_line(const std::uint8_t *data, std::size_t size) {
   reading.unit = (choice & 0x100) != 0 ? LengthUnit::mil : LengthUnit::millimetre;
   reading.coordinate_unit =
       (choice & 0x200) != 0 ? CoordinateUnit::nanometre : CoordinateUnit::plot_unit;
+  check_size_cell(line, reading.unit, (choice & 0x400) != 0);
   const PointFault strict_fault = read_point_as(line.c_str(), field, reading, &strict);
   if (strict_fault == PointFault::x_no_number || strict_fault == PointFault::y_no_number) return;
   if (reading.unit == LengthUnit::millimetre &&

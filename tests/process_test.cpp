@@ -56,7 +56,8 @@ TEST(Program, ConvertsTheShippedSample) {
 
 // The README's worked examples, with their command lines: a placement file
 // with comment lines and X, Y in columns 4 and 5; a CSV with a preamble and
-// quoted values with units; a list in mils.
+// quoted values with units; a list in mils; a table with a diameter for
+// each point.
 TEST(Program, ConvertsTheWorkedExamples) {
   const std::string folder = make_scratch_folder("worked-examples");
   const std::string examples = XY2GERBER_EXAMPLES;
@@ -69,6 +70,8 @@ TEST(Program, ConvertsTheWorkedExamples) {
       {{"--comments", "#", "--columns", "4,5"}, "placement.pos", "placement.gbr", "0.6"},
       {{"--skip", "4", "--strict", "--columns", "2,3"}, "testpoints.csv", "testpoints.gbr", "0.8"},
       {{"--units=mil"}, "drill-mils.xy", "drill-mils.gbr", "0.3"},
+      {{"--table", "--sizes", "Diameter"}, "holes-and-testpoints.csv", "holes-and-testpoints.gbr",
+       "0.6"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.list);

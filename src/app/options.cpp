@@ -151,6 +151,22 @@ bool apply_side(const char *value, RunSettings *settings) {
   return true;
 }
 
+// --sizes COLUMN: a field number, or a table column's name.
+bool apply_sizes(const char *value, RunSettings *settings) {
+  const std::size_t length = std::strlen(value);
+  settings->size_column = 0;
+  settings->size_name[0] = '\0';
+  if (is_field_number(value, length)) {
+    std::int64_t column;
+    if (!read_count(value, max_column, &column) || column < 1) return false;
+    settings->size_column = static_cast<std::int32_t>(column);
+    return true;
+  }
+  if (length == 0 || length >= column_name_size) return false;
+  std::memcpy(settings->size_name, value, length + 1);
+  return true;
+}
+
 bool apply_summary(const char *, RunSettings *settings) {
   settings->summary = true;
   return true;
@@ -181,6 +197,7 @@ constexpr Option options[] = {
     {"table", nullptr, apply_table},
     {"separator", "one of , ; tab blanks", apply_separator},
     {"side", "top or bottom", apply_side},
+    {"sizes", "a field number from 1 or, with --table, a column name", apply_sizes},
     {"summary", nullptr, apply_summary},
     {"quiet", nullptr, apply_quiet},
 };
@@ -191,6 +208,7 @@ bool check_table_options(const RunSettings &settings, std::FILE *errors) {
   const char *option = settings.x_name[0] != '\0'                   ? "--columns with names"
                        : settings.separator != TableSeparator::guess ? "--separator"
                        : settings.side != BoardSide::any             ? "--side"
+                       : settings.size_name[0] != '\0'               ? "--sizes with a name"
                                                                      : nullptr;
   if (option == nullptr) return true;
   report(errors, "%s needs --table: only a table's header names its columns", option);

@@ -38,8 +38,18 @@ struct RunSettings {
   bool summary = false;             // a line on what was read, after the run
   bool quiet = false;               // no warnings
   PlotFormat format = PlotFormat::legacy;
+  // --sizes: each point's diameter from a field number or a table's column
+  // name; 0 and "": one aperture for every point.
+  std::int32_t size_column = 0;
+  char size_name[column_name_size] = {};
   ParallelSettings parallel = usual_parallel_settings;
 };
+
+// True when options ask for more of a point than X and Y, which only the
+// list reader gives.
+constexpr bool reads_point_data(const RunSettings &settings) {
+  return settings.size_column != 0 || settings.size_name[0] != '\0';
+}
 
 // True when the fast roads and the workers may read the list's usual lines:
 // X and Y in fields 1 and 2, in millimetres, written in the default form.
@@ -48,7 +58,7 @@ struct RunSettings {
 constexpr bool fast_roads_read(const RunSettings &settings) {
   return settings.x_column == 1 && settings.y_column == 2 && settings.third_column == 3 &&
          settings.unit == LengthUnit::millimetre && settings.format == PlotFormat::legacy &&
-         !settings.table && !settings.summary;
+         !settings.table && !settings.summary && !reads_point_data(settings);
 }
 
 // True when the fast road of scaled coordinates may read the list's usual
@@ -57,7 +67,7 @@ constexpr bool fast_roads_read(const RunSettings &settings) {
 constexpr bool fast_scaled_road_reads(const RunSettings &settings) {
   return settings.x_column == 1 && settings.y_column == 2 && settings.third_column == 3 &&
          (settings.unit != LengthUnit::millimetre || settings.format == PlotFormat::current) &&
-         !settings.table && !settings.summary;
+         !settings.table && !settings.summary && !reads_point_data(settings);
 }
 
 inline constexpr RunSettings shipped_settings{-1, 0, 1, 2, 3};
@@ -67,5 +77,6 @@ constexpr bool reads_as_shipped(const RunSettings &settings) {
   return settings.x_column == 1 && settings.y_column == 2 && settings.third_column == 3 &&
          settings.skip_lines == 0 && settings.comment_characters[0] == '\0' &&
          !settings.numbers_required && settings.unit == LengthUnit::millimetre &&
-         settings.format == PlotFormat::legacy && !settings.table && !settings.summary;
+         settings.format == PlotFormat::legacy && !settings.table && !settings.summary &&
+         !reads_point_data(settings);
 }

@@ -5,6 +5,7 @@
 #include "fields/fields.h"
 #include "input/general_road.h"
 #include "input/number_text.h"
+#include "input/size_cells.h"
 #include "input/unit_words.h"
 
 namespace {
@@ -94,6 +95,41 @@ bool agree_on_unit(ListProgress *progress, LengthUnit unit, const char *source,
   return false;
 }
 
+// The size cell of the point read on `line`: its diameter into
+// progress->point_size, or the fault.
+bool read_point_size(const char *text, std::size_t length, bool decimal_comma,
+                     std::uint64_t line, ListProgress *progress) {
+  const LengthUnit unit = progress->unit_known ? progress->unit : LengthUnit::millimetre;
+  std::int64_t nanometres = 0;
+  const SizeCell cell = read_size_cell(text, length, unit, decimal_comma, &nanometres);
+  ListFaultKind kind = ListFaultKind::none;
+  switch (cell) {
+    case SizeCell::empty:
+      progress->point_size = 0;
+      return true;
+    case SizeCell::ok:
+      progress->point_size = nanometres;
+      return true;
+    case SizeCell::no_decimal:
+      kind = ListFaultKind::size_no_decimal;
+      break;
+    case SizeCell::not_positive:
+      kind = ListFaultKind::size_not_positive;
+      break;
+    case SizeCell::too_precise:
+      kind = ListFaultKind::size_too_precise;
+      break;
+    case SizeCell::too_large:
+      kind = ListFaultKind::size_too_large;
+      break;
+  }
+  set_fault(progress, kind, line);
+  if (progress->size_index >= 0 && progress->header_found)
+    std::memcpy(progress->fault.column, progress->size_column_name, column_name_size);
+  set_fault_text(progress, text, length);
+  return false;
+}
+
 // 1. A line of the default list.
 ListStep next_listed_point(InputStream *in, char *line, char *field, const ListReading &reading,
                            ListProgress *progress, PointRecord *record) {
@@ -170,9 +206,44 @@ ListStep next_listed_point(InputStream *in, char *line, char *field, const ListR
         progress->mismatched_unit = x_mismatch ? notes.x_unit : notes.y_unit;
       }
     }
+    if (reading.size_column > 0) {
+      const std::size_t length =
+          CopyLineField(line, reading.size_column, field, line_buffer_size);
+      if (!read_point_size(field, length < line_buffer_size ? length : 0, false, number,
+                           progress))
+        return ListStep::fault;
+    }
     note_extent(progress, *record);
     return ListStep::point;
   }
+}
+
+// The size column of a table, by name or number, from the header line
+// split in progress->row.
+bool find_size_column(const ListReading &reading, std::uint64_t number, ListProgress *progress) {
+  progress->size_index = -1;
+  if (reading.size_name != nullptr) {
+    progress->size_index = find_named_column(progress->row, reading.size_name);
+  } else if (reading.size_column > 0) {
+    progress->size_index = reading.size_column - 1;
+    if (progress->size_index >= progress->header.field_count) progress->size_index = -1;
+  } else {
+    return true;
+  }
+  if (progress->size_index < 0) {
+    set_fault(progress, ListFaultKind::size_column_missing, number);
+    if (reading.size_name != nullptr)
+      set_fault_text(progress, reading.size_name, std::strlen(reading.size_name));
+    progress->fault.expected = reading.size_column;
+    progress->fault.found = progress->header.field_count;
+    return false;
+  }
+  const FieldText &name = progress->row.fields[progress->size_index];
+  const std::size_t length =
+      name.length < column_name_size - 1 ? name.length : column_name_size - 1;
+  std::memcpy(progress->size_column_name, name.text, length);
+  progress->size_column_name[length] = '\0';
+  return true;
 }
 
 // 2. A table: the header first.
@@ -215,7 +286,7 @@ bool find_header(InputStream *in, char *line, const ListReading &reading,
       }
       if (header.has_unit && !agree_on_unit(progress, header.unit, "the header says ", number))
         return false;
-      return true;
+      return find_size_column(reading, number, progress);
     }
     ++progress->preamble_lines;
     LengthUnit unit;
@@ -350,6 +421,14 @@ ListStep next_table_point(InputStream *in, char *line, char *field, const ListRe
       field[cell.length] = '\0';
       record->third = read_number(field);
     }
+    if (progress->size_index >= 0) {
+      const FieldText empty{"", 0};
+      const FieldText &cell =
+          progress->size_index < row.count ? row.fields[progress->size_index] : empty;
+      if (!read_point_size(cell.text, cell.length, header.separator != TableSeparator::comma,
+                           number, progress))
+        return ListStep::fault;
+    }
     note_extent(progress, *record);
     return ListStep::point;
   }
@@ -381,6 +460,9 @@ void start_list_reading(ListProgress *progress, const ListReading &reading) {
   progress->header_line = 0;
   progress->unit_known = reading.unit_given;
   progress->unit = reading.unit;
+  progress->point_size = 0;
+  progress->size_index = -1;
+  progress->size_column_name[0] = '\0';
   set_fault(progress, ListFaultKind::none, 0);
 }
 

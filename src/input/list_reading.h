@@ -39,6 +39,10 @@ struct ListReading {
   const char *x_name;  // table columns by name; null: by number or known names
   const char *y_name;
   BoardSide side;
+  // --sizes: the column of each point's diameter, by field number from 1
+  // or (in a table) by the header's name; 0 and null: none.
+  std::int32_t size_column = 0;
+  const char *size_name = nullptr;
 };
 
 enum class ListFaultKind {
@@ -60,6 +64,13 @@ enum class ListFaultKind {
   unknown_side,      // text: the cell
   unit_conflict,     // text: what says which unit
   grouped_number,    // text: a number with both . and , or two commas
+  size_column_missing,  // --sizes names a column the header does not have
+  size_no_decimal,      // text: the size cell
+  size_not_positive,    // text: the size cell
+  size_too_precise,     // text: the size cell
+  size_too_large,       // text: the size cell
+  size_empty_no_ap,     // an empty size cell, and the argument's AP is no size
+  too_many_sizes,       // one distinct diameter more than the bound
 };
 
 // Where and why reading stopped. Texts are as found (up to a limit), for
@@ -99,6 +110,11 @@ struct ListProgress {
   bool unit_known;
   LengthUnit unit;  // the list's unit, given or found
   ListFault fault;
+  // With --sizes: the diameter of the point just read in nanometres, 0 for
+  // an empty cell (the argument's aperture); a table's size column.
+  std::int64_t point_size;
+  std::int32_t size_index;
+  char size_column_name[column_name_size];
   TableRow row;
 };
 

@@ -1,0 +1,207 @@
+// Per-point data: a diameter for each point (--sizes). Lists made here
+// and tables as other tools write them, converted through the command line
+// as the program does, and compared byte for byte with files checked by
+// hand.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/convert.h"
+#include "app/options.h"
+#include "test_support.h"
+
+namespace {
+
+struct PointRun {
+  int status;
+  std::string photoplot;
+  std::string errors;
+};
+
+// Parses `words` as the options, then converts `list` with aperture `ap`.
+PointRun convert_with(const std::vector<std::string> &words, const std::string &list,
+                 const std::string &ap = "0.3") {
+  const std::string folder =
+      make_scratch_folder(std::string("point-data-") +
+                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  const std::string from = folder + "/list.txt", to = folder + "/board.gbr";
+  write_file(from, list);
+  std::remove(to.c_str());
+  const std::string argument = "'" + from + "' '" + to + "' " + ap;
+  std::vector<const char *> argv{"xy2gerber"};
+  for (const std::string &word : words) argv.push_back(word.c_str());
+  argv.push_back(argument.c_str());
+  std::FILE *errors = std::tmpfile();
+  std::FILE *trace = std::tmpfile();
+  const Command command = parse_command_line(static_cast<int>(argv.size()), argv.data(), errors);
+  int status = 2;
+  if (command.kind == CommandKind::convert)
+    status = convert_point_list(command.argument, command.settings, trace, errors);
+  PointRun run{status, read_file(to), rewound_contents(errors)};
+  std::fclose(errors);
+  std::fclose(trace);
+  return run;
+}
+
+constexpr char legacy_head[] =
+    "G75* \r\n%MOMM*%\r\n%OFA0B0*%\r\n%FSLAX44Y44*%\r\n%IPPOS*%\r\n%LPD*%\r\n%LNCENTER*%\r\n";
+constexpr char current_head[] =
+    "G04 #@! TF.GenerationSoftware,xy2gerber,xy2gerber," XY2GERBER_TEST_VERSION
+    "*\r\nG04 #@! TF.FileFunction,Other,CENTER*\r\nG04 #@! TF.FilePolarity,Positive*\r\n"
+    "%FSLAX46Y46*%\r\n%MOMM*%\r\n%LPD*%\r\n";
+
+// The lines between the head and the end, each given without its CR LF.
+std::string body(const std::vector<std::string> &lines) {
+  std::string text;
+  for (const std::string &line : lines) text += line + "\r\n";
+  return text;
+}
+
+std::string legacy_file(const std::vector<std::string> &lines) {
+  return legacy_head + body(lines) + "%M02*%\r\n";
+}
+
+const std::string kicad_csv_with_sizes =
+    "Ref,Val,Package,PosX,PosY,Rot,Side,Drill\n"
+    "\"TP1\",\"TP\",\"TestPoint_Pad_D1.0mm\",104.14,-73.66,0,top,1.0\n"
+    "\"TP2\",\"TP\",\"TestPoint_Pad_D1.5mm\",101.6,-80.01,0,top,1.5\n"
+    "\"H1\",\"MountingHole\",\"MountingHole_3.2mm\",100,-70,0,top,\n"
+    "\"TP3\",\"TP\",\"TestPoint_Pad_D1.0mm\",110,-75,0,top,1.0\n";
+
+TEST(PointSizes, OneAperturePerDiameterInOrderOfFirstUse) {
+  std::string many_then_new;
+  std::vector<std::string> many_lines{"%ADD10C,0.5*%", "D10*"};
+  for (int i = 0; i < 300; ++i) {
+    many_then_new += std::to_string(i) + " 1 0.5\n";
+    many_lines.push_back("X" + std::to_string(i * 10000) + "Y10000D02*X" +
+                         std::to_string(i * 10000) + "Y10000D03*");
+  }
+  many_then_new += "1 300 0.6\n";
+  many_lines.insert(many_lines.end(),
+                    {"%ADD11C,0.6*%", "D11*", "X10000Y3000000D02*X10000Y3000000D03*"});
+  const struct {
+    const char *name;
+    std::vector<std::string> words;
+    std::string list;
+    std::string ap;
+    std::string expected;
+  } cases[] = {
+      {"millimetres, a diameter met again is selected again, not defined again",
+       {"--sizes", "3"},
+       "1 2 0.5\n3 4 0.8\n5 6 0.5\n5 6 0.5\n",
+       "0.3",
+       legacy_file({"%ADD10C,0.5*%", "D10*", "X10000Y20000D02*X10000Y20000D03*", "%ADD11C,0.8*%",
+                    "D11*", "X30000Y40000D02*X30000Y40000D03*", "D10*",
+                    "X50000Y60000D02*X50000Y60000D03*", "X50000Y60000D02*X50000Y60000D03*"})},
+      {"mils: exact millimetres, trailing zeros left out",
+       {"--units", "mil", "--sizes", "3"},
+       "100 -200 20\n100 0 39.37\n",
+       "0.3",
+       legacy_file({"%ADD10C,0.508*%", "D10*", "X25400Y-50800D02*X25400Y-50800D03*",
+                    "%ADD11C,0.999998*%", "D11*", "X25400Y0D02*X25400Y0D03*"})},
+      {"an empty cell takes AP, which is the same aperture as its diameter written otherwise",
+       {"--sizes", "3"},
+       "1 2\n3 4 0.300\n5 6 1\n7 8\n",
+       ".3",
+       legacy_file({"%ADD10C,0.3*%", "D10*", "X10000Y20000D02*X10000Y20000D03*",
+                    "X30000Y40000D02*X30000Y40000D03*", "%ADD11C,1*%", "D11*",
+                    "X50000Y60000D02*X50000Y60000D03*", "D10*",
+                    "X70000Y80000D02*X70000Y80000D03*"})},
+      {"a new diameter after many points", {"--sizes", "3"}, many_then_new, "0.3",
+       legacy_file(many_lines)},
+      {"a unit after the value is honoured", {"--sizes", "3"}, "1 2 20mil\n3 4 0.02in\n", "0.3",
+       legacy_file({"%ADD10C,0.508*%", "D10*", "X10000Y20000D02*X10000Y20000D03*",
+                    "X30000Y40000D02*X30000Y40000D03*"})},
+      {"the current form", {"--x2", "--sizes", "3"}, "1 2 0.5\n3 4 0.25\n", "0.3",
+       current_head + body({"%ADD10C,0.5*%", "D10*", "X1000000Y2000000D03*", "%ADD11C,0.25*%",
+                            "D11*", "X3000000Y4000000D03*", "M02*"})},
+      {"a KiCad CSV with a column of drill sizes, by name", {"--table", "--sizes", "Drill"},
+       kicad_csv_with_sizes, "3.2",
+       legacy_file({"%ADD10C,1*%", "D10*", "X1041400Y-736600D02*X1041400Y-736600D03*",
+                    "%ADD11C,1.5*%", "D11*", "X1016000Y-800100D02*X1016000Y-800100D03*",
+                    "%ADD12C,3.2*%", "D12*", "X1000000Y-700000D02*X1000000Y-700000D03*", "D10*",
+                    "X1100000Y-750000D02*X1100000Y-750000D03*"})},
+      {"a table's column by number, in the header's unit, with a decimal comma",
+       {"--table", "--sizes", "4"},
+       "Designator;X (mil);Y (mil);Pad\nTP1;1000;500;40\nTP2;0;0;62,5\n", "0.3",
+       legacy_file({"%ADD10C,1.016*%", "D10*", "X254000Y127000D02*X254000Y127000D03*",
+                    "%ADD11C,1.5875*%", "D11*", "X0Y0D02*X0Y0D03*"})},
+      {"an aligned table whose last cells are left out takes AP for them",
+       {"--table", "--sizes", "Size"},
+       "Name  X  Y  Size\nA  1  2  0.7\nB  3  4\n", "0.3",
+       legacy_file({"%ADD10C,0.7*%", "D10*", "X10000Y20000D02*X10000Y20000D03*", "%ADD11C,0.3*%",
+                    "D11*", "X30000Y40000D02*X30000Y40000D03*"})},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const PointRun run = convert_with(c.words, c.list, c.ap);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.photoplot, c.expected);
+    EXPECT_EQ(run.errors, "");
+  }
+}
+
+TEST(PointSizes, TenThousandDiametersFitAndOneMoreIsRefusedWithItsLine) {
+  std::string list;
+  for (int i = 1; i <= 10000; ++i) list += "0 0 0." + std::to_string(100000 + i) + "\n";
+  const PointRun fits = convert_with({"--sizes", "3"}, list);
+  EXPECT_EQ(fits.status, 0) << fits.errors;
+  EXPECT_NE(fits.photoplot.find("%ADD10009C,0.11*%\r\nD10009*\r\n"), std::string::npos);
+  const PointRun refused = convert_with({"--sizes", "3"}, list + "0 0 3\n0 0 0.100001\n");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.errors.find(", line 10001: more than 10000 different diameters"),
+            std::string::npos)
+      << refused.errors;
+  EXPECT_EQ(refused.photoplot, "");
+}
+
+TEST(PointSizes, CellsThatAreNoDiameterStopTheRunNamingTheLine) {
+  const struct {
+    const char *name;
+    std::vector<std::string> words;
+    std::string list;
+    std::string ap;
+    std::string message;
+  } cases[] = {
+      {"negative", {"--sizes", "3"}, "1 2 0.5\n3 4 -0.5\n", "0.3",
+       "line 2: the size field holds a diameter that is not above 0: \"-0.5\""},
+      {"zero", {"--sizes", "3"}, "1 2 0\n", "0.3",
+       "line 1: the size field holds a diameter that is not above 0: \"0\""},
+      {"text", {"--sizes", "3"}, "1 2 big\n", "0.3",
+       "line 1: the size field holds no diameter (a plain decimal number, such as 0.8, and a "
+       "unit): \"big\""},
+      {"an exponent is no plain decimal", {"--sizes", "3"}, "1 2 1e-1\n", "0.3",
+       "line 1: the size field holds no diameter"},
+      {"seven decimals of a millimetre", {"--sizes", "3"}, "1 2 0.1234567\n", "0.3",
+       "line 1: the size field holds a diameter that needs more than 6 decimals of a millimetre"},
+      {"a mil that is no whole nanometre", {"--units", "mil", "--sizes", "3"}, "1 2 0.00001\n",
+       "0.3", "needs more than 6 decimals of a millimetre"},
+      {"too large", {"--sizes", "3"}, "1 2 2147.483648\n", "0.3",
+       "line 1: the size field holds a diameter above 2147.483647 mm"},
+      {"an empty cell when AP has more than 6 decimals", {"--sizes", "3"}, "1 2\n", "0.1234567",
+       "line 1: the size field is empty, and the argument's AP is no diameter"},
+      {"a table names the column", {"--table", "--sizes", "Drill"},
+       "Ref,X,Y,Drill\nA,1,2,1\nB,3,4,1.2.3\n", "0.3",
+       "line 3: column \"Drill\" holds no diameter"},
+      {"a column the header lacks", {"--table", "--sizes", "Dia"}, "Ref,X,Y\nA,1,2\n", "0.3",
+       "--sizes names the column \"Dia\", which the header does not have"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const PointRun run = convert_with(c.words, c.list, c.ap);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << run.errors;
+    EXPECT_EQ(run.photoplot, "");
+  }
+}
+
+TEST(PointSizes, ColumnNamesNeedATable) {
+  const PointRun run = convert_with({"--sizes", "Drill"}, "1 2 3\n");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.errors.find("--sizes with a name needs --table"), std::string::npos);
+}
+
+}  // namespace
