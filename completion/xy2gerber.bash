@@ -6,8 +6,8 @@
 
 _xy2gerber() {
   local options='--columns --skip --comments --strict --units --x2 --table --separator --side
-    --sizes --summary --quiet --help --version'
-  local valued=' --columns --skip --comments --units --separator --side --sizes '
+    --sizes --offset --summary --quiet --help --version'
+  local valued=' --columns --skip --comments --units --separator --side --sizes --offset '
   local cur=${COMP_WORDS[COMP_CWORD]} word pending='' option='' ended='' arguments=0 i
   COMPREPLY=()
 

@@ -2,7 +2,8 @@
 // bytes.
 //  0: exact unit scaling against a reference that works on decimal text:
 //     digits, factor and power of ten written out, rounded by the digits
-//     after the point.
+//     after the point; the sum with a zero offset (--offset) rounds the
+//     same, and so does the sum of a whole number of units and the rest.
 //  1: the command line: words split at NUL bytes. A usage error is one
 //     line starting "xy2gerber: "; anything taken keeps the settings in
 //     their ranges.
@@ -30,6 +31,7 @@
 #include "output/aperture_table.h"
 #include "input/list_reading.h"
 #include "input/number_text.h"
+#include "input/offset_scaling.h"
 #include "input/point_reader.h"
 #include "input/size_cells.h"
 #include "input/unit_scaling.h"
@@ -107,6 +109,22 @@ void check_scaling(const std::uint8_t *data, std::size_t size) {
   const PlotUnitsResult result = scale_decimal(number, unit, target, &units);
   require((result == PlotUnitsResult::ok) == fits);
   if (fits) require(units == expected);
+  std::int32_t moved = 0;
+  const PlotUnitsResult moved_result =
+      scale_with_offset(number, unit, DecimalNumber{0, 0, (choice & 16) != 0}, unit, target, &moved);
+  require((moved_result == PlotUnitsResult::ok) == fits);
+  if (fits) require(moved == expected);
+  // Moving by a whole number of millimetres moves the result by as many
+  // millimetres of units, exactly.
+  const std::uint64_t whole_mm = (choice >> 5) % 8;
+  const std::int64_t per_mm = target == CoordinateUnit::nanometre ? 1000000 : 10000;
+  std::int32_t shifted = 0;
+  const PlotUnitsResult shifted_result =
+      scale_with_offset(number, unit, DecimalNumber{whole_mm, 0, false}, LengthUnit::millimetre,
+                        target, &shifted);
+  if (fits && expected + static_cast<std::int64_t>(whole_mm) * per_mm <= INT32_MAX)
+    require(shifted_result == PlotUnitsResult::ok &&
+            shifted == expected + static_cast<std::int64_t>(whole_mm) * per_mm);
 }
 
 void check_command_line(const std::uint8_t *data, std::size_t size) {
@@ -151,6 +169,11 @@ void check_command_line(const std::uint8_t *data, std::size_t size) {
   require(s.size_column >= 0 && s.size_column <= 1024);
   require(s.size_column == 0 || s.size_name[0] == '\0');
   require(std::strlen(s.size_name) < column_name_size);
+  // An offset is taken only within its bounds.
+  if (s.offset_given)
+    for (const DecimalNumber &offset : {s.offset_x, s.offset_y})
+      require(offset.exponent <= 0 && offset.exponent >= -max_offset_decimals &&
+              offset.digits < 10000000000000000u);
   require((s.x_name[0] == '\0') == (s.y_name[0] == '\0'));
 }
 

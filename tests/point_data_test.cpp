@@ -1,4 +1,5 @@
-// Per-point data: a diameter for each point (--sizes). Lists made here
+// Per-point data: a diameter for each point (--sizes), a new origin
+// (--offset). Lists made here
 // and tables as other tools write them, converted through the command line
 // as the program does, and compared byte for byte with files checked by
 // hand.
@@ -202,6 +203,92 @@ TEST(PointSizes, ColumnNamesNeedATable) {
   const PointRun run = convert_with({"--sizes", "Drill"}, "1 2 3\n");
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.errors.find("--sizes with a name needs --table"), std::string::npos);
+}
+
+// The flash lines of a file, without their CR LF.
+std::vector<std::string> flash_lines(const std::string &photoplot) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = photoplot.find("\r\n", start)) != std::string::npos;
+       start = end + 2) {
+    const std::string line = photoplot.substr(start, end - start);
+    if (line.find("D03*") != std::string::npos) lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(Offsets, TheExactSumIsRoundedOnceHalvesTowardPlusInfinity) {
+  const struct {
+    const char *name;
+    std::vector<std::string> words;
+    std::string list;
+    std::vector<std::string> flashes;
+  } cases[] = {
+      {"no move: the exact rule, not the default file's (0.00015 mm gives 1 there)",
+       {"--offset", "0,0"},
+       "0.00015 0.00035\n",
+       {"X2Y4D02*X2Y4D03*"}},
+      {"ties made by the sum go up, both signs",
+       {"--offset", "0.00001,-0.00001"},
+       "1.00004 -1.00004\n",
+       {"X10001Y-10000D02*X10001Y-10000D03*"}},
+      {"halves that the sum makes whole are no ties",
+       {"--offset", "0.00005,-0.00005"},
+       "0.00015 -0.00015\n",
+       {"X2Y-2D02*X2Y-2D03*"}},
+      {"digits beyond 18 decimals of a unit still decide a tie",
+       {"--offset", "0.00004,-0.00004"},
+       "0.00001000000000000000001 -0.00001000000000000000001\n",
+       {"X1Y-1D02*X1Y-1D03*"}},
+      {"just below a half stays below",
+       {"--offset", "0,0"},
+       "0.00004999999999999999999 -0.00004999999999999999999\n",
+       {"X0Y0D02*X0Y0D03*"}},
+      {"a new origin in mils", {"--units", "mil", "--offset", "-100,50.8"}, "100 0\n",
+       {"X0Y12903D02*X0Y12903D03*"}},
+      {"the current form: nanometres", {"--x2", "--offset", "-0.0000005,0.0000005"},
+       "0.000001 -0.000001\n", {"X1Y0D03*"}},
+      {"a table in inches, the offset in the table's unit",
+       {"--table", "--offset", "-1,0.5"},
+       "## Unit = inches, Angle = deg.\n# Ref Val Package PosX PosY Rot Side\n"
+       "C1 100n C_0603 1.0000 -0.5000 90.0 top\n",
+       {"X0Y0D02*X0Y0D03*"}},
+      {"a KiCad CSV moved to the board's corner",
+       {"--table", "--offset", "-100,80"},
+       "Ref,Val,Package,PosX,PosY,Rot,Side\n\"C1\",\"100n\",\"C_0603\",104.14,-73.66,90,top\n",
+       {"X41400Y63400D02*X41400Y63400D03*"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const PointRun run = convert_with(c.words, c.list);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(flash_lines(run.photoplot), c.flashes);
+  }
+}
+
+TEST(Offsets, WrongOffsetsAndCoordinatesMovedOutOfRangeAreRefused) {
+  const struct {
+    const char *name;
+    std::string offset;
+    std::string list;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"one number", "5", "1 2\n", 2, "option --offset takes DX,DY"},
+      {"three numbers", "1,2,3", "1 2\n", 2, "option --offset takes DX,DY"},
+      {"ten decimals", "0.0000000001,0", "1 2\n", 2, "option --offset takes DX,DY"},
+      {"eight whole digits", "10000000,0", "1 2\n", 2, "option --offset takes DX,DY"},
+      {"an exponent", "1e3,0", "1 2\n", 2, "option --offset takes DX,DY"},
+      {"moved beyond the range", "1,0", "1 2\n214748.3647 0\n", 1,
+       "line 2: the X coordinate is out of range"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const PointRun run = convert_with({"--offset", c.offset}, c.list);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+    EXPECT_EQ(run.photoplot, "");
+  }
 }
 
 }  // namespace

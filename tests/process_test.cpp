@@ -57,7 +57,7 @@ TEST(Program, ConvertsTheShippedSample) {
 // The README's worked examples, with their command lines: a placement file
 // with comment lines and X, Y in columns 4 and 5; a CSV with a preamble and
 // quoted values with units; a list in mils; a table with a diameter for
-// each point.
+// each point; a placement file moved to a new origin.
 TEST(Program, ConvertsTheWorkedExamples) {
   const std::string folder = make_scratch_folder("worked-examples");
   const std::string examples = XY2GERBER_EXAMPLES;
@@ -72,6 +72,7 @@ TEST(Program, ConvertsTheWorkedExamples) {
       {{"--units=mil"}, "drill-mils.xy", "drill-mils.gbr", "0.3"},
       {{"--table", "--sizes", "Diameter"}, "holes-and-testpoints.csv", "holes-and-testpoints.gbr",
        "0.6"},
+      {{"--table", "--offset", "-100,80"}, "placement.pos", "placement-moved.gbr", "0.6"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.list);

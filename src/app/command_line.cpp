@@ -40,6 +40,8 @@ constexpr char usage_text[] =
     "  --sizes COLUMN     a diameter for each point from field COLUMN (or, with\r\n"
     "                     --table, the column of that name), in the list's\r\n"
     "                     unit; one aperture per diameter, AP where it is empty\r\n"
+    "  --offset DX,DY     add DX and DY (in the list's unit) to every point,\r\n"
+    "                     exactly, before rounding (halves toward +infinity)\r\n"
     "  --summary          after the conversion, one line on standard error:\r\n"
     "                     points written, lines passed over, unit, extent\r\n"
     "  --quiet            no warnings (errors are always reported)\r\n"

@@ -166,6 +166,9 @@ ListReading list_reading_of(const RunSettings &settings) {
       .side = settings.side,
       .size_column = settings.size_column,
       .size_name = settings.size_name[0] != '\0' ? settings.size_name : nullptr,
+      .offset = settings.offset_given,
+      .offset_x = settings.offset_x,
+      .offset_y = settings.offset_y,
   };
 }
 

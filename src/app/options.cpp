@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/messages.h"
+#include "input/offset_scaling.h"
 
 namespace {
 
@@ -167,6 +168,40 @@ bool apply_sizes(const char *value, RunSettings *settings) {
   return true;
 }
 
+// One offset: an optional sign, digits with at most one point, at most
+// max_offset_whole_digits whole digits and max_offset_decimals decimals.
+bool read_offset(const char *text, const char *end, DecimalNumber *number) {
+  number->negative = text != end && *text == '-';
+  if (text != end && (*text == '-' || *text == '+')) ++text;
+  std::uint64_t digits = 0;
+  int whole = 0, decimals = 0;
+  bool point = false, any = false;
+  for (; text != end; ++text) {
+    if (*text == '.' && !point) {
+      point = true;
+      continue;
+    }
+    if (*text < '0' || *text > '9') return false;
+    any = true;
+    if (point && ++decimals > max_offset_decimals) return false;
+    if (!point && (whole != 0 || *text != '0') && ++whole > max_offset_whole_digits) return false;
+    digits = digits * 10 + static_cast<std::uint64_t>(*text - '0');
+  }
+  if (!any) return false;
+  number->digits = digits;
+  number->exponent = -decimals;
+  return true;
+}
+
+// --offset DX,DY
+bool apply_offset(const char *value, RunSettings *settings) {
+  const char *const comma = std::strchr(value, ',');
+  if (comma == nullptr) return false;
+  settings->offset_given = true;
+  return read_offset(value, comma, &settings->offset_x) &&
+         read_offset(comma + 1, comma + std::strlen(comma), &settings->offset_y);
+}
+
 bool apply_summary(const char *, RunSettings *settings) {
   settings->summary = true;
   return true;
@@ -198,6 +233,8 @@ constexpr Option options[] = {
     {"separator", "one of , ; tab blanks", apply_separator},
     {"side", "top or bottom", apply_side},
     {"sizes", "a field number from 1 or, with --table, a column name", apply_sizes},
+    {"offset", "DX,DY: two decimal numbers in the list's unit, such as -100,50.8",
+     apply_offset},
     {"summary", nullptr, apply_summary},
     {"quiet", nullptr, apply_quiet},
 };

@@ -42,13 +42,17 @@ struct RunSettings {
   // name; 0 and "": one aperture for every point.
   std::int32_t size_column = 0;
   char size_name[column_name_size] = {};
+  // --offset: added to every X and Y, in the list's unit, before rounding.
+  bool offset_given = false;
+  DecimalNumber offset_x = {0, 0, false};
+  DecimalNumber offset_y = {0, 0, false};
   ParallelSettings parallel = usual_parallel_settings;
 };
 
-// True when options ask for more of a point than X and Y, which only the
-// list reader gives.
+// True when options ask for more of a point than X and Y as written (a
+// diameter, a new origin), which only the list reader gives.
 constexpr bool reads_point_data(const RunSettings &settings) {
-  return settings.size_column != 0 || settings.size_name[0] != '\0';
+  return settings.size_column != 0 || settings.size_name[0] != '\0' || settings.offset_given;
 }
 
 // True when the fast roads and the workers may read the list's usual lines:

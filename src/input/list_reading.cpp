@@ -5,6 +5,7 @@
 #include "fields/fields.h"
 #include "input/general_road.h"
 #include "input/number_text.h"
+#include "input/offset_scaling.h"
 #include "input/size_cells.h"
 #include "input/unit_words.h"
 
@@ -130,6 +131,37 @@ bool read_point_size(const char *text, std::size_t length, bool decimal_comma,
   return false;
 }
 
+// A coordinate with the offset added, exactly; false with the fault set.
+bool offset_coordinate(const ScannedNumber &number, LengthUnit unit, const ListReading &reading,
+                       bool is_x, std::uint64_t line, ListProgress *progress,
+                       std::int32_t *units) {
+  if (number.kind != NumberKind::finite) {
+    set_fault(progress, is_x ? ListFaultKind::x_not_finite : ListFaultKind::y_not_finite, line);
+    return false;
+  }
+  const LengthUnit offset_unit = progress->unit_known ? progress->unit : reading.unit;
+  const PlotUnitsResult result =
+      scale_with_offset(number.decimal, unit, is_x ? reading.offset_x : reading.offset_y,
+                        offset_unit, reading.coordinate_unit, units);
+  if (result == PlotUnitsResult::ok) return true;
+  set_fault(progress, is_x ? ListFaultKind::x_out_of_range : ListFaultKind::y_out_of_range, line);
+  return false;
+}
+
+// A point of the default list moved by the offset: X and Y read again
+// from their fields, the offset added to their exact values.
+bool move_listed_point(const char *line, char *field, const ListReading &reading,
+                       std::uint64_t number, ListProgress *progress, PointRecord *record) {
+  CopyLineField(line, reading.x_column, field, line_buffer_size);
+  const ScannedNumber x = scan_number(field);
+  CopyLineField(line, reading.y_column, field, line_buffer_size);
+  const ScannedNumber y = scan_number(field);
+  record->x = coordinate_of_units(0);
+  record->y = coordinate_of_units(0);
+  return offset_coordinate(x, reading.unit, reading, true, number, progress, &record->x.units) &&
+         offset_coordinate(y, reading.unit, reading, false, number, progress, &record->y.units);
+}
+
 // 1. A line of the default list.
 ListStep next_listed_point(InputStream *in, char *line, char *field, const ListReading &reading,
                            ListProgress *progress, PointRecord *record) {
@@ -206,6 +238,8 @@ ListStep next_listed_point(InputStream *in, char *line, char *field, const ListR
         progress->mismatched_unit = x_mismatch ? notes.x_unit : notes.y_unit;
       }
     }
+    if (reading.offset && !move_listed_point(line, field, reading, number, progress, record))
+      return ListStep::fault;
     if (reading.size_column > 0) {
       const std::size_t length =
           CopyLineField(line, reading.size_column, field, line_buffer_size);
@@ -338,6 +372,9 @@ bool read_table_value(const FieldText &cell, const ListReading &reading, bool is
     }
     unit = suffix;
   }
+  if (reading.offset)
+    return offset_coordinate(value, unit, reading, is_x, number, progress, units) ||
+           fail(progress->fault.kind);
   const PlotUnitsResult result = scale_coordinate(value, unit, reading.coordinate_unit, units);
   if (result == PlotUnitsResult::ok) return true;
   if (result == PlotUnitsResult::out_of_range)

@@ -43,6 +43,11 @@ struct ListReading {
   // or (in a table) by the header's name; 0 and null: none.
   std::int32_t size_column = 0;
   const char *size_name = nullptr;
+  // --offset: added to X and Y in the list's unit, exactly, before they
+  // are rounded by the exact rule.
+  bool offset = false;
+  DecimalNumber offset_x = {0, 0, false};
+  DecimalNumber offset_y = {0, 0, false};
 };
 
 enum class ListFaultKind {
