@@ -169,6 +169,15 @@ void check_command_line(const std::uint8_t *data, std::size_t size) {
   require(s.size_column >= 0 && s.size_column <= 1024);
   require(s.size_column == 0 || s.size_name[0] == '\0');
   require(std::strlen(s.size_name) < column_name_size);
+  // A component layer is of one side of a table, in the current form, the
+  // bottom one with its copper layer; the bottom options need a side.
+  if (s.components)
+    require(s.table && s.side != BoardSide::any && s.format == PlotFormat::current &&
+            (s.side == BoardSide::top || (s.copper_layers >= 2 && s.copper_layers <= 99)) &&
+            s.size_column == 0 && s.size_name[0] == '\0');
+  else
+    require(s.copper_layers == 0);
+  if (s.bottom_given) require(s.side != BoardSide::any);
   // An offset is taken only within its bounds.
   if (s.offset_given)
     for (const DecimalNumber &offset : {s.offset_x, s.offset_y})

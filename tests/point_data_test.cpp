@@ -1,5 +1,6 @@
 // Per-point data: a diameter for each point (--sizes), a new origin
-// (--offset). Lists made here
+// (--offset), component layers (--components) and the conventions of
+// bottom-side parts. Lists made here
 // and tables as other tools write them, converted through the command line
 // as the program does, and compared byte for byte with files checked by
 // hand.
@@ -266,6 +267,19 @@ TEST(Offsets, TheExactSumIsRoundedOnceHalvesTowardPlusInfinity) {
   }
 }
 
+TEST(Offsets, LeaveTheArgumentsApertureAsItIsWritten) {
+  // Only the points move: AP is copied into the head as without an offset,
+  // an empty list included.
+  for (const std::string &list : {std::string("1 2\n"), std::string()}) {
+    const PointRun run = convert_with({"--offset", "1,1"}, list, "0.60");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.photoplot,
+              expected_photoplot("0.60", list.empty() ? std::vector<std::string>{}
+                                                      : std::vector<std::string>{
+                                                            "X20000Y30000D02*X20000Y30000D03*"}));
+  }
+}
+
 TEST(Offsets, WrongOffsetsAndCoordinatesMovedOutOfRangeAreRefused) {
   const struct {
     const char *name;
@@ -289,6 +303,157 @@ TEST(Offsets, WrongOffsetsAndCoordinatesMovedOutOfRangeAreRefused) {
     EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
     EXPECT_EQ(run.photoplot, "");
   }
+}
+
+// The lines of a component layer after its head, without CR LF.
+std::vector<std::string> component_body(const std::string &photoplot) {
+  std::vector<std::string> lines;
+  std::size_t start = photoplot.find("D10*\r\n");
+  if (start == std::string::npos) return lines;
+  start += 6;
+  for (std::size_t end; (end = photoplot.find("\r\n", start)) != std::string::npos;
+       start = end + 2)
+    lines.push_back(photoplot.substr(start, end - start));
+  return lines;
+}
+
+TEST(ComponentLayers, AttributeValuesAreEscapedTrimmedAndCleanedOfControlCharacters) {
+  const struct {
+    const char *name;
+    std::string value;  // a CSV field
+    std::string written;
+  } cases[] = {
+      {"backslash", "a\\b", "a\\u005Cb"},
+      {"percent", "1%", "1\\u0025"},
+      {"asterisk", "*x*", "\\u002Ax\\u002A"},
+      {"comma, quoted", "\"10k, 1%\"", "10k\\u002C 1\\u0025"},
+      {"every one together", "\"\\%*,\"", "\\u005C\\u0025\\u002A\\u002C"},
+      {"blanks at either end", "\"  47k  \"", "47k"},
+      {"a control character inside", "4\x01k\x7F" "7", "4k7"},
+      {"UTF-8 passes as it is", "10\xC2\xB5" "F", "10\xC2\xB5" "F"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const PointRun run = convert_with({"--table", "--components", "--side", "top"},
+                                      "Ref,Val,X,Y,Side\nR1," + c.value + ",1,2,top\n");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(component_body(run.photoplot),
+              (std::vector<std::string>{"G04 #@! TO.C,R1*", "G04 #@! TO.CVal," + c.written + "*",
+                                        "X1000000Y2000000D03*", "G04 #@! TD*", "M02*"}));
+  }
+}
+
+TEST(ComponentLayers, AttributesOfOnePartNeverCarryOverToTheNext) {
+  // The second part has no value and no rotation: nothing of the first
+  // may stand for it, so the attributes are cleared after every flash.
+  const PointRun run = convert_with({"--table", "--components", "--side", "top"},
+                                    "Designator,Comment,Footprint,Mid X,Mid Y,Rotation,Layer\n"
+                                    "C1,100n,C0603,1,2,-90,Top\nTP1,,,3,4,,Top\n");
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(component_body(run.photoplot),
+            (std::vector<std::string>{"G04 #@! TO.C,C1*", "G04 #@! TO.CRot,-90*",
+                                      "G04 #@! TO.CVal,100n*", "G04 #@! TO.CFtp,C0603*",
+                                      "X1000000Y2000000D03*", "G04 #@! TD*", "G04 #@! TO.C,TP1*",
+                                      "X3000000Y4000000D03*", "G04 #@! TD*", "M02*"}));
+}
+
+TEST(ComponentLayers, BottomPartsInEachConventionComeOutAsSeenFromTheTop) {
+  // One bottom part, seen from the top at (10, 20) and rotated 30 degrees
+  // counter-clockwise, as each convention writes it.
+  const struct {
+    const char *name;
+    std::vector<std::string> words;
+    std::string row;
+  } cases[] = {
+      {"as the layer gives it", {}, "U1,10,20,30,bottom"},
+      {"KiCad: 180 + angle", {"--bottom-rotation", "180-plus"}, "U1,10,20,210,bottom"},
+      {"JLC and Altium: 180 - angle", {"--bottom-rotation", "180-minus"}, "U1,10,20,150,bottom"},
+      {"X negated, as seen through the board", {"--bottom-x", "negated"}, "U1,-10,20,30,bottom"},
+      {"OrCAD: X negated and 180 - angle",
+       {"--bottom-x", "negated", "--bottom-rotation", "180-minus"},
+       "U1,-10,20,150,bottom"},
+      {"a rotation beyond a turn, with decimals", {"--bottom-rotation", "180-plus"},
+       "U1,10,20,-869.999999999,bottom"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> words{"--table", "--components", "--side", "bottom",
+                                   "--copper-layers", "6"};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    const PointRun run = convert_with(words, "Ref,X,Y,Rot,Side\n" + c.row + "\n");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_NE(run.photoplot.find("G04 #@! TF.FileFunction,Component,L6,Bot*\r\n"),
+              std::string::npos);
+    const std::string rotation =
+        std::string(c.name).find("decimals") != std::string::npos ? "30.000000001" : "30";
+    EXPECT_EQ(component_body(run.photoplot),
+              (std::vector<std::string>{"G04 #@! TO.C,U1*", "G04 #@! TO.CRot," + rotation + "*",
+                                        "X10000000Y20000000D03*", "G04 #@! TD*", "M02*"}));
+  }
+}
+
+TEST(ComponentLayers, RotationsAreNormalisedAboveMinus180UpTo180) {
+  const struct {
+    std::string cell;
+    std::string written;
+  } cases[] = {{"180", "180"},     {"-180", "180"},   {"540", "180"},  {"181", "-179"},
+               {"-0.5", "-0.5"},   {"359.999", "-0.001"}, {"+90", "90"}, {"720", "0"},
+               {"45,5", "45.5"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.cell);
+    const PointRun run = convert_with({"--table", "--components", "--side", "top"},
+                                      "Ref;X;Y;Angle;Side\nR1;1;2;" + c.cell + ";top\n");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_NE(run.photoplot.find("G04 #@! TO.CRot," + c.written + "*\r\n"), std::string::npos)
+        << run.photoplot;
+  }
+}
+
+TEST(ComponentLayers, WhatCannotMakeAComponentLayerIsRefused) {
+  const struct {
+    const char *name;
+    std::vector<std::string> words;
+    std::string list;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"a row without a designator", {"--side", "top"}, "Ref,X,Y,Side\nR1,1,2,top\n \t,3,4,top\n",
+       1, "line 3: the row has no designator"},
+      {"no designator column", {"--side", "top"}, "Name,X,Y,Side\nR1,1,2,top\n", 1,
+       "needs a column of designators"},
+      {"a rotation with an exponent", {"--side", "top"}, "Ref,X,Y,Rot,Side\nR1,1,2,9e1,top\n", 1,
+       "line 2: the rotation holds no plain decimal number of degrees (at most 9 decimals): \"9e1\""},
+      {"no side", {}, "Ref,X,Y\nR1,1,2\n", 2, "--components needs --side"},
+      {"the bottom without its layer", {"--side", "bottom"}, "Ref,X,Y,Side\nR1,1,2,bottom\n", 2,
+       "needs --copper-layers N"},
+      {"with --sizes", {"--side", "top", "--sizes", "4"}, "Ref,X,Y,Side\nR1,1,2,top\n", 2,
+       "--components and --sizes exclude each other"},
+      {"one copper layer", {"--side", "bottom", "--copper-layers", "1"}, "Ref,X,Y\n", 2,
+       "option --copper-layers takes the number of copper layers, 2 to 99"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> words{"--table", "--components"};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    const PointRun run = convert_with(words, c.list);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+    EXPECT_EQ(run.photoplot, "");
+  }
+  const PointRun without_table = convert_with({"--components", "--side", "top"}, "1 2\n");
+  EXPECT_EQ(without_table.status, 2);
+  const PointRun layers_alone = convert_with({"--copper-layers", "4"}, "1 2\n");
+  EXPECT_NE(layers_alone.errors.find("--copper-layers needs --components"), std::string::npos);
+  const PointRun bottom_alone = convert_with({"--bottom-x", "negated"}, "1 2\n");
+  EXPECT_NE(bottom_alone.errors.find("need --side"), std::string::npos) << bottom_alone.errors;
+}
+
+TEST(ComponentLayers, BottomXNegatedAlsoTurnsPlainPlotsRightWayRound) {
+  const PointRun run = convert_with({"--table", "--side", "bottom", "--bottom-x", "negated"},
+                                    "REFDES,SYM_X,SYM_Y,SYM_MIRROR\nU1,-10,20,YES\nU2,5,5,NO\n");
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.photoplot, legacy_file({"%ADD10C,0.3*%", "D10*",
+                                        "X100000Y200000D02*X100000Y200000D03*"}));
 }
 
 }  // namespace

@@ -54,6 +54,12 @@ constexpr char usage_text[] =
     "  --columns NAME,NAME  X and Y by the header's names instead\r\n"
     "  --separator S      , ; tab or blanks (default: what the header uses)\r\n"
     "  --side top|bottom  only the rows of that side (Side, Layer, TB column)\r\n"
+    "  --components       write a component layer of that side: every part's\r\n"
+    "                     position with its designator, rotation, value and\r\n"
+    "                     footprint as attributes (current form, needs --side)\r\n"
+    "  --copper-layers N  the board's copper layers, for a bottom component layer\r\n"
+    "  --bottom-x as-is|negated  how the file gives bottom parts' X\r\n"
+    "  --bottom-rotation as-is|180-plus|180-minus  and their rotation\r\n"
     "\r\n"
     "Exit status: 0 done, 1 conversion failed, 2 wrong command line.\r\n";
 

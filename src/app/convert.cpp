@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "app/component_points.h"
 #include "app/file_access.h"
 #include "app/list_messages.h"
 #include "app/messages.h"
@@ -169,6 +170,9 @@ ListReading list_reading_of(const RunSettings &settings) {
       .offset = settings.offset_given,
       .offset_x = settings.offset_x,
       .offset_y = settings.offset_y,
+      .components = settings.components,
+      .bottom_x = settings.bottom_x,
+      .bottom_rotation = settings.bottom_rotation,
   };
 }
 
@@ -215,8 +219,14 @@ int finish_points(Workspace *work, PlotFormat format, std::FILE *errors) {
 
 // The lines before the first flash, in the file's form. With a diameter
 // for each point, each aperture comes before its first flash instead.
-void write_head(Workspace *work, PlotFormat format, bool sized) {
+void write_head(Workspace *work, const RunSettings &settings, bool sized) {
   OutputStream *out = &work->output;
+  const PlotFormat format = settings.format;
+  if (settings.components) {
+    const bool bottom = settings.side == BoardSide::bottom;
+    write_component_header(out, XY2GERBER_VERSION, bottom, bottom ? settings.copper_layers : 1);
+    return;
+  }
   if (format == PlotFormat::current) {
     write_current_header(out, XY2GERBER_VERSION, layer_name);
   } else {
@@ -236,8 +246,8 @@ void write_head(Workspace *work, PlotFormat format, bool sized) {
 int write_photoplot(Workspace *work, const RunSettings &settings, std::FILE *errors) {
   OutputStream *out = &work->output;
   InputStream *in = &work->input;
-  const bool sized = reads_point_data(settings);
-  write_head(work, settings.format, sized);
+  const bool sized = sizes_given(settings);
+  write_head(work, settings, sized);
   const std::int64_t argument_size = sized ? size_of_argument(work->request.ap) : 0;
   if (sized) start_aperture_table(&work->apertures);
   const ListReading reading = list_reading_of(settings);
@@ -272,7 +282,10 @@ int write_photoplot(Workspace *work, const RunSettings &settings, std::FILE *err
     if (sized && !select_point_aperture(out, &work->apertures, &work->progress, argument_size,
                                         in->line_number))
       return report_list_fault(work, settings, errors);
-    write_point(work, record, settings.format, tracing);
+    if (settings.components)
+      write_component_point(out, work->progress, record);
+    else
+      write_point(work, record, settings.format, tracing);
     if (out->error != 0) break;
   }
   finish_parallel_conversion(&work->usual_lines);

@@ -192,6 +192,19 @@ void describe_list_fault(const ListFault &fault, const ListProgress &progress,
       append(text, size, "more than %d different diameters; one aperture each is the most a "
              "file of this program holds", static_cast<int>(max_sized_apertures));
       break;
+    case ListFaultKind::no_designator_column:
+      append(text, size,
+             "--components needs a column of designators (Ref, Designator, RefDes, Reference), "
+             "and the header has none");
+      break;
+    case ListFaultKind::no_designator:
+      append(text, size, "the row has no designator; every part of a component layer needs one");
+      break;
+    case ListFaultKind::rotation_no_decimal:
+      append(text, size,
+             "the rotation holds no plain decimal number of degrees (at most 9 decimals)");
+      append_found(text, size, fault);
+      break;
     case ListFaultKind::none:
       append(text, size, "no fault");
       break;

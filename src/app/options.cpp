@@ -202,6 +202,45 @@ bool apply_offset(const char *value, RunSettings *settings) {
          read_offset(comma + 1, comma + std::strlen(comma), &settings->offset_y);
 }
 
+bool apply_components(const char *, RunSettings *settings) {
+  settings->components = true;
+  settings->format = PlotFormat::current;
+  return true;
+}
+
+bool apply_copper_layers(const char *value, RunSettings *settings) {
+  std::int64_t layers;
+  if (!read_count(value, 99, &layers) || layers < 2) return false;
+  settings->copper_layers = static_cast<std::int32_t>(layers);
+  return true;
+}
+
+bool apply_bottom_x(const char *value, RunSettings *settings) {
+  settings->bottom_given = true;
+  if (std::strcmp(value, "as-is") == 0) {
+    settings->bottom_x = BottomX::as_is;
+  } else if (std::strcmp(value, "negated") == 0) {
+    settings->bottom_x = BottomX::negated;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool apply_bottom_rotation(const char *value, RunSettings *settings) {
+  settings->bottom_given = true;
+  if (std::strcmp(value, "as-is") == 0) {
+    settings->bottom_rotation = BottomRotation::as_is;
+  } else if (std::strcmp(value, "180-plus") == 0) {
+    settings->bottom_rotation = BottomRotation::plus_180;
+  } else if (std::strcmp(value, "180-minus") == 0) {
+    settings->bottom_rotation = BottomRotation::minus_180;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 bool apply_summary(const char *, RunSettings *settings) {
   settings->summary = true;
   return true;
@@ -235,6 +274,10 @@ constexpr Option options[] = {
     {"sizes", "a field number from 1 or, with --table, a column name", apply_sizes},
     {"offset", "DX,DY: two decimal numbers in the list's unit, such as -100,50.8",
      apply_offset},
+    {"components", nullptr, apply_components},
+    {"copper-layers", "the number of copper layers, 2 to 99", apply_copper_layers},
+    {"bottom-x", "as-is or negated", apply_bottom_x},
+    {"bottom-rotation", "as-is, 180-plus or 180-minus", apply_bottom_rotation},
     {"summary", nullptr, apply_summary},
     {"quiet", nullptr, apply_quiet},
 };
@@ -249,6 +292,30 @@ bool check_table_options(const RunSettings &settings, std::FILE *errors) {
                                                                      : nullptr;
   if (option == nullptr) return true;
   report(errors, "%s needs --table: only a table's header names its columns", option);
+  return false;
+}
+
+// What a component layer needs, and what it excludes.
+bool check_component_options(const RunSettings &settings, std::FILE *errors) {
+  const char *problem = nullptr;
+  if (settings.components) {
+    if (!settings.table)
+      problem = "--components needs --table: the parts' cells are found by the header's names";
+    else if (settings.side == BoardSide::any)
+      problem = "--components needs --side top or --side bottom: a component layer is of one side";
+    else if (settings.side == BoardSide::bottom && settings.copper_layers == 0)
+      problem = "--components --side bottom needs --copper-layers N: the bottom layer's number";
+    else if (settings.size_column != 0 || settings.size_name[0] != '\0')
+      problem = "--components and --sizes exclude each other: every part is flashed with the "
+                "component aperture of 0.3 mm";
+  } else if (settings.copper_layers != 0) {
+    problem = "--copper-layers needs --components";
+  }
+  if (problem == nullptr && settings.bottom_given && settings.side == BoardSide::any)
+    problem = "--bottom-x and --bottom-rotation need --side: they say how the bottom side's rows "
+              "are given";
+  if (problem == nullptr) return true;
+  report(errors, "%s", problem);
   return false;
 }
 
@@ -315,7 +382,9 @@ Command parse_command_line(int argc, const char *const *argv, std::FILE *errors)
       return usage_error(command);
     }
   }
-  if (!check_table_options(command.settings, errors)) return usage_error(command);
+  if (!check_table_options(command.settings, errors) ||
+      !check_component_options(command.settings, errors))
+    return usage_error(command);
   if (arguments != 1) {
     report(errors, "expected one argument \"FROM TO AP\", got %d (see xy2gerber --help)",
            arguments);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "input/component_cells.h"
 #include "input/table_layout.h"
 #include "input/unit_scaling.h"
 #include "pipeline/parallel_settings.h"
@@ -46,13 +47,27 @@ struct RunSettings {
   bool offset_given = false;
   DecimalNumber offset_x = {0, 0, false};
   DecimalNumber offset_y = {0, 0, false};
+  // --components: a component layer of the side --side names, the bottom
+  // one on copper layer --copper-layers; bottom parts as the file gives
+  // them (--bottom-x, --bottom-rotation).
+  bool components = false;
+  std::int32_t copper_layers = 0;
+  BottomX bottom_x = BottomX::as_is;
+  BottomRotation bottom_rotation = BottomRotation::as_is;
+  bool bottom_given = false;  // either of the two bottom options
   ParallelSettings parallel = usual_parallel_settings;
 };
 
 // True when options ask for more of a point than X and Y as written (a
 // diameter, a new origin), which only the list reader gives.
 constexpr bool reads_point_data(const RunSettings &settings) {
-  return settings.size_column != 0 || settings.size_name[0] != '\0' || settings.offset_given;
+  return settings.size_column != 0 || settings.size_name[0] != '\0' || settings.offset_given ||
+         settings.components || settings.bottom_given;
+}
+
+// True when each point has a diameter of its own (--sizes).
+constexpr bool sizes_given(const RunSettings &settings) {
+  return settings.size_column != 0 || settings.size_name[0] != '\0';
 }
 
 // True when the fast roads and the workers may read the list's usual lines:

@@ -320,7 +320,15 @@ bool find_header(InputStream *in, char *line, const ListReading &reading,
       }
       if (header.has_unit && !agree_on_unit(progress, header.unit, "the header says ", number))
         return false;
-      return find_size_column(reading, number, progress);
+      if (!find_size_column(reading, number, progress)) return false;
+      if (reading.components) {
+        progress->component_columns = find_component_columns(progress->row);
+        if (progress->component_columns.designator < 0) {
+          set_fault(progress, ListFaultKind::no_designator_column, number);
+          return false;
+        }
+      }
+      return true;
     }
     ++progress->preamble_lines;
     LengthUnit unit;
@@ -335,7 +343,7 @@ bool find_header(InputStream *in, char *line, const ListReading &reading,
 // read. False with the fault set when it is none of this.
 bool read_table_value(const FieldText &cell, const ListReading &reading, bool is_x,
                       std::uint64_t number, char *field, ListProgress *progress,
-                      std::int32_t *units) {
+                      std::int32_t *units, bool negate = false) {
   const TableHeader &header = progress->header;
   std::size_t commas = 0, points = 0;
   for (std::size_t i = 0; i < cell.length; ++i) {
@@ -354,7 +362,12 @@ bool read_table_value(const FieldText &cell, const ListReading &reading, bool is
   field[cell.length] = '\0';
   if (commas == 1) *std::strchr(field, ',') = '.';
   const char *end = field;
-  const ScannedNumber value = scan_number_at(field, &end);
+  ScannedNumber value = scan_number_at(field, &end);
+  // A bottom part's X given negated, as seen through the board.
+  if (negate) {
+    value.negative = !value.negative;
+    value.decimal.negative = !value.decimal.negative;
+  }
   if (!starts_with_number(field)) return fail(is_x ? ListFaultKind::x_no_number : ListFaultKind::y_no_number);
   LengthUnit unit = progress->unit_known ? progress->unit : LengthUnit::millimetre;
   LengthUnit suffix = unit;
@@ -386,6 +399,38 @@ bool is_table_comment(const char *line, const char *characters) {
   const char *p = line;
   while (is_blank(*p)) ++p;
   return *p == '#' || (*p != '\0' && characters != nullptr && std::strchr(characters, *p));
+}
+
+// The cells of a part for the component layer; false with the fault set.
+bool read_component(const TableRow &row, bool decimal_comma, bool bottom,
+                    const ListReading &reading, std::uint64_t number, ListProgress *progress) {
+  const ComponentColumns &columns = progress->component_columns;
+  ComponentCells &part = progress->component;
+  const auto cell = [&row](std::int32_t index) {
+    return index >= 0 && index < row.count ? row.fields[index] : FieldText{"", 0};
+  };
+  part.designator = cell(columns.designator);
+  part.value = cell(columns.value);
+  part.footprint = cell(columns.footprint);
+  part.package = cell(columns.package);
+  bool named = false;
+  for (std::size_t i = 0; i < part.designator.length && !named; ++i)
+    named = !is_blank(part.designator.text[i]) &&
+            static_cast<unsigned char>(part.designator.text[i]) >= 0x20;
+  if (!named) {
+    set_fault(progress, ListFaultKind::no_designator, number);
+    return false;
+  }
+  const FieldText rotation = cell(columns.rotation);
+  const RotationCell read = read_rotation_cell(rotation, decimal_comma, bottom,
+                                               reading.bottom_rotation, &part.rotation);
+  part.has_rotation = read == RotationCell::ok;
+  if (read == RotationCell::no_decimal) {
+    set_fault(progress, ListFaultKind::rotation_no_decimal, number);
+    set_fault_text(progress, rotation.text, rotation.length);
+    return false;
+  }
+  return true;
 }
 
 // 3. A table's rows.
@@ -447,8 +492,9 @@ ListStep next_table_point(InputStream *in, char *line, char *field, const ListRe
     record->x = coordinate_of_units(0);
     record->y = coordinate_of_units(0);
     record->third = 0.0;
+    const bool bottom = reading.side == BoardSide::bottom;
     if (!read_table_value(row.fields[header.x_index], reading, true, number, field, progress,
-                          &record->x.units) ||
+                          &record->x.units, bottom && reading.bottom_x == BottomX::negated) ||
         !read_table_value(row.fields[header.y_index], reading, false, number, field, progress,
                           &record->y.units))
       return ListStep::fault;
@@ -466,6 +512,9 @@ ListStep next_table_point(InputStream *in, char *line, char *field, const ListRe
                            number, progress))
         return ListStep::fault;
     }
+    if (reading.components && !read_component(row, header.separator != TableSeparator::comma,
+                                              bottom, reading, number, progress))
+      return ListStep::fault;
     note_extent(progress, *record);
     return ListStep::point;
   }

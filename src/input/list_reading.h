@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "input/component_cells.h"
 #include "input/list_bytes.h"
 #include "input/point_record.h"
 #include "input/table_layout.h"
@@ -48,6 +49,11 @@ struct ListReading {
   bool offset = false;
   DecimalNumber offset_x = {0, 0, false};
   DecimalNumber offset_y = {0, 0, false};
+  // --components: the cells of each part are read (a table only), and
+  // bottom-side parts are turned into the layer's conventions.
+  bool components = false;
+  BottomX bottom_x = BottomX::as_is;
+  BottomRotation bottom_rotation = BottomRotation::as_is;
 };
 
 enum class ListFaultKind {
@@ -76,6 +82,9 @@ enum class ListFaultKind {
   size_too_large,       // text: the size cell
   size_empty_no_ap,     // an empty size cell, and the argument's AP is no size
   too_many_sizes,       // one distinct diameter more than the bound
+  no_designator_column,  // --components, and the header names no designator column
+  no_designator,         // --components, and the row's designator cell is empty
+  rotation_no_decimal,   // text: the rotation cell
 };
 
 // Where and why reading stopped. Texts are as found (up to a limit), for
@@ -120,6 +129,10 @@ struct ListProgress {
   std::int64_t point_size;
   std::int32_t size_index;
   char size_column_name[column_name_size];
+  // With --components: the table's columns, and the cells of the part
+  // just read.
+  ComponentColumns component_columns;
+  ComponentCells component;
   TableRow row;
 };
 
