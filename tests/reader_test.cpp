@@ -327,15 +327,20 @@ ReaderView read_with_gerber_parser(const std::string &node, const std::string &p
 // Reads the node lines of read_with_tracespace.js for a file in the current
 // form: its header nodes, then one flash a point (its digits are the
 // nanometres written), then exactly one end of file; nothing unimplemented.
-ReaderView read_with_tracespace(const std::string &node, const std::string &photoplot) {
+// A component layer (`attribute_comments`) has attribute comments
+// anywhere; they are passed over.
+ReaderView read_with_tracespace(const std::string &node, const std::string &photoplot,
+                                bool attribute_comments = false) {
   ReaderView view;
   const ProgramRun run = run_program(node, {readers_folder + "/read_with_tracespace.js", photoplot});
   if (run.exit_status != 0 || !run.errors.empty())
     view.faults.push_back("@tracespace/parser's run ended with status " +
                           std::to_string(run.exit_status) + ": " + run.errors);
-  const std::vector<std::string> expected_head = {
-      "comment", "comment", "comment", "format 4 6 leading absolute", "units mm",
-      "loadPolarity"};
+  const std::vector<std::string> expected_head =
+      attribute_comments
+          ? std::vector<std::string>{"format 4 6 leading absolute", "units mm", "loadPolarity"}
+          : std::vector<std::string>{"comment", "comment", "comment",
+                                     "format 4 6 leading absolute", "units mm", "loadPolarity"};
   std::vector<std::string> head;
   int ends = 0;
   ApertureState apertures;
@@ -343,6 +348,7 @@ ReaderView read_with_tracespace(const std::string &node, const std::string &phot
     std::istringstream words(line);
     std::string kind;
     words >> kind;
+    if (kind == "comment" && attribute_comments) continue;
     if (kind == "flash") {
       std::string x, y;
       words >> x >> y;
@@ -487,8 +493,10 @@ void convert_and_read_back(const std::string &name, const std::string &list,
   }
   if (form == Form::current) {
     SCOPED_TRACE("@tracespace/parser");
-    expect_points(read_with_tracespace(readers.node, to), points, form, aperture_mm, 1e-12,
-                  1e-12, INT64_MAX, sizes_mm);
+    const bool component_layer =
+        std::find(options.begin(), options.end(), "--components") != options.end();
+    expect_points(read_with_tracespace(readers.node, to, component_layer), points, form,
+                  aperture_mm, 1e-12, 1e-12, INT64_MAX, sizes_mm);
   }
 }
 
@@ -599,6 +607,38 @@ TEST(GerberReaders, SeeADiameterForEachPoint) {
     SCOPED_TRACE(form == Form::current ? "current form" : "default form");
     convert_and_read_back(form == Form::current ? "sizes-x2" : "sizes", list, points, "0.3",
                           form, {"--sizes", "3"}, sizes);
+  }
+}
+
+// Component layers (--components) of both sides from three exporters'
+// placement files: every part flashed once at its place with the 0.3 mm
+// component aperture, and not a word from any reader about the attribute
+// comments. (A component layer's aperture is always 0.3 mm; the argument's
+// AP is not used.)
+TEST(GerberReaders, SeeComponentLayersOfBothSides) {
+  const std::string examples = XY2GERBER_EXAMPLES;
+  const struct {
+    const char *name;
+    const char *list;
+    std::vector<std::string> options;
+    std::vector<PlotPoint> points;  // nanometres
+  } cases[] = {
+      {"components-kicad-top", "placement-kicad.csv",
+       {"--table", "--components", "--side", "top"},
+       {{104140000, -73660000}, {101600000, -80010000}}},
+      {"components-altium-bottom", "pick-place-altium.txt",
+       {"--table", "--components", "--side", "bottom", "--copper-layers", "4",
+        "--bottom-rotation", "180-minus"},
+       {{30480000, 15240000}, {-6350000, 3187700}}},
+      {"components-jlc-bottom-negated", "cpl-jlc.csv",
+       {"--table", "--components", "--side", "bottom", "--copper-layers", "2", "--bottom-x",
+        "negated"},
+       {{-30480000, 15240000}, {-44450000, 8890000}}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    convert_and_read_back(c.name, read_file(examples + "/" + c.list), c.points, "0.3",
+                          Form::current, c.options);
   }
 }
 
