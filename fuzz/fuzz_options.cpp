@@ -17,7 +17,9 @@
 //     and empty lines, a preamble, CR LF, UTF-16) and read with --table:
 //     exactly the rows of the side asked for, with the values written.
 //  4: any bytes read with --table: the reading ends, faults name a line
-//     that was read, and points lie within the extent it reports.
+//     that was read, and points lie within the extent it reports; with
+//     --components every part has a designator and a rotation in
+//     (-180, 180], with --sizes every diameter is in range.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -247,8 +249,18 @@ TableReading read_table(const std::string &bytes, const ListReading &reading) {
   if (look_at_list_start(&in)) {
     PointRecord record{};
     while ((result.last = next_list_point(&in, line, field, reading, &progress, &record)) ==
-           ListStep::point)
+           ListStep::point) {
       result.points.push_back(record);
+      if (reading.components) {
+        const ComponentCells &part = progress.component;
+        require(part.designator.length > 0);
+        if (part.has_rotation)
+          require(part.rotation > -180 * nanodegrees_per_degree &&
+                  part.rotation <= 180 * nanodegrees_per_degree);
+      }
+      if (reading.size_column > 0)
+        require(progress.point_size >= 0 && progress.point_size <= max_size_nanometres);
+    }
   }
   std::fclose(file);
   return result;
@@ -340,7 +352,11 @@ void check_any_table(const std::uint8_t *data, std::size_t size) {
   const TableSeparator separator = static_cast<TableSeparator>(choice % 5);
   const BoardSide side = static_cast<BoardSide>((choice >> 3) % 3);
   const std::string bytes(reinterpret_cast<const char *>(data), size);
-  const TableReading result = read_table(bytes, table_reading(separator, side));
+  ListReading reading = table_reading(separator, side);
+  reading.components = (choice & 0x20) != 0;
+  reading.bottom_rotation = static_cast<BottomRotation>((choice >> 6) % 3);
+  if ((choice & 0x80) != 0 && !reading.components) reading.size_column = 3;
+  const TableReading result = read_table(bytes, reading);
   const ListProgress &progress = *result.progress;
   const std::uint64_t lines = static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.end(), '\n')) +
                               static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.end(), '\r')) + 1;
