@@ -330,7 +330,11 @@ TEST(ComponentLayers, AttributeValuesAreEscapedTrimmedAndCleanedOfControlCharact
       {"every one together", "\"\\%*,\"", "\\u005C\\u0025\\u002A\\u002C"},
       {"blanks at either end", "\"  47k  \"", "47k"},
       {"a control character inside", "4\x01k\x7F" "7", "4k7"},
-      {"UTF-8 passes as it is", "10\xC2\xB5" "F", "10\xC2\xB5" "F"},
+      {"UTF-8 passes as it is", "10\xC2\xB5" "F \xE2\x82\xAC", "10\xC2\xB5" "F \xE2\x82\xAC"},
+      {"a Latin-1 byte is escaped", "10\xB5" "F", "10\\u00B5F"},
+      {"a cut UTF-8 sequence: its lead as Latin-1, the rest a C1 control", "x\xE2\x82" "y",
+       "x\\u00E2y"},
+      {"a surrogate is no UTF-8: each byte read as Latin-1", "\xED\xA0\x80", "\\u00ED\\u00A0"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);

@@ -32,6 +32,31 @@ void write_object_attribute(OutputStream *out, const char *name, const Attribute
   commit_output(out, p + 3);
 }
 
+// The length of the well-formed UTF-8 sequence at [p, end), 0 when none
+// starts there (a stray continuation byte, an overlong form, a surrogate,
+// beyond U+10FFFF, or cut short).
+std::size_t utf8_length(const unsigned char *p, const unsigned char *end) {
+  std::size_t length;
+  unsigned char low = 0x80, high = 0xBF;  // the second byte's range
+  if (*p >= 0xC2 && *p <= 0xDF) {
+    length = 2;
+  } else if (*p >= 0xE0 && *p <= 0xEF) {
+    length = 3;
+    if (*p == 0xE0) low = 0xA0;
+    if (*p == 0xED) high = 0x9F;
+  } else if (*p >= 0xF0 && *p <= 0xF4) {
+    length = 4;
+    if (*p == 0xF0) low = 0x90;
+    if (*p == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (static_cast<std::size_t>(end - p) < length || p[1] < low || p[1] > high) return 0;
+  for (std::size_t i = 2; i < length; ++i)
+    if (p[i] < 0x80 || p[i] > 0xBF) return 0;
+  return length;
+}
+
 }  // namespace
 
 char *escape_attribute(char *out, const char *text, std::size_t length) {
@@ -42,6 +67,25 @@ char *escape_attribute(char *out, const char *text, std::size_t length) {
   for (const char *p = start; p != end; ++p) {
     const auto c = static_cast<unsigned char>(*p);
     if (c < 0x20 || c == 0x7F) continue;
+    if (c >= 0x80) {
+      // Attribute values are UTF-8. A byte that starts no UTF-8 sequence
+      // comes from an export in a single-byte code page, and is read as
+      // Latin-1: written as its escape, C1 control characters left out.
+      const std::size_t sequence = utf8_length(reinterpret_cast<const unsigned char *>(p),
+                                             reinterpret_cast<const unsigned char *>(end));
+      if (sequence != 0) {
+        std::memcpy(out, p, sequence);
+        out += sequence;
+        p += sequence - 1;
+      } else if (c >= 0xA0) {
+        static constexpr char hex[] = "0123456789ABCDEF";
+        std::memcpy(out, "\\u00", 4);
+        out[4] = hex[c >> 4];
+        out[5] = hex[c & 15];
+        out += 6;
+      }
+      continue;
+    }
     const char *escaped = c == '\\'  ? "\\u005C"
                           : c == '%' ? "\\u0025"
                           : c == '*' ? "\\u002A"

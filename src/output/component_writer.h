@@ -43,8 +43,10 @@ void write_component(OutputStream *out, const ComponentAttributes &part, std::in
 
 // Appends `text` as an attribute field: blanks at either end left out,
 // control characters left out, and the characters that end a field or a
-// command (\ % * ,) written as \u005C \u0025 \u002A \u002C. Returns the
-// end; `out` has room for 6 * length bytes.
+// command (\ % * ,) written as \u005C \u0025 \u002A \u002C. UTF-8 is
+// copied; other bytes are read as Latin-1 and escaped (0xB5 as \u00B5), C1
+// control characters left out. Returns the end; `out` has room for
+// 6 * length bytes.
 char *escape_attribute(char *out, const char *text, std::size_t length);
 
 // A rotation as a plain decimal: degrees without trailing zeros ("90",
