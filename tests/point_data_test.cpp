@@ -25,9 +25,13 @@ struct PointRun {
 // Parses `words` as the options, then converts `list` with aperture `ap`.
 PointRun convert_with(const std::vector<std::string> &words, const std::string &list,
                  const std::string &ap = "0.3") {
+  // A folder of its own for every run: a file of one run is never in the
+  // way of the next (removing a file just closed may lag under wine).
+  static int runs = 0;
   const std::string folder =
       make_scratch_folder(std::string("point-data-") +
-                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                          ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                          std::to_string(++runs));
   const std::string from = folder + "/list.txt", to = folder + "/board.gbr";
   write_file(from, list);
   std::remove(to.c_str());
