@@ -37,11 +37,8 @@ SizeCell read_size_cell(const char *text, std::size_t length, LengthUnit unit,
   const char *const end = text + length;
   while (p != end && (is_blank(*p) || *p == '"')) ++p;
   if (p == end) return SizeCell::empty;
-  bool sign = false;
-  if (*p == '-' || *p == '+') {
-    sign = true;
-    ++p;
-  }
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
   // The digits: leading zeros left out, the decimals counted, trailing
   // zeros of the fraction left out once the number ends.
   std::uint64_t digits = 0;
@@ -74,7 +71,7 @@ SizeCell read_size_cell(const char *text, std::size_t length, LengthUnit unit,
   decimals -= pending_zeros;
   LengthUnit said = unit;
   if (read_number_tail(p, end, &said) == NumberTail::other_text) return SizeCell::no_decimal;
-  if (sign || digits == 0) return SizeCell::not_positive;
+  if (negative || digits == 0) return SizeCell::not_positive;
   if (too_long) return point && decimals > 0 ? SizeCell::too_precise : SizeCell::too_large;
   // nanometres = digits * factor * 10^(power - decimals), a whole number.
   const UnitInNanometres size = nanometres_of(said);

@@ -17,14 +17,15 @@ enum class SizeCell {
   empty,         // nothing but blanks and quotes: the aperture of the argument
   ok,            // *nanometres set
   no_decimal,    // not a plain decimal number (and a unit after it)
-  not_positive,  // zero, or a sign in front of it
+  not_positive,  // zero, or a minus in front
   too_precise,   // more than 6 decimals of a millimetre
   too_large,     // beyond max_size_nanometres
 };
 
-// Reads [text, text + length): blanks and quotes around it; digits with at
-// most one decimal point (or a decimal comma, with `decimal_comma`) and at
-// least one digit; then at most a unit ("mm", "mil", "in", "\"", ...) that
-// stands for `unit`. No exponent, no sign: a diameter is written plainly.
+// Reads [text, text + length): blanks and quotes around it; an optional
+// sign; digits with at most one decimal point (or a decimal comma, with
+// `decimal_comma`) and at least one digit; then at most a unit ("mm",
+// "mil", "in", "\"", ...), which the value is in instead of `unit`. No
+// exponent: a diameter is written plainly.
 SizeCell read_size_cell(const char *text, std::size_t length, LengthUnit unit,
                         bool decimal_comma, std::int64_t *nanometres);
