@@ -16,39 +16,19 @@
 
 namespace {
 
-struct PointRun {
-  int status;
-  std::string photoplot;
-  std::string errors;
-};
+using PointRun = OptionRun;
 
 // Parses `words` as the options, then converts `list` with aperture `ap`.
 PointRun convert_with(const std::vector<std::string> &words, const std::string &list,
-                 const std::string &ap = "0.3") {
+                      const std::string &ap = "0.3") {
   // A folder of its own for every run: a file of one run is never in the
   // way of the next (removing a file just closed may lag under wine).
   static int runs = 0;
-  const std::string folder =
-      make_scratch_folder(std::string("point-data-") +
-                          ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
-                          std::to_string(++runs));
-  const std::string from = folder + "/list.txt", to = folder + "/board.gbr";
-  write_file(from, list);
-  std::remove(to.c_str());
-  const std::string argument = "'" + from + "' '" + to + "' " + ap;
-  std::vector<const char *> argv{"xy2gerber"};
-  for (const std::string &word : words) argv.push_back(word.c_str());
-  argv.push_back(argument.c_str());
-  std::FILE *errors = std::tmpfile();
-  std::FILE *trace = std::tmpfile();
-  const Command command = parse_command_line(static_cast<int>(argv.size()), argv.data(), errors);
-  int status = 2;
-  if (command.kind == CommandKind::convert)
-    status = convert_point_list(command.argument, command.settings, trace, errors);
-  PointRun run{status, read_file(to), rewound_contents(errors)};
-  std::fclose(errors);
-  std::fclose(trace);
-  return run;
+  return convert_with_options(
+      words, list, ap,
+      std::string("point-data-") +
+          ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+          std::to_string(++runs));
 }
 
 constexpr char legacy_head[] =

@@ -5,26 +5,6 @@ namespace {
 __extension__ typedef __int128 i128;
 __extension__ typedef unsigned __int128 u128;
 
-// A unit as factor * 10^power target units (1 mm = 10^4 plot units or
-// 10^6 nm; 1 in = 254 * 10^3 plot units; 1 mil = 254 plot units).
-struct UnitSize {
-  std::uint32_t factor;
-  int power_of_ten;
-};
-
-UnitSize size_of(LengthUnit unit, CoordinateUnit target) {
-  const int extra = target == CoordinateUnit::nanometre ? 2 : 0;
-  switch (unit) {
-    case LengthUnit::inch:
-      return {254, 3 + extra};
-    case LengthUnit::mil:
-      return {254, 0 + extra};
-    case LengthUnit::millimetre:
-      break;
-  }
-  return {1, 4 + extra};
-}
-
 // Decimals of a target unit kept exactly. The value's digits below them
 // are dropped and remembered (`*sticky`); the offset never has any there.
 constexpr int kept_decimals = 18;
@@ -62,8 +42,8 @@ bool scaled_term(DecimalNumber number, UnitSize size, int decimals, i128 *term, 
 PlotUnitsResult scale_with_offset(DecimalNumber value, LengthUnit value_unit, DecimalNumber offset,
                                   LengthUnit offset_unit, CoordinateUnit target,
                                   std::int32_t *units) {
-  const UnitSize value_size = size_of(value_unit, target);
-  const UnitSize offset_size = size_of(offset_unit, target);
+  const UnitSize value_size = unit_size(value_unit, target);
+  const UnitSize offset_size = unit_size(offset_unit, target);
   // As many decimals as either term needs, up to kept_decimals.
   std::int64_t decimals = 0;
   if (value.digits != 0 && -(value.exponent + value_size.power_of_ten) > decimals)
