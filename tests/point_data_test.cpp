@@ -185,6 +185,15 @@ TEST(PointSizes, CellsThatAreNoDiameterStopTheRunNamingTheLine) {
   }
 }
 
+TEST(PointSizes, TheSummaryNamesTheSizeColumn) {
+  const PointRun run =
+      convert_with({"--table", "--sizes", "Drill", "--summary"}, kicad_csv_with_sizes, "3.2");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.errors.find("; columns X \"PosX\", Y \"PosY\", sizes \"Drill\" (header on line 1)"),
+            std::string::npos)
+      << run.errors;
+}
+
 TEST(PointSizes, ColumnNamesNeedATable) {
   const PointRun run = convert_with({"--sizes", "Drill"}, "1 2 3\n");
   EXPECT_EQ(run.status, 2);

@@ -298,9 +298,13 @@ void report_list_summary(std::FILE *errors, const char *shown_from, const ListPr
   }
   if (settings.table && progress.header_found) {
     ShownName x, y;
-    append(text, sizeof text, "; columns X \"%s\", Y \"%s\" (header on line %" PRIu64 ")",
-           show_name(progress.header.x_name, &x), show_name(progress.header.y_name, &y),
-           progress.header_line);
+    append(text, sizeof text, "; columns X \"%s\", Y \"%s\"",
+           show_name(progress.header.x_name, &x), show_name(progress.header.y_name, &y));
+    if (progress.size_index >= 0) {
+      ShownName sizes;
+      append(text, sizeof text, ", sizes \"%s\"", show_name(progress.size_column_name, &sizes));
+    }
+    append(text, sizeof text, " (header on line %" PRIu64 ")", progress.header_line);
   }
   report(errors, "%s", text);
 }
