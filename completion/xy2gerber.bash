@@ -6,8 +6,8 @@
 
 _xy2gerber() {
   local options='--columns --skip --comments --strict --units --x2 --table --separator --side
-    --summary --quiet --help --version'
-  local valued=' --columns --skip --comments --units --separator --side '
+    --sizes --offset --components --copper-layers --bottom-x --bottom-rotation --summary --quiet --help --version'
+  local valued=' --columns --skip --comments --units --separator --side --sizes --offset --copper-layers --bottom-x --bottom-rotation '
   local cur=${COMP_WORDS[COMP_CWORD]} word pending='' option='' ended='' arguments=0 i
   COMPREPLY=()
 
@@ -44,6 +44,8 @@ _xy2gerber() {
       --units) values='mm in mil' ;;
       --separator) values='comma semicolon tab blanks' ;;
       --side) values='top bottom' ;;
+      --bottom-x) values='as-is negated' ;;
+      --bottom-rotation) values='as-is 180-plus 180-minus' ;;
       *) return 0 ;;  # a number, characters or column names: nothing to offer
     esac
     local value

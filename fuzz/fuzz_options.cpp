@@ -2,19 +2,24 @@
 // bytes.
 //  0: exact unit scaling against a reference that works on decimal text:
 //     digits, factor and power of ten written out, rounded by the digits
-//     after the point.
+//     after the point; the sum with a zero offset (--offset) rounds the
+//     same, and so does the sum of a whole number of units and the rest.
 //  1: the command line: words split at NUL bytes. A usage error is one
 //     line starting "xy2gerber: "; anything taken keeps the settings in
 //     their ranges.
 //  2: one point line read as options ask: with the default units it reads
 //     as the default reader does, and requiring numbers changes nothing
-//     but the faults for fields without one.
+//     but the faults for fields without one. The line read as a size cell
+//     (--sizes) gives a diameter in range that the aperture definition
+//     writes so that it reads back the same.
 //  3: a table written from the bytes as exporters write one (separator,
 //     quotes, decimal commas, units after values, a side column, comment
 //     and empty lines, a preamble, CR LF, UTF-16) and read with --table:
 //     exactly the rows of the side asked for, with the values written.
 //  4: any bytes read with --table: the reading ends, faults name a line
-//     that was read, and points lie within the extent it reports.
+//     that was read, and points lie within the extent it reports; with
+//     --components every part has a designator and a rotation in
+//     (-180, 180], with --sizes every diameter is in range.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -25,9 +30,12 @@
 #include <vector>
 
 #include "app/options.h"
+#include "output/aperture_table.h"
 #include "input/list_reading.h"
 #include "input/number_text.h"
+#include "input/offset_scaling.h"
 #include "input/point_reader.h"
+#include "input/size_cells.h"
 #include "input/unit_scaling.h"
 
 namespace {
@@ -103,6 +111,22 @@ void check_scaling(const std::uint8_t *data, std::size_t size) {
   const PlotUnitsResult result = scale_decimal(number, unit, target, &units);
   require((result == PlotUnitsResult::ok) == fits);
   if (fits) require(units == expected);
+  std::int32_t moved = 0;
+  const PlotUnitsResult moved_result =
+      scale_with_offset(number, unit, DecimalNumber{0, 0, (choice & 16) != 0}, unit, target, &moved);
+  require((moved_result == PlotUnitsResult::ok) == fits);
+  if (fits) require(moved == expected);
+  // Moving by a whole number of millimetres moves the result by as many
+  // millimetres of units, exactly.
+  const std::uint64_t whole_mm = (choice >> 5) % 8;
+  const std::int64_t per_mm = target == CoordinateUnit::nanometre ? 1000000 : 10000;
+  std::int32_t shifted = 0;
+  const PlotUnitsResult shifted_result =
+      scale_with_offset(number, unit, DecimalNumber{whole_mm, 0, false}, LengthUnit::millimetre,
+                        target, &shifted);
+  if (fits && expected + static_cast<std::int64_t>(whole_mm) * per_mm <= INT32_MAX)
+    require(shifted_result == PlotUnitsResult::ok &&
+            shifted == expected + static_cast<std::int64_t>(whole_mm) * per_mm);
 }
 
 void check_command_line(const std::uint8_t *data, std::size_t size) {
@@ -142,8 +166,40 @@ void check_command_line(const std::uint8_t *data, std::size_t size) {
   require(std::strlen(s.comment_characters) < comment_characters_size);
   // Options that only a table has are refused without one.
   if (!s.table) require(s.x_name[0] == '\0' && s.side == BoardSide::any &&
-                        s.separator == TableSeparator::guess);
+                        s.separator == TableSeparator::guess && s.size_name[0] == '\0');
+  // A size column by number or by name, never both.
+  require(s.size_column >= 0 && s.size_column <= 1024);
+  require(s.size_column == 0 || s.size_name[0] == '\0');
+  require(std::strlen(s.size_name) < column_name_size);
+  // A component layer is of one side of a table, in the current form, the
+  // bottom one with its copper layer; the bottom options need a side.
+  if (s.components)
+    require(s.table && s.side != BoardSide::any && s.format == PlotFormat::current &&
+            (s.side == BoardSide::top || (s.copper_layers >= 2 && s.copper_layers <= 99)) &&
+            s.size_column == 0 && s.size_name[0] == '\0');
+  else
+    require(s.copper_layers == 0);
+  if (s.bottom_given) require(s.side != BoardSide::any);
+  // An offset is taken only within its bounds.
+  if (s.offset_given)
+    for (const DecimalNumber &offset : {s.offset_x, s.offset_y})
+      require(offset.exponent <= 0 && offset.exponent >= -max_offset_decimals &&
+              offset.digits < 10000000000000000u);
   require((s.x_name[0] == '\0') == (s.y_name[0] == '\0'));
+}
+
+void check_size_cell(const std::string &cell, LengthUnit unit, bool decimal_comma) {
+  std::int64_t nanometres = -1;
+  const SizeCell result =
+      read_size_cell(cell.data(), cell.size(), unit, decimal_comma, &nanometres);
+  if (result != SizeCell::ok) return;
+  require(nanometres > 0 && nanometres <= max_size_nanometres);
+  char text[24];
+  const char *const end = format_diameter(text, nanometres);
+  std::int64_t again = -1;
+  require(read_size_cell(text, static_cast<std::size_t>(end - text), LengthUnit::millimetre,
+                         false, &again) == SizeCell::ok &&
+          again == nanometres);
 }
 
 void check_point_line(const std::uint8_t *data, std::size_t size) {
@@ -164,6 +220,7 @@ void check_point_line(const std::uint8_t *data, std::size_t size) {
   reading.unit = (choice & 0x100) != 0 ? LengthUnit::mil : LengthUnit::millimetre;
   reading.coordinate_unit =
       (choice & 0x200) != 0 ? CoordinateUnit::nanometre : CoordinateUnit::plot_unit;
+  check_size_cell(line, reading.unit, (choice & 0x400) != 0);
   const PointFault strict_fault = read_point_as(line.c_str(), field, reading, &strict);
   if (strict_fault == PointFault::x_no_number || strict_fault == PointFault::y_no_number) return;
   if (reading.unit == LengthUnit::millimetre &&
@@ -192,8 +249,18 @@ TableReading read_table(const std::string &bytes, const ListReading &reading) {
   if (look_at_list_start(&in)) {
     PointRecord record{};
     while ((result.last = next_list_point(&in, line, field, reading, &progress, &record)) ==
-           ListStep::point)
+           ListStep::point) {
       result.points.push_back(record);
+      if (reading.components) {
+        const ComponentCells &part = progress.component;
+        require(part.designator.length > 0);
+        if (part.has_rotation)
+          require(part.rotation > -180 * nanodegrees_per_degree &&
+                  part.rotation <= 180 * nanodegrees_per_degree);
+      }
+      if (reading.size_column > 0)
+        require(progress.point_size >= 0 && progress.point_size <= max_size_nanometres);
+    }
   }
   std::fclose(file);
   return result;
@@ -285,7 +352,11 @@ void check_any_table(const std::uint8_t *data, std::size_t size) {
   const TableSeparator separator = static_cast<TableSeparator>(choice % 5);
   const BoardSide side = static_cast<BoardSide>((choice >> 3) % 3);
   const std::string bytes(reinterpret_cast<const char *>(data), size);
-  const TableReading result = read_table(bytes, table_reading(separator, side));
+  ListReading reading = table_reading(separator, side);
+  reading.components = (choice & 0x20) != 0;
+  reading.bottom_rotation = static_cast<BottomRotation>((choice >> 6) % 3);
+  if ((choice & 0x80) != 0 && !reading.components) reading.size_column = 3;
+  const TableReading result = read_table(bytes, reading);
   const ListProgress &progress = *result.progress;
   const std::uint64_t lines = static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.end(), '\n')) +
                               static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.end(), '\r')) + 1;

@@ -3,8 +3,8 @@
 // inches with six decimals) and the npm package gerber-parser, and for files
 // in the current form (--x2) also the stricter npm package
 // @tracespace/parser. Each reader must see every point flashed once, in
-// order, at the right place, with one round aperture of the given diameter,
-// nothing else drawn, and no message beyond the ones it gives for every
+// order, at the right place, with a round aperture of the given diameter
+// (one for the file, or one a point with --sizes), nothing else drawn, and no message beyond the ones it gives for every
 // default file of ours; a file in the current form draws no message at all
 // and ends with exactly one end of file.
 //
@@ -12,9 +12,11 @@
 // a missing reader is a failure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -73,6 +75,17 @@ enum class Form { legacy, current };
 struct Flash {
   double x_mm;
   double y_mm;
+  double diameter_mm = -1;  // of the aperture selected; -1 when none is
+};
+
+// The apertures a reader saw defined, by number, and the one selected.
+struct ApertureState {
+  std::map<int, double> diameters_mm;
+  int selected = 0;
+  double selected_mm() const {
+    const auto found = diameters_mm.find(selected);
+    return found == diameters_mm.end() ? -1 : found->second;
+  }
 };
 
 // What a reader saw in one file; `faults` lists everything it saw beyond
@@ -163,14 +176,20 @@ double read_export_coordinate(const std::string &line, std::size_t *at) {
 // aperture selection, then one "G01X..Y..D03*" a flash.
 void read_gerbv_export(const std::string &text, ReaderView *view) {
   double x = 0, y = 0;
+  ApertureState apertures;
   for (const std::string &line : split_lines(text)) {
     if (line.empty() || line.rfind("G04 ", 0) == 0) continue;
-    if (line == "%MOIN*%" || line == "%FSLAX36Y36*%" || line == "%IPPOS*%" || line == "G54D10*" ||
-        line == "M02*")
+    if (line == "%MOIN*%" || line == "%FSLAX36Y36*%" || line == "%IPPOS*%" || line == "M02*")
       continue;
-    if (line.rfind("%ADD10C,", 0) == 0) {
-      view->aperture_diameters_mm.push_back(std::strtod(line.c_str() + 8, nullptr) *
-                                            millimetres_per_inch);
+    if (line.rfind("G54D", 0) == 0) {
+      apertures.selected = std::atoi(line.c_str() + 4);
+      continue;
+    }
+    if (line.rfind("%ADD", 0) == 0 && contains(line, "C,")) {
+      const double diameter =
+          std::strtod(line.c_str() + line.find("C,") + 2, nullptr) * millimetres_per_inch;
+      apertures.diameters_mm[std::atoi(line.c_str() + 4)] = diameter;
+      view->aperture_diameters_mm.push_back(diameter);
       continue;
     }
     std::size_t at = line.rfind("G01", 0) == 0 ? 3 : 0;
@@ -187,7 +206,7 @@ void read_gerbv_export(const std::string &text, ReaderView *view) {
     }
     const std::string operation = line.substr(at);
     if (coordinates && operation == "D03*")
-      view->flashes.push_back({x, y});
+      view->flashes.push_back({x, y, apertures.selected_mm()});
     else if (!(coordinates && operation == "D02*"))
       view->faults.push_back("gerbv exported: " + line);
   }
@@ -227,9 +246,10 @@ bool is_gerber_parser_known_warning(const std::string &message, Form form) {
 void read_gerber_parser_events(const std::string &text, ReaderView *view, Form form) {
   const std::vector<std::string> expected_settings =
       form == Form::legacy ? std::vector<std::string>{"set arc m", "set units mm", "set nota A",
-                                                      "level polarity D", "set tool 10"}
+                                                      "level polarity D"}
                            : std::vector<std::string>{"set nota A", "set units mm",
-                                                      "level polarity D", "set tool 10"};
+                                                      "level polarity D"};
+  ApertureState apertures;
   std::vector<std::string> settings;
   int ends = 0;
   bool moved = false;
@@ -247,15 +267,19 @@ void read_gerber_parser_events(const std::string &text, ReaderView *view, Form f
     } else if (kind == "tool") {
       std::string code, shape, parameters;
       words >> code >> shape >> parameters;
-      if (code != "10" || shape != "circle" || contains(parameters, ","))
+      if (shape != "circle" || contains(parameters, ","))
         view->faults.push_back("gerber-parser saw aperture: " + line);
-      view->aperture_diameters_mm.push_back(std::strtod(parameters.c_str(), nullptr));
+      const double diameter = std::strtod(parameters.c_str(), nullptr);
+      apertures.diameters_mm[std::atoi(code.c_str())] = diameter;
+      view->aperture_diameters_mm.push_back(diameter);
+    } else if (line.rfind("set tool ", 0) == 0) {
+      apertures.selected = std::atoi(line.c_str() + 9);
     } else if (kind == "set" || kind == "level") {
       // The arc-reading tolerance it derives from the format is not ours.
       if (line.rfind("set epsilon ", 0) != 0) settings.push_back(line);
     } else if (kind == "op") {
       std::string operation;
-      Flash at{0, 0};
+      Flash at{0, 0, apertures.selected_mm()};
       words >> operation >> at.x_mm >> at.y_mm;
       if (operation == "move" && form == Form::legacy) {
         move = at;
@@ -303,37 +327,47 @@ ReaderView read_with_gerber_parser(const std::string &node, const std::string &p
 // Reads the node lines of read_with_tracespace.js for a file in the current
 // form: its header nodes, then one flash a point (its digits are the
 // nanometres written), then exactly one end of file; nothing unimplemented.
-ReaderView read_with_tracespace(const std::string &node, const std::string &photoplot) {
+// A component layer (`attribute_comments`) has attribute comments
+// anywhere; they are passed over.
+ReaderView read_with_tracespace(const std::string &node, const std::string &photoplot,
+                                bool attribute_comments = false) {
   ReaderView view;
   const ProgramRun run = run_program(node, {readers_folder + "/read_with_tracespace.js", photoplot});
   if (run.exit_status != 0 || !run.errors.empty())
     view.faults.push_back("@tracespace/parser's run ended with status " +
                           std::to_string(run.exit_status) + ": " + run.errors);
-  const std::vector<std::string> expected_head = {
-      "comment", "comment", "comment", "format 4 6 leading absolute", "units mm",
-      "loadPolarity"};
+  const std::vector<std::string> expected_head =
+      attribute_comments
+          ? std::vector<std::string>{"format 4 6 leading absolute", "units mm", "loadPolarity"}
+          : std::vector<std::string>{"comment", "comment", "comment",
+                                     "format 4 6 leading absolute", "units mm", "loadPolarity"};
   std::vector<std::string> head;
   int ends = 0;
+  ApertureState apertures;
   for (const std::string &line : split_lines(run.out)) {
     std::istringstream words(line);
     std::string kind;
     words >> kind;
+    if (kind == "comment" && attribute_comments) continue;
     if (kind == "flash") {
       std::string x, y;
       words >> x >> y;
       view.flashes.push_back({static_cast<double>(std::stoll(x)) / 1e6,
-                              static_cast<double>(std::stoll(y)) / 1e6});
+                              static_cast<double>(std::stoll(y)) / 1e6, apertures.selected_mm()});
     } else if (kind == "tool") {
       std::string code, shape;
       double diameter = 0;
       words >> code >> shape >> diameter;
-      if (code != "10" || shape != "circle")
+      if (shape != "circle")
         view.faults.push_back("@tracespace/parser saw aperture: " + line);
+      apertures.diameters_mm[std::atoi(code.c_str())] = diameter;
       view.aperture_diameters_mm.push_back(diameter);
     } else if (kind == "done") {
       ++ends;
     } else if (kind == "toolChange") {
-      if (!view.flashes.empty()) view.faults.push_back("a tool change after the first flash");
+      std::string code;
+      words >> code;
+      apertures.selected = std::atoi(code.c_str());
     } else if (view.flashes.empty() && view.aperture_diameters_mm.empty()) {
       head.push_back(line);
     } else if (!line.empty()) {
@@ -354,14 +388,34 @@ ReaderView read_with_tracespace(const std::string &node, const std::string &phot
 // Every expected point flashed once, in order, within `tolerance_mm`; with
 // `digit_limit`, points with a coordinate of that many units or more are
 // counted but not placed.
+//
+// Every flash is made with an aperture of its point's diameter: `sizes_mm`
+// gives one a point, or is empty for the one aperture of `aperture_mm`.
+// As many apertures must be defined as there are distinct diameters.
 void expect_points(const ReaderView &view, const std::vector<PlotPoint> &points, Form form,
                    double aperture_mm, double diameter_tolerance_mm, double tolerance_mm,
-                   std::int64_t digit_limit = INT64_MAX) {
+                   std::int64_t digit_limit = INT64_MAX,
+                   const std::vector<double> &sizes_mm = {}) {
   const double units_per_mm = form == Form::current ? 1e6 : 1e4;
   for (const std::string &fault : view.faults) ADD_FAILURE() << fault;
-  ASSERT_EQ(view.aperture_diameters_mm.size(), 1u) << "one aperture must be defined";
-  EXPECT_NEAR(view.aperture_diameters_mm[0], aperture_mm, diameter_tolerance_mm);
+  std::vector<double> distinct = sizes_mm.empty() ? std::vector<double>{aperture_mm} : sizes_mm;
+  std::sort(distinct.begin(), distinct.end());
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  std::vector<double> defined = view.aperture_diameters_mm;
+  std::sort(defined.begin(), defined.end());
+  ASSERT_EQ(defined.size(), distinct.size()) << "one aperture a diameter must be defined";
+  for (std::size_t i = 0; i < defined.size(); ++i)
+    EXPECT_NEAR(defined[i], distinct[i], diameter_tolerance_mm);
   ASSERT_EQ(view.flashes.size(), points.size()) << "every point flashed exactly once";
+  int wrong_apertures = 0;
+  for (std::size_t i = 0; i < points.size() && wrong_apertures < 10; ++i) {
+    const double expected = sizes_mm.empty() ? aperture_mm : sizes_mm[i];
+    if (std::fabs(view.flashes[i].diameter_mm - expected) > diameter_tolerance_mm) {
+      ++wrong_apertures;
+      ADD_FAILURE() << "point " << i + 1 << " flashed with diameter "
+                    << view.flashes[i].diameter_mm << " mm, not " << expected;
+    }
+  }
   int misplaced = 0;
   for (std::size_t i = 0; i < points.size() && misplaced < 10; ++i) {
     const PlotPoint &p = points[i];
@@ -406,16 +460,20 @@ Readers find_readers(std::string *missing) {
     GTEST_SKIP() << "Gerber readers not installed:" << missing_readers;                 \
   }
 
-// Converts `list` with aperture `aperture` (with --x2 for the current form)
-// and checks what every reader sees.
+// Converts `list` with aperture `aperture` (with --x2 for the current form,
+// and `options` before the argument) and checks what every reader sees;
+// `sizes_mm` gives each point's diameter where the options ask for one.
 void convert_and_read_back(const std::string &name, const std::string &list,
                            const std::vector<PlotPoint> &points, const std::string &aperture,
-                           Form form = Form::legacy) {
+                           Form form = Form::legacy,
+                           const std::vector<std::string> &options = {},
+                           const std::vector<double> &sizes_mm = {}) {
   REQUIRE_READERS(readers);
   const std::string folder = make_scratch_folder("readers-" + name);
   const std::string from = folder + "/points.txt", to = folder + "/plot.gbr";
   write_file(from, list);
   std::vector<std::string> arguments = {"'" + from + "' '" + to + "' " + aperture};
+  arguments.insert(arguments.begin(), options.begin(), options.end());
   if (form == Form::current) arguments.insert(arguments.begin(), "--x2");
   const ProgramRun run = run_program(program, arguments);
   ASSERT_EQ(run.exit_status, 0) << run.errors;
@@ -423,19 +481,22 @@ void convert_and_read_back(const std::string &name, const std::string &list,
   {
     SCOPED_TRACE("gerbv");
     expect_points(read_with_gerbv(readers.gerbv, to, points.empty(), form), points, form,
-                  aperture_mm, gerbv_diameter_tolerance_mm, gerbv_position_tolerance_mm);
+                  aperture_mm, gerbv_diameter_tolerance_mm, gerbv_position_tolerance_mm,
+                  INT64_MAX, sizes_mm);
   }
   {
     SCOPED_TRACE("gerber-parser");
     // In the current form no coordinate is longer than its format says.
     expect_points(read_with_gerber_parser(readers.node, to, form), points, form, aperture_mm,
                   gerber_parser_tolerance_mm, gerber_parser_tolerance_mm,
-                  form == Form::legacy ? gerber_parser_digit_limit : INT64_MAX);
+                  form == Form::legacy ? gerber_parser_digit_limit : INT64_MAX, sizes_mm);
   }
   if (form == Form::current) {
     SCOPED_TRACE("@tracespace/parser");
-    expect_points(read_with_tracespace(readers.node, to), points, form, aperture_mm, 1e-12,
-                  1e-12);
+    const bool component_layer =
+        std::find(options.begin(), options.end(), "--components") != options.end();
+    expect_points(read_with_tracespace(readers.node, to, component_layer), points, form,
+                  aperture_mm, 1e-12, 1e-12, INT64_MAX, sizes_mm);
   }
 }
 
@@ -526,6 +587,59 @@ TEST(GerberReaders, SeeThousandsOfPointsInTheCurrentForm) {
 
 TEST(GerberReaders, SeeAnEmptyListInTheCurrentForm) {
   convert_and_read_back("empty-x2", "", {}, "0.5", Form::current);
+}
+
+// A diameter for each point (--sizes): every aperture defined just before
+// its first flash, each flash made with its point's diameter, in millimetres
+// and mils, empty cells taking AP, diameters met again after others.
+TEST(GerberReaders, SeeADiameterForEachPoint) {
+  const std::string list = "1 2 0.5\n3 4 0.8\n5 6 0.5\n7 8\n9 10 20mil\n-1.5 2.25 0.8\n";
+  const std::vector<double> sizes = {0.5, 0.8, 0.5, 0.3, 0.508, 0.8};
+  for (const Form form : {Form::legacy, Form::current}) {
+    const int decimals = form == Form::current ? 6 : 4;
+    const std::vector<PlotPoint> points = {
+        {units_of("1", decimals), units_of("2", decimals)},
+        {units_of("3", decimals), units_of("4", decimals)},
+        {units_of("5", decimals), units_of("6", decimals)},
+        {units_of("7", decimals), units_of("8", decimals)},
+        {units_of("9", decimals), units_of("10", decimals)},
+        {units_of("-1.5", decimals), units_of("2.25", decimals)}};
+    SCOPED_TRACE(form == Form::current ? "current form" : "default form");
+    convert_and_read_back(form == Form::current ? "sizes-x2" : "sizes", list, points, "0.3",
+                          form, {"--sizes", "3"}, sizes);
+  }
+}
+
+// Component layers (--components) of both sides from three exporters'
+// placement files: every part flashed once at its place with the 0.3 mm
+// component aperture, and not a word from any reader about the attribute
+// comments. (A component layer's aperture is always 0.3 mm; the argument's
+// AP is not used.)
+TEST(GerberReaders, SeeComponentLayersOfBothSides) {
+  const std::string examples = XY2GERBER_EXAMPLES;
+  const struct {
+    const char *name;
+    const char *list;
+    std::vector<std::string> options;
+    std::vector<PlotPoint> points;  // nanometres
+  } cases[] = {
+      {"components-kicad-top", "placement-kicad.csv",
+       {"--table", "--components", "--side", "top"},
+       {{104140000, -73660000}, {101600000, -80010000}}},
+      {"components-altium-bottom", "pick-place-altium.txt",
+       {"--table", "--components", "--side", "bottom", "--copper-layers", "4",
+        "--bottom-rotation", "180-minus"},
+       {{30480000, 15240000}, {-6350000, 3187700}}},
+      {"components-jlc-bottom-negated", "cpl-jlc.csv",
+       {"--table", "--components", "--side", "bottom", "--copper-layers", "2", "--bottom-x",
+        "negated"},
+       {{-30480000, 15240000}, {-44450000, 8890000}}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    convert_and_read_back(c.name, read_file(examples + "/" + c.list), c.points, "0.3",
+                          Form::current, c.options);
+  }
 }
 
 }  // namespace

@@ -14,36 +14,15 @@
 
 namespace {
 
-struct TableRun {
-  int status;
-  std::string photoplot;
-  std::string errors;
-};
+using TableRun = OptionRun;
 
 // Parses `words` as the command line's options, then converts `list`
 // with aperture 0.5, as the program does.
 TableRun convert_with(const std::vector<std::string> &words, const std::string &list) {
   // One folder a test: ctest runs the tests of this file side by side.
-  const std::string folder =
-      make_scratch_folder(std::string("tables-") +
-                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  const std::string from = folder + "/list.txt", to = folder + "/board.gbr";
-  write_file(from, list);
-  std::remove(to.c_str());
-  const std::string argument = "'" + from + "' '" + to + "' 0.5";
-  std::vector<const char *> argv{"xy2gerber"};
-  for (const std::string &word : words) argv.push_back(word.c_str());
-  argv.push_back(argument.c_str());
-  std::FILE *errors = std::tmpfile();
-  std::FILE *trace = std::tmpfile();
-  const Command command = parse_command_line(static_cast<int>(argv.size()), argv.data(), errors);
-  int status = 2;
-  if (command.kind == CommandKind::convert)
-    status = convert_point_list(command.argument, command.settings, trace, errors);
-  TableRun run{status, read_file(to), rewound_contents(errors)};
-  std::fclose(errors);
-  std::fclose(trace);
-  return run;
+  return convert_with_options(
+      words, list, "0.5",
+      std::string("tables-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
 }
 
 // The flash lines of a default-form file as "X..Y..".

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/convert.h"
+#include "app/options.h"
+
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -85,6 +88,28 @@ std::string rewound_contents(std::FILE *file) {
   for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) != 0;)
     bytes.append(block, got);
   return bytes;
+}
+
+OptionRun convert_with_options(const std::vector<std::string> &words, const std::string &list,
+                               const std::string &ap, const std::string &folder_name) {
+  const std::string folder = make_scratch_folder(folder_name);
+  const std::string from = folder + "/list.txt", to = folder + "/board.gbr";
+  write_file(from, list);
+  std::remove(to.c_str());
+  const std::string argument = "'" + from + "' '" + to + "' " + ap;
+  std::vector<const char *> argv{"xy2gerber"};
+  for (const std::string &word : words) argv.push_back(word.c_str());
+  argv.push_back(argument.c_str());
+  std::FILE *errors = std::tmpfile();
+  std::FILE *trace = std::tmpfile();
+  const Command command = parse_command_line(static_cast<int>(argv.size()), argv.data(), errors);
+  int status = 2;
+  if (command.kind == CommandKind::convert)
+    status = convert_point_list(command.argument, command.settings, trace, errors);
+  OptionRun run{status, read_file(to), rewound_contents(errors)};
+  std::fclose(errors);
+  std::fclose(trace);
+  return run;
 }
 
 std::string expected_photoplot(const std::string &aperture, const std::vector<std::string> &flashes,

@@ -31,6 +31,19 @@ inline constexpr RunSettings tracing_settings{0, 0, 1, 2, 3};
 std::string expected_photoplot(const std::string &aperture, const std::vector<std::string> &flashes,
                                bool with_end = true);
 
+// A conversion run as the program runs it, in this process.
+struct OptionRun {
+  int status;
+  std::string photoplot;
+  std::string errors;
+};
+
+// Parses `words` as the command line's options before the argument, then
+// converts `list` with aperture `ap` into a file in the scratch folder
+// `folder` (made anew), as the program does.
+OptionRun convert_with_options(const std::vector<std::string> &words, const std::string &list,
+                               const std::string &ap, const std::string &folder);
+
 // Whether every line of a run's standard error is a warning, or it has
 // none: a run that warns still succeeds.
 bool holds_only_warnings(const std::string &errors);

@@ -7,11 +7,13 @@
 #include <new>
 #include <utility>
 
+#include "app/component_points.h"
 #include "app/file_access.h"
 #include "app/list_messages.h"
 #include "app/list_watch.h"
 #include "app/messages.h"
 #include "app/photoplot_file.h"
+#include "app/sized_points.h"
 #include "common/last_error.h"
 #include "fields/fields.h"
 #include "input/fast_scaled_road.h"
@@ -53,6 +55,7 @@ struct Workspace {
   Utf16Decoder decoder;
   ListProgress progress;
   ListStamp list_stamp;  // the list's size and time as it was opened
+  ApertureTable apertures;  // --sizes
 };
 
 void trace_request(OutputStream *trace, const ConversionRequest &request) {
@@ -182,6 +185,14 @@ ListReading list_reading_of(const RunSettings &settings) {
       .x_name = by_name ? settings.x_name : nullptr,
       .y_name = by_name ? settings.y_name : nullptr,
       .side = settings.side,
+      .size_column = settings.size_column,
+      .size_name = settings.size_name[0] != '\0' ? settings.size_name : nullptr,
+      .offset = settings.offset_given,
+      .offset_x = settings.offset_x,
+      .offset_y = settings.offset_y,
+      .components = settings.components,
+      .bottom_x = settings.bottom_x,
+      .bottom_rotation = settings.bottom_rotation,
   };
 }
 
@@ -226,15 +237,23 @@ int finish_points(Workspace *work, PlotFormat format, std::FILE *errors) {
   return exit_success;
 }
 
-// The lines before the first flash, in the file's form.
-void write_head(Workspace *work, PlotFormat format) {
+// The lines before the first flash, in the file's form. With a diameter
+// for each point, each aperture comes before its first flash instead.
+void write_head(Workspace *work, const RunSettings &settings, bool sized) {
   OutputStream *out = &work->output;
+  const PlotFormat format = settings.format;
+  if (settings.components) {
+    const bool bottom = settings.side == BoardSide::bottom;
+    write_component_header(out, XY2GERBER_VERSION, bottom, bottom ? settings.copper_layers : 1);
+    return;
+  }
   if (format == PlotFormat::current) {
     write_current_header(out, XY2GERBER_VERSION, layer_name);
   } else {
     write_plot_header(out);
     write_layer_name(out, layer_name);
   }
+  if (sized) return;
   write_circle_aperture(out, aperture_number, work->request.ap);
   write_aperture_select(out, aperture_number);
 }
@@ -247,7 +266,10 @@ void write_head(Workspace *work, PlotFormat format) {
 int write_photoplot(Workspace *work, const RunSettings &settings, std::FILE *errors) {
   OutputStream *out = &work->output;
   InputStream *in = &work->input;
-  write_head(work, settings.format);
+  const bool sized = sizes_given(settings);
+  write_head(work, settings, sized);
+  const std::int64_t argument_size = sized ? size_of_argument(work->request.ap) : 0;
+  if (sized) start_aperture_table(&work->apertures);
   const ListReading reading = list_reading_of(settings);
   start_list_reading(&work->progress, reading);
   const bool tracing = settings.trace_switch == 0;
@@ -280,7 +302,13 @@ int write_photoplot(Workspace *work, const RunSettings &settings, std::FILE *err
         next_list_point(in, work->line, work->field, reading, &work->progress, &record);
     if (step == ListStep::end) break;
     if (step == ListStep::fault) return report_list_fault(work, settings, errors);
-    write_point(work, record, settings.format, tracing);
+    if (sized && !select_point_aperture(out, &work->apertures, &work->progress, argument_size,
+                                        in->line_number))
+      return report_list_fault(work, settings, errors);
+    if (settings.components)
+      write_component_point(out, work->progress, record);
+    else
+      write_point(work, record, settings.format, tracing);
     if (out->error != 0) break;
   }
   finish_parallel_conversion(&work->usual_lines);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/messages.h"
+#include "output/aperture_table.h"
 #include "input/unit_words.h"
 
 namespace {
@@ -156,6 +157,54 @@ void describe_list_fault(const ListFault &fault, const ListProgress &progress,
              " holds a number with grouped digits or a comma that cannot be a decimal comma");
       append_found(text, size, fault);
       break;
+    case ListFaultKind::size_column_missing:
+      if (fault.text[0] != '\0') {
+        ShownName shown;
+        append(text, size, "--sizes names the column \"%s\", which the header does not have",
+               show_name(fault.text, &shown));
+      } else {
+        append(text, size, "--sizes asks for column %d, but the header has %d fields",
+               fault.expected, fault.found);
+      }
+      break;
+    case ListFaultKind::size_no_decimal:
+    case ListFaultKind::size_not_positive:
+    case ListFaultKind::size_too_precise:
+    case ListFaultKind::size_too_large:
+      name_column(text, size, fault, "size");
+      append(text, size, "%s",
+             fault.kind == ListFaultKind::size_no_decimal
+                 ? " holds no diameter (a plain decimal number, such as 0.8, and a unit)"
+             : fault.kind == ListFaultKind::size_not_positive
+                 ? " holds a diameter that is not above 0"
+             : fault.kind == ListFaultKind::size_too_precise
+                 ? " holds a diameter that needs more than 6 decimals of a millimetre"
+                 : " holds a diameter above 2147.483647 mm");
+      append_found(text, size, fault);
+      break;
+    case ListFaultKind::size_empty_no_ap:
+      name_column(text, size, fault, "size");
+      append(text, size,
+             " is empty, and the argument's AP is no diameter of at most 6 decimals above 0 to "
+             "take instead");
+      break;
+    case ListFaultKind::too_many_sizes:
+      append(text, size, "more than %d different diameters; one aperture each is the most a "
+             "file of this program holds", static_cast<int>(max_sized_apertures));
+      break;
+    case ListFaultKind::no_designator_column:
+      append(text, size,
+             "--components needs a column of designators (Ref, Designator, RefDes, Reference), "
+             "and the header has none");
+      break;
+    case ListFaultKind::no_designator:
+      append(text, size, "the row has no designator; every part of a component layer needs one");
+      break;
+    case ListFaultKind::rotation_no_decimal:
+      append(text, size,
+             "the rotation holds no plain decimal number of degrees (at most 9 decimals)");
+      append_found(text, size, fault);
+      break;
     case ListFaultKind::none:
       append(text, size, "no fault");
       break;
@@ -249,9 +298,13 @@ void report_list_summary(std::FILE *errors, const char *shown_from, const ListPr
   }
   if (settings.table && progress.header_found) {
     ShownName x, y;
-    append(text, sizeof text, "; columns X \"%s\", Y \"%s\" (header on line %" PRIu64 ")",
-           show_name(progress.header.x_name, &x), show_name(progress.header.y_name, &y),
-           progress.header_line);
+    append(text, sizeof text, "; columns X \"%s\", Y \"%s\"",
+           show_name(progress.header.x_name, &x), show_name(progress.header.y_name, &y));
+    if (progress.size_index >= 0) {
+      ShownName sizes;
+      append(text, sizeof text, ", sizes \"%s\"", show_name(progress.size_column_name, &sizes));
+    }
+    append(text, sizeof text, " (header on line %" PRIu64 ")", progress.header_line);
   }
   report(errors, "%s", text);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/messages.h"
+#include "input/offset_scaling.h"
 
 namespace {
 
@@ -151,6 +152,95 @@ bool apply_side(const char *value, RunSettings *settings) {
   return true;
 }
 
+// --sizes COLUMN: a field number, or a table column's name.
+bool apply_sizes(const char *value, RunSettings *settings) {
+  const std::size_t length = std::strlen(value);
+  settings->size_column = 0;
+  settings->size_name[0] = '\0';
+  if (is_field_number(value, length)) {
+    std::int64_t column;
+    if (!read_count(value, max_column, &column) || column < 1) return false;
+    settings->size_column = static_cast<std::int32_t>(column);
+    return true;
+  }
+  if (length == 0 || length >= column_name_size) return false;
+  std::memcpy(settings->size_name, value, length + 1);
+  return true;
+}
+
+// One offset: an optional sign, digits with at most one point, at most
+// max_offset_whole_digits whole digits and max_offset_decimals decimals.
+bool read_offset(const char *text, const char *end, DecimalNumber *number) {
+  number->negative = text != end && *text == '-';
+  if (text != end && (*text == '-' || *text == '+')) ++text;
+  std::uint64_t digits = 0;
+  int whole = 0, decimals = 0;
+  bool point = false, any = false;
+  for (; text != end; ++text) {
+    if (*text == '.' && !point) {
+      point = true;
+      continue;
+    }
+    if (*text < '0' || *text > '9') return false;
+    any = true;
+    if (point && ++decimals > max_offset_decimals) return false;
+    if (!point && (whole != 0 || *text != '0') && ++whole > max_offset_whole_digits) return false;
+    digits = digits * 10 + static_cast<std::uint64_t>(*text - '0');
+  }
+  if (!any) return false;
+  number->digits = digits;
+  number->exponent = -decimals;
+  return true;
+}
+
+// --offset DX,DY
+bool apply_offset(const char *value, RunSettings *settings) {
+  const char *const comma = std::strchr(value, ',');
+  if (comma == nullptr) return false;
+  settings->offset_given = true;
+  return read_offset(value, comma, &settings->offset_x) &&
+         read_offset(comma + 1, comma + std::strlen(comma), &settings->offset_y);
+}
+
+bool apply_components(const char *, RunSettings *settings) {
+  settings->components = true;
+  settings->format = PlotFormat::current;
+  return true;
+}
+
+bool apply_copper_layers(const char *value, RunSettings *settings) {
+  std::int64_t layers;
+  if (!read_count(value, 99, &layers) || layers < 2) return false;
+  settings->copper_layers = static_cast<std::int32_t>(layers);
+  return true;
+}
+
+bool apply_bottom_x(const char *value, RunSettings *settings) {
+  settings->bottom_given = true;
+  if (std::strcmp(value, "as-is") == 0) {
+    settings->bottom_x = BottomX::as_is;
+  } else if (std::strcmp(value, "negated") == 0) {
+    settings->bottom_x = BottomX::negated;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool apply_bottom_rotation(const char *value, RunSettings *settings) {
+  settings->bottom_given = true;
+  if (std::strcmp(value, "as-is") == 0) {
+    settings->bottom_rotation = BottomRotation::as_is;
+  } else if (std::strcmp(value, "180-plus") == 0) {
+    settings->bottom_rotation = BottomRotation::plus_180;
+  } else if (std::strcmp(value, "180-minus") == 0) {
+    settings->bottom_rotation = BottomRotation::minus_180;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 bool apply_summary(const char *, RunSettings *settings) {
   settings->summary = true;
   return true;
@@ -181,6 +271,13 @@ constexpr Option options[] = {
     {"table", nullptr, apply_table},
     {"separator", "one of , ; tab blanks", apply_separator},
     {"side", "top or bottom", apply_side},
+    {"sizes", "a field number from 1 or, with --table, a column name", apply_sizes},
+    {"offset", "DX,DY: two decimal numbers in the list's unit, such as -100,50.8",
+     apply_offset},
+    {"components", nullptr, apply_components},
+    {"copper-layers", "the number of copper layers, 2 to 99", apply_copper_layers},
+    {"bottom-x", "as-is or negated", apply_bottom_x},
+    {"bottom-rotation", "as-is, 180-plus or 180-minus", apply_bottom_rotation},
     {"summary", nullptr, apply_summary},
     {"quiet", nullptr, apply_quiet},
 };
@@ -191,9 +288,34 @@ bool check_table_options(const RunSettings &settings, std::FILE *errors) {
   const char *option = settings.x_name[0] != '\0'                   ? "--columns with names"
                        : settings.separator != TableSeparator::guess ? "--separator"
                        : settings.side != BoardSide::any             ? "--side"
+                       : settings.size_name[0] != '\0'               ? "--sizes with a name"
                                                                      : nullptr;
   if (option == nullptr) return true;
   report(errors, "%s needs --table: only a table's header names its columns", option);
+  return false;
+}
+
+// What a component layer needs, and what it excludes.
+bool check_component_options(const RunSettings &settings, std::FILE *errors) {
+  const char *problem = nullptr;
+  if (settings.components) {
+    if (!settings.table)
+      problem = "--components needs --table: the parts' cells are found by the header's names";
+    else if (settings.side == BoardSide::any)
+      problem = "--components needs --side top or --side bottom: a component layer is of one side";
+    else if (settings.side == BoardSide::bottom && settings.copper_layers == 0)
+      problem = "--components --side bottom needs --copper-layers N: the bottom layer's number";
+    else if (settings.size_column != 0 || settings.size_name[0] != '\0')
+      problem = "--components and --sizes exclude each other: every part is flashed with the "
+                "component aperture of 0.3 mm";
+  } else if (settings.copper_layers != 0) {
+    problem = "--copper-layers needs --components";
+  }
+  if (problem == nullptr && settings.bottom_given && settings.side == BoardSide::any)
+    problem = "--bottom-x and --bottom-rotation need --side: they say how the bottom side's rows "
+              "are given";
+  if (problem == nullptr) return true;
+  report(errors, "%s", problem);
   return false;
 }
 
@@ -260,7 +382,9 @@ Command parse_command_line(int argc, const char *const *argv, std::FILE *errors)
       return usage_error(command);
     }
   }
-  if (!check_table_options(command.settings, errors)) return usage_error(command);
+  if (!check_table_options(command.settings, errors) ||
+      !check_component_options(command.settings, errors))
+    return usage_error(command);
   if (arguments != 1) {
     report(errors, "expected one argument \"FROM TO AP\", got %d (see xy2gerber --help)",
            arguments);

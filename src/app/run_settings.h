@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "input/component_cells.h"
 #include "input/table_layout.h"
 #include "input/unit_scaling.h"
 #include "pipeline/parallel_settings.h"
@@ -38,8 +39,36 @@ struct RunSettings {
   bool summary = false;             // a line on what was read, after the run
   bool quiet = false;               // no warnings
   PlotFormat format = PlotFormat::legacy;
+  // --sizes: each point's diameter from a field number or a table's column
+  // name; 0 and "": one aperture for every point.
+  std::int32_t size_column = 0;
+  char size_name[column_name_size] = {};
+  // --offset: added to every X and Y, in the list's unit, before rounding.
+  bool offset_given = false;
+  DecimalNumber offset_x = {0, 0, false};
+  DecimalNumber offset_y = {0, 0, false};
+  // --components: a component layer of the side --side names, the bottom
+  // one on copper layer --copper-layers; bottom parts as the file gives
+  // them (--bottom-x, --bottom-rotation).
+  bool components = false;
+  std::int32_t copper_layers = 0;
+  BottomX bottom_x = BottomX::as_is;
+  BottomRotation bottom_rotation = BottomRotation::as_is;
+  bool bottom_given = false;  // either of the two bottom options
   ParallelSettings parallel = usual_parallel_settings;
 };
+
+// True when options ask for more of a point than X and Y as written (a
+// diameter, a new origin), which only the list reader gives.
+constexpr bool reads_point_data(const RunSettings &settings) {
+  return settings.size_column != 0 || settings.size_name[0] != '\0' || settings.offset_given ||
+         settings.components || settings.bottom_given;
+}
+
+// True when each point has a diameter of its own (--sizes).
+constexpr bool sizes_given(const RunSettings &settings) {
+  return settings.size_column != 0 || settings.size_name[0] != '\0';
+}
 
 // True when the fast roads and the workers may read the list's usual lines:
 // X and Y in fields 1 and 2, in millimetres, written in the default form.
@@ -48,7 +77,7 @@ struct RunSettings {
 constexpr bool fast_roads_read(const RunSettings &settings) {
   return settings.x_column == 1 && settings.y_column == 2 && settings.third_column == 3 &&
          settings.unit == LengthUnit::millimetre && settings.format == PlotFormat::legacy &&
-         !settings.table && !settings.summary;
+         !settings.table && !settings.summary && !reads_point_data(settings);
 }
 
 // True when the fast road of other fields and units may read the list's
@@ -56,7 +85,7 @@ constexpr bool fast_roads_read(const RunSettings &settings) {
 // before Y's.
 constexpr bool fast_scaled_road_reads(const RunSettings &settings) {
   return !fast_roads_read(settings) && settings.x_column < settings.y_column &&
-         !settings.table && !settings.summary;
+         !settings.table && !settings.summary && !reads_point_data(settings);
 }
 
 inline constexpr RunSettings shipped_settings{-1, 0, 1, 2, 3};
@@ -66,5 +95,6 @@ constexpr bool reads_as_shipped(const RunSettings &settings) {
   return settings.x_column == 1 && settings.y_column == 2 && settings.third_column == 3 &&
          settings.skip_lines == 0 && settings.comment_characters[0] == '\0' &&
          !settings.numbers_required && settings.unit == LengthUnit::millimetre &&
-         settings.format == PlotFormat::legacy && !settings.table && !settings.summary;
+         settings.format == PlotFormat::legacy && !settings.table && !settings.summary &&
+         !reads_point_data(settings);
 }

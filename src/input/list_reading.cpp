@@ -5,6 +5,8 @@
 #include "fields/fields.h"
 #include "input/general_road.h"
 #include "input/number_text.h"
+#include "input/offset_scaling.h"
+#include "input/size_cells.h"
 #include "input/unit_words.h"
 
 namespace {
@@ -94,6 +96,72 @@ bool agree_on_unit(ListProgress *progress, LengthUnit unit, const char *source,
   return false;
 }
 
+// The size cell of the point read on `line`: its diameter into
+// progress->point_size, or the fault.
+bool read_point_size(const char *text, std::size_t length, bool decimal_comma,
+                     std::uint64_t line, ListProgress *progress) {
+  const LengthUnit unit = progress->unit_known ? progress->unit : LengthUnit::millimetre;
+  std::int64_t nanometres = 0;
+  const SizeCell cell = read_size_cell(text, length, unit, decimal_comma, &nanometres);
+  ListFaultKind kind = ListFaultKind::none;
+  switch (cell) {
+    case SizeCell::empty:
+      progress->point_size = 0;
+      return true;
+    case SizeCell::ok:
+      progress->point_size = nanometres;
+      return true;
+    case SizeCell::no_decimal:
+      kind = ListFaultKind::size_no_decimal;
+      break;
+    case SizeCell::not_positive:
+      kind = ListFaultKind::size_not_positive;
+      break;
+    case SizeCell::too_precise:
+      kind = ListFaultKind::size_too_precise;
+      break;
+    case SizeCell::too_large:
+      kind = ListFaultKind::size_too_large;
+      break;
+  }
+  set_fault(progress, kind, line);
+  if (progress->size_index >= 0 && progress->header_found)
+    std::memcpy(progress->fault.column, progress->size_column_name, column_name_size);
+  set_fault_text(progress, text, length);
+  return false;
+}
+
+// A coordinate with the offset added, exactly; false with the fault set.
+bool offset_coordinate(const ScannedNumber &number, LengthUnit unit, const ListReading &reading,
+                       bool is_x, std::uint64_t line, ListProgress *progress,
+                       std::int32_t *units) {
+  if (number.kind != NumberKind::finite) {
+    set_fault(progress, is_x ? ListFaultKind::x_not_finite : ListFaultKind::y_not_finite, line);
+    return false;
+  }
+  const LengthUnit offset_unit = progress->unit_known ? progress->unit : reading.unit;
+  const PlotUnitsResult result =
+      scale_with_offset(number.decimal, unit, is_x ? reading.offset_x : reading.offset_y,
+                        offset_unit, reading.coordinate_unit, units);
+  if (result == PlotUnitsResult::ok) return true;
+  set_fault(progress, is_x ? ListFaultKind::x_out_of_range : ListFaultKind::y_out_of_range, line);
+  return false;
+}
+
+// A point of the default list moved by the offset: X and Y read again
+// from their fields, the offset added to their exact values.
+bool move_listed_point(const char *line, char *field, const ListReading &reading,
+                       std::uint64_t number, ListProgress *progress, PointRecord *record) {
+  CopyLineField(line, reading.x_column, field, line_buffer_size);
+  const ScannedNumber x = scan_number(field);
+  CopyLineField(line, reading.y_column, field, line_buffer_size);
+  const ScannedNumber y = scan_number(field);
+  record->x = coordinate_of_units(0);
+  record->y = coordinate_of_units(0);
+  return offset_coordinate(x, reading.unit, reading, true, number, progress, &record->x.units) &&
+         offset_coordinate(y, reading.unit, reading, false, number, progress, &record->y.units);
+}
+
 // 1. A line of the default list.
 ListStep next_listed_point(InputStream *in, char *line, char *field, const ListReading &reading,
                            ListProgress *progress, PointRecord *record) {
@@ -170,9 +238,46 @@ ListStep next_listed_point(InputStream *in, char *line, char *field, const ListR
         progress->mismatched_unit = x_mismatch ? notes.x_unit : notes.y_unit;
       }
     }
+    if (reading.offset && !move_listed_point(line, field, reading, number, progress, record))
+      return ListStep::fault;
+    if (reading.size_column > 0) {
+      const std::size_t length =
+          CopyLineField(line, reading.size_column, field, line_buffer_size);
+      if (!read_point_size(field, length < line_buffer_size ? length : 0, false, number,
+                           progress))
+        return ListStep::fault;
+    }
     note_extent(progress, *record);
     return ListStep::point;
   }
+}
+
+// The size column of a table, by name or number, from the header line
+// split in progress->row.
+bool find_size_column(const ListReading &reading, std::uint64_t number, ListProgress *progress) {
+  progress->size_index = -1;
+  if (reading.size_name != nullptr) {
+    progress->size_index = find_named_column(progress->row, reading.size_name);
+  } else if (reading.size_column > 0) {
+    progress->size_index = reading.size_column - 1;
+    if (progress->size_index >= progress->header.field_count) progress->size_index = -1;
+  } else {
+    return true;
+  }
+  if (progress->size_index < 0) {
+    set_fault(progress, ListFaultKind::size_column_missing, number);
+    if (reading.size_name != nullptr)
+      set_fault_text(progress, reading.size_name, std::strlen(reading.size_name));
+    progress->fault.expected = reading.size_column;
+    progress->fault.found = progress->header.field_count;
+    return false;
+  }
+  const FieldText &name = progress->row.fields[progress->size_index];
+  const std::size_t length =
+      name.length < column_name_size - 1 ? name.length : column_name_size - 1;
+  std::memcpy(progress->size_column_name, name.text, length);
+  progress->size_column_name[length] = '\0';
+  return true;
 }
 
 // 2. A table: the header first.
@@ -215,6 +320,14 @@ bool find_header(InputStream *in, char *line, const ListReading &reading,
       }
       if (header.has_unit && !agree_on_unit(progress, header.unit, "the header says ", number))
         return false;
+      if (!find_size_column(reading, number, progress)) return false;
+      if (reading.components) {
+        progress->component_columns = find_component_columns(progress->row);
+        if (progress->component_columns.designator < 0) {
+          set_fault(progress, ListFaultKind::no_designator_column, number);
+          return false;
+        }
+      }
       return true;
     }
     ++progress->preamble_lines;
@@ -230,7 +343,7 @@ bool find_header(InputStream *in, char *line, const ListReading &reading,
 // read. False with the fault set when it is none of this.
 bool read_table_value(const FieldText &cell, const ListReading &reading, bool is_x,
                       std::uint64_t number, char *field, ListProgress *progress,
-                      std::int32_t *units) {
+                      std::int32_t *units, bool negate = false) {
   const TableHeader &header = progress->header;
   std::size_t commas = 0, points = 0;
   for (std::size_t i = 0; i < cell.length; ++i) {
@@ -249,7 +362,12 @@ bool read_table_value(const FieldText &cell, const ListReading &reading, bool is
   field[cell.length] = '\0';
   if (commas == 1) *std::strchr(field, ',') = '.';
   const char *end = field;
-  const ScannedNumber value = scan_number_at(field, &end);
+  ScannedNumber value = scan_number_at(field, &end);
+  // A bottom part's X given negated, as seen through the board.
+  if (negate) {
+    value.negative = !value.negative;
+    value.decimal.negative = !value.decimal.negative;
+  }
   if (!starts_with_number(field)) return fail(is_x ? ListFaultKind::x_no_number : ListFaultKind::y_no_number);
   LengthUnit unit = progress->unit_known ? progress->unit : LengthUnit::millimetre;
   LengthUnit suffix = unit;
@@ -267,6 +385,9 @@ bool read_table_value(const FieldText &cell, const ListReading &reading, bool is
     }
     unit = suffix;
   }
+  if (reading.offset)
+    return offset_coordinate(value, unit, reading, is_x, number, progress, units) ||
+           fail(progress->fault.kind);
   const PlotUnitsResult result = scale_coordinate(value, unit, reading.coordinate_unit, units);
   if (result == PlotUnitsResult::ok) return true;
   if (result == PlotUnitsResult::out_of_range)
@@ -278,6 +399,38 @@ bool is_table_comment(const char *line, const char *characters) {
   const char *p = line;
   while (is_blank(*p)) ++p;
   return *p == '#' || (*p != '\0' && characters != nullptr && std::strchr(characters, *p));
+}
+
+// The cells of a part for the component layer; false with the fault set.
+bool read_component(const TableRow &row, bool decimal_comma, bool bottom,
+                    const ListReading &reading, std::uint64_t number, ListProgress *progress) {
+  const ComponentColumns &columns = progress->component_columns;
+  ComponentCells &part = progress->component;
+  const auto cell = [&row](std::int32_t index) {
+    return index >= 0 && index < row.count ? row.fields[index] : FieldText{"", 0};
+  };
+  part.designator = cell(columns.designator);
+  part.value = cell(columns.value);
+  part.footprint = cell(columns.footprint);
+  part.package = cell(columns.package);
+  bool named = false;
+  for (std::size_t i = 0; i < part.designator.length && !named; ++i)
+    named = !is_blank(part.designator.text[i]) &&
+            static_cast<unsigned char>(part.designator.text[i]) >= 0x20;
+  if (!named) {
+    set_fault(progress, ListFaultKind::no_designator, number);
+    return false;
+  }
+  const FieldText rotation = cell(columns.rotation);
+  const RotationCell read = read_rotation_cell(rotation, decimal_comma, bottom,
+                                               reading.bottom_rotation, &part.rotation);
+  part.has_rotation = read == RotationCell::ok;
+  if (read == RotationCell::no_decimal) {
+    set_fault(progress, ListFaultKind::rotation_no_decimal, number);
+    set_fault_text(progress, rotation.text, rotation.length);
+    return false;
+  }
+  return true;
 }
 
 // 3. A table's rows.
@@ -339,8 +492,9 @@ ListStep next_table_point(InputStream *in, char *line, char *field, const ListRe
     record->x = coordinate_of_units(0);
     record->y = coordinate_of_units(0);
     record->third = 0.0;
+    const bool bottom = reading.side == BoardSide::bottom;
     if (!read_table_value(row.fields[header.x_index], reading, true, number, field, progress,
-                          &record->x.units) ||
+                          &record->x.units, bottom && reading.bottom_x == BottomX::negated) ||
         !read_table_value(row.fields[header.y_index], reading, false, number, field, progress,
                           &record->y.units))
       return ListStep::fault;
@@ -350,6 +504,17 @@ ListStep next_table_point(InputStream *in, char *line, char *field, const ListRe
       field[cell.length] = '\0';
       record->third = read_number(field);
     }
+    if (progress->size_index >= 0) {
+      const FieldText empty{"", 0};
+      const FieldText &cell =
+          progress->size_index < row.count ? row.fields[progress->size_index] : empty;
+      if (!read_point_size(cell.text, cell.length, header.separator != TableSeparator::comma,
+                           number, progress))
+        return ListStep::fault;
+    }
+    if (reading.components && !read_component(row, header.separator != TableSeparator::comma,
+                                              bottom, reading, number, progress))
+      return ListStep::fault;
     note_extent(progress, *record);
     return ListStep::point;
   }
@@ -381,6 +546,9 @@ void start_list_reading(ListProgress *progress, const ListReading &reading) {
   progress->header_line = 0;
   progress->unit_known = reading.unit_given;
   progress->unit = reading.unit;
+  progress->point_size = 0;
+  progress->size_index = -1;
+  progress->size_column_name[0] = '\0';
   set_fault(progress, ListFaultKind::none, 0);
 }
 

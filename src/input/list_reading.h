@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "input/component_cells.h"
 #include "input/list_bytes.h"
 #include "input/point_record.h"
 #include "input/table_layout.h"
@@ -39,6 +40,20 @@ struct ListReading {
   const char *x_name;  // table columns by name; null: by number or known names
   const char *y_name;
   BoardSide side;
+  // --sizes: the column of each point's diameter, by field number from 1
+  // or (in a table) by the header's name; 0 and null: none.
+  std::int32_t size_column = 0;
+  const char *size_name = nullptr;
+  // --offset: added to X and Y in the list's unit, exactly, before they
+  // are rounded by the exact rule.
+  bool offset = false;
+  DecimalNumber offset_x = {0, 0, false};
+  DecimalNumber offset_y = {0, 0, false};
+  // --components: the cells of each part are read (a table only), and
+  // bottom-side parts are turned into the layer's conventions.
+  bool components = false;
+  BottomX bottom_x = BottomX::as_is;
+  BottomRotation bottom_rotation = BottomRotation::as_is;
 };
 
 enum class ListFaultKind {
@@ -60,6 +75,16 @@ enum class ListFaultKind {
   unknown_side,      // text: the cell
   unit_conflict,     // text: what says which unit
   grouped_number,    // text: a number with both . and , or two commas
+  size_column_missing,  // --sizes names a column the header does not have
+  size_no_decimal,      // text: the size cell
+  size_not_positive,    // text: the size cell
+  size_too_precise,     // text: the size cell
+  size_too_large,       // text: the size cell
+  size_empty_no_ap,     // an empty size cell, and the argument's AP is no size
+  too_many_sizes,       // one distinct diameter more than the bound
+  no_designator_column,  // --components, and the header names no designator column
+  no_designator,         // --components, and the row's designator cell is empty
+  rotation_no_decimal,   // text: the rotation cell
 };
 
 // Where and why reading stopped. Texts are as found (up to a limit), for
@@ -99,6 +124,15 @@ struct ListProgress {
   bool unit_known;
   LengthUnit unit;  // the list's unit, given or found
   ListFault fault;
+  // With --sizes: the diameter of the point just read in nanometres, 0 for
+  // an empty cell (the argument's aperture); a table's size column.
+  std::int64_t point_size;
+  std::int32_t size_index;
+  char size_column_name[column_name_size];
+  // With --components: the table's columns, and the cells of the part
+  // just read.
+  ComponentColumns component_columns;
+  ComponentCells component;
   TableRow row;
 };
 

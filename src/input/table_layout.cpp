@@ -285,6 +285,12 @@ bool read_table_header(const char *line, const HeaderSearch &search, TableRow *s
   return true;
 }
 
+std::int32_t find_named_column(const TableRow &header_fields, const char *name) {
+  char key[key_size];
+  name_key(name, std::strlen(name), key);
+  return find_key(header_fields, key);
+}
+
 const char *known_column_names() {
   return "Mid X/Mid Y, Center-X/Center-Y, PosX/PosY, Position X/Position Y, "
          "X position/Y position, SYM_CENTER_X/SYM_CENTER_Y, X/Y, SYM_X/SYM_Y, Ref X/Ref Y, "

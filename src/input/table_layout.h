@@ -67,6 +67,10 @@ struct HeaderSearch {
 bool read_table_header(const char *line, const HeaderSearch &search, TableRow *scratch,
                        TableHeader *header);
 
+// The index from 0 of the field of a split header line that has `name`,
+// matched as read_table_header matches names; -1 when none has.
+std::int32_t find_named_column(const TableRow &header_fields, const char *name);
+
 // The names read_table_header knows, for a message: "PosX/PosY, Mid X/Mid
 // Y, ...".
 const char *known_column_names();

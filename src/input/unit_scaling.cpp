@@ -6,29 +6,6 @@ namespace {
 
 __extension__ typedef unsigned __int128 u128;
 
-// Every size is 1 or 254 times a power of ten of the target unit:
-// 1 mm = 10^6 nm; 1 in = 254 * 10^3 plot units = 254 * 10^5 nm;
-// 1 mil = 254 plot units = 254 * 10^2 nm. (Millimetres to plot units
-// keep the rounding of the default file and do not come here; the row is
-// still exact: 1 mm = 10^4 plot units.)
-struct UnitSize {
-  std::uint32_t factor;
-  int power_of_ten;
-};
-
-UnitSize size_of(LengthUnit unit, CoordinateUnit target) {
-  const int extra = target == CoordinateUnit::nanometre ? 2 : 0;
-  switch (unit) {
-    case LengthUnit::inch:
-      return {254, 3 + extra};
-    case LengthUnit::mil:
-      return {254, 0 + extra};
-    case LengthUnit::millimetre:
-      break;
-  }
-  return {1, 4 + extra};
-}
-
 constexpr int max_power_of_ten = 38;  // 10^38 < 2^128
 
 // 10^0 to 10^19, all below 2^64.
@@ -62,9 +39,27 @@ u128 power_of_ten(int exponent) {
 
 }  // namespace
 
+// Every size is 1 or 254 times a power of ten of the target unit:
+// 1 mm = 10^6 nm; 1 in = 254 * 10^3 plot units = 254 * 10^5 nm;
+// 1 mil = 254 plot units = 254 * 10^2 nm. (Millimetres to plot units
+// keep the rounding of the default file and do not come to scale_decimal;
+// the row is still exact: 1 mm = 10^4 plot units.)
+UnitSize unit_size(LengthUnit unit, CoordinateUnit target) {
+  const int extra = target == CoordinateUnit::nanometre ? 2 : 0;
+  switch (unit) {
+    case LengthUnit::inch:
+      return {254, 3 + extra};
+    case LengthUnit::mil:
+      return {254, 0 + extra};
+    case LengthUnit::millimetre:
+      break;
+  }
+  return {1, 4 + extra};
+}
+
 PlotUnitsResult scale_decimal(DecimalNumber number, LengthUnit unit, CoordinateUnit target,
                               std::int32_t *units) {
-  const UnitSize size = size_of(unit, target);
+  const UnitSize size = unit_size(unit, target);
   // 0. Nearly every coordinate: digits * factor fits 64 bits and the power
   //    of ten is small, so steps 1 to 3 are done in 64-bit arithmetic.
   const std::int64_t small_power = number.exponent + size.power_of_ten;

@@ -13,6 +13,13 @@ enum class LengthUnit { millimetre, inch, mil };
 // (0.0001 mm), or the nanometre of the current format (0.000001 mm).
 enum class CoordinateUnit { plot_unit, nanometre };
 
+// The size of `unit` in `target` units, exactly: factor * 10^power_of_ten.
+struct UnitSize {
+  std::uint32_t factor;
+  int power_of_ten;
+};
+UnitSize unit_size(LengthUnit unit, CoordinateUnit target);
+
 // Rule: the exact value of the decimal number (its first 19 significant
 // digits, as the scanner keeps them), times the exact size of `unit` in
 // `target` units (1 in = 25.4 mm, 1 mil = 0.0254 mm), rounded to the

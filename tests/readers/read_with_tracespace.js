@@ -7,7 +7,8 @@
 //   flash <x> <y>                 coordinates as the digits written
 //   done                          an end of file it recognised (M02*)
 //   unimplemented <block>         a block it does not know
-//   <type>                        any other node (comment, toolChange, ...)
+//   toolChange <code>             an aperture selected
+//   <type>                        any other node (comment, ...)
 // Usage: node read_with_tracespace.js FILE
 'use strict';
 
@@ -33,6 +34,9 @@ for (const node of parser.results().children) {
       lines.push(node.graphic === 'shape'
                      ? `flash ${node.coordinates.x} ${node.coordinates.y}`
                      : `graphic ${node.graphic} ${JSON.stringify(node.coordinates)}`);
+      break;
+    case 'toolChange':
+      lines.push(`toolChange ${node.code}`);
       break;
     case 'unimplemented':
       lines.push(`unimplemented ${node.value}`);
