@@ -34,8 +34,8 @@ Conversion convert(const std::string &folder, const std::string &points, const s
   const std::string to = folder + "/board.gbr";
   write_file(from, points);
   std::remove(to.c_str());  // what a run leaves is its own
-  std::FILE *trace = std::tmpfile();
-  std::FILE *errors = std::tmpfile();
+  std::FILE *trace = temporary_stream();
+  std::FILE *errors = temporary_stream();
   int status = 0;
   const auto run = [&] {
     status = convert_point_list(("'" + from + "' '" + to + "' " + ap).c_str(), settings, trace,
@@ -251,8 +251,8 @@ TEST(Conversion, AnyNumberOfWorkersMeetsAFailedWriteAsOneThread) {
   const std::string from = folder + "/points.txt";
   write_file(from, usual_lines(&random, 3 * input_buffer_size, "\n"));
   const auto run = [&](const RunSettings &settings) {
-    std::FILE *trace = std::tmpfile();
-    std::FILE *errors = std::tmpfile();
+    std::FILE *trace = temporary_stream();
+    std::FILE *errors = temporary_stream();
     const int status =
         convert_point_list(("'" + from + "' /dev/full 0.5").c_str(), settings, trace, errors);
     const std::string messages = rewound_contents(errors);

@@ -86,8 +86,8 @@ std::vector<std::string> completions(const std::vector<std::string> &words) {
 
 std::string usage() {
   const char *const argv[] = {"xy2gerber", "--help", nullptr};
-  std::FILE *out = std::tmpfile();
-  std::FILE *errors = std::tmpfile();
+  std::FILE *out = temporary_stream();
+  std::FILE *errors = temporary_stream();
   EXPECT_EQ(run_command_line(2, argv, out, errors), 0);
   const std::string text = rewound_contents(out);
   EXPECT_EQ(rewound_contents(errors), "");
@@ -103,7 +103,7 @@ std::string parse_errors(std::vector<std::string> words) {
   std::vector<const char *> argv;
   for (const std::string &word : words) argv.push_back(word.c_str());
   argv.push_back(nullptr);
-  std::FILE *errors = std::tmpfile();
+  std::FILE *errors = temporary_stream();
   parse_command_line(static_cast<int>(words.size()), argv.data(), errors);
   const std::string text = rewound_contents(errors);
   std::fclose(errors);

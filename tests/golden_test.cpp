@@ -23,8 +23,8 @@ TEST(Golden, ConversionAndTraceMatchTheReference) {
     SCOPED_TRACE(c.name);
     const std::string from = golden_path(c.name + ".xy");
     const std::string to = folder + "/" + c.name + ".gbr";
-    std::FILE *trace = std::tmpfile();
-    std::FILE *errors = std::tmpfile();
+    std::FILE *trace = temporary_stream();
+    std::FILE *errors = temporary_stream();
     ASSERT_NE(trace, nullptr);
     ASSERT_NE(errors, nullptr);
     const int status =

@@ -48,7 +48,7 @@ TEST(Messages, HelpAndVersionReportAFailedWrite) {
     SCOPED_TRACE(option);
     // A stream opened for reading fails every write.
     std::FILE *out = std::fopen((folder + "/read-only").c_str(), "rb");
-    std::FILE *errors = std::tmpfile();
+    std::FILE *errors = temporary_stream();
     ASSERT_NE(out, nullptr);
     const char *argv[] = {"xy2gerber", option, nullptr};
     EXPECT_EQ(run_command_line(2, argv, out, errors), 1);

@@ -23,7 +23,7 @@ Parsed parse(std::vector<std::string> words) {
   std::vector<const char *> argv;
   for (const std::string &word : words) argv.push_back(word.c_str());
   argv.push_back(nullptr);
-  std::FILE *errors = std::tmpfile();
+  std::FILE *errors = temporary_stream();
   const Command command = parse_command_line(static_cast<int>(words.size()), argv.data(), errors);
   Parsed parsed{command, command.argument != nullptr ? command.argument : "",
                 rewound_contents(errors)};
@@ -111,7 +111,7 @@ Conversion convert(const std::string &list, const RunSettings &settings) {
       std::string("options-") + testing::UnitTest::GetInstance()->current_test_info()->name());
   const std::string from = folder + "/points.txt", to = folder + "/board.gbr";
   write_file(from, list);
-  std::FILE *errors = std::tmpfile();
+  std::FILE *errors = temporary_stream();
   const int status =
       convert_point_list(("'" + from + "' '" + to + "' 0.5").c_str(), settings, nullptr, errors);
   Conversion result{status, read_file(to), rewound_contents(errors)};

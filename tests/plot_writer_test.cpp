@@ -14,7 +14,7 @@ namespace {
 // Runs `write` against a stream on a temporary file and returns the bytes.
 template <typename Write>
 std::string written_by(Write write) {
-  std::FILE *file = std::tmpfile();
+  std::FILE *file = temporary_stream();
   EXPECT_NE(file, nullptr);
   static OutputStream out;
   start_output(&out, file);

@@ -225,7 +225,7 @@ std::string mixed_point_list() {
 // read_point_record give, wherever a line falls in the blocks.
 void expect_point_at_a_time_agrees(bool with_third) {
   const std::string bytes = mixed_point_list();
-  std::FILE *files[2] = {std::tmpfile(), std::tmpfile()};
+  std::FILE *files[2] = {temporary_stream(), temporary_stream()};
   static InputStream in[2];
   static char line[2][line_buffer_size], field[2][line_buffer_size];
   for (int k = 0; k < 2; ++k) {

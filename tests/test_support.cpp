@@ -79,6 +79,21 @@ std::FILE *open_bytes(const std::string &bytes) {
   return file;
 }
 
+std::FILE *temporary_stream() {
+#ifdef _WIN32
+  static std::atomic<unsigned> streams{0};
+  static const std::string folder =
+      make_scratch_folder("streams-" + std::to_string(GetCurrentProcessId()));
+  const std::string path = folder + "/" + std::to_string(streams++);
+  // "D": the C runtime deletes the file when the stream is closed.
+  std::FILE *file = std::fopen(path.c_str(), "w+bD");
+  EXPECT_NE(file, nullptr) << "cannot create " << path;
+  return file;
+#else
+  return std::tmpfile();
+#endif
+}
+
 std::string rewound_contents(std::FILE *file) {
   // In blocks: the converter leaves its streams without a buffer, and a
   // byte at a time would be a read call for every byte.
@@ -100,8 +115,8 @@ OptionRun convert_with_options(const std::vector<std::string> &words, const std:
   std::vector<const char *> argv{"xy2gerber"};
   for (const std::string &word : words) argv.push_back(word.c_str());
   argv.push_back(argument.c_str());
-  std::FILE *errors = std::tmpfile();
-  std::FILE *trace = std::tmpfile();
+  std::FILE *errors = temporary_stream();
+  std::FILE *trace = temporary_stream();
   const Command command = parse_command_line(static_cast<int>(argv.size()), argv.data(), errors);
   int status = 2;
   if (command.kind == CommandKind::convert)

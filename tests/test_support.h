@@ -20,6 +20,13 @@ bool file_exists(const std::string &path);
 // thousand files on Windows.)
 std::FILE *open_bytes(const std::string &bytes);
 
+// A new empty stream for reading and writing, gone once closed where the
+// system allows: std::tmpfile, except on Windows, whose C runtime makes its
+// temporary files in the root of the drive under names that processes
+// running side by side may both take; there, a file of this process's own
+// in the scratch folder.
+std::FILE *temporary_stream();
+
 // Everything written so far to an open temporary file.
 std::string rewound_contents(std::FILE *file);
 

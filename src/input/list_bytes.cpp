@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/last_error.h"
+#include "input/block_read.h"
 #include "input/positioned_read.h"
 
 namespace {
@@ -53,7 +54,7 @@ bool refill(InputStream *in) {
   errno = 0;
   std::size_t got;
   if (in->form == TextForm::plain) {
-    got = std::fread(in->buffer, 1, input_buffer_size, in->file);
+    got = read_block(in->file, in->buffer, input_buffer_size);
   } else {
     got = decode_utf16(in->decoder, in->file, in->buffer, input_buffer_size);
     errno = in->decoder->error;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/last_error.h"
+#include "input/block_read.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ void read_more(Utf16Decoder *decoder, std::FILE *file) {
   decoder->position = 0;
   decoder->length = left;
   errno = 0;
-  const std::size_t got = std::fread(decoder->raw + left, 1, utf16_raw_size - left, file);
+  const std::size_t got = read_block(file, decoder->raw + left, utf16_raw_size - left);
   decoder->length += got;
   if (got == 0) {
     decoder->at_end = true;
