@@ -8,7 +8,8 @@
 // X-?\d+Y-?\d+D02*X-?\d+Y-?\d+D03* (both halves the same point), then
 // %M02*% when the status is 0 and no end line when it is 1; the trace has
 // one line a flash; and the same list with CR LF line ends gives the same
-// status, file and trace (unless it was refused as plainly no list).
+// status, file and trace (unless it was refused as plainly no list, or is
+// in UTF-16).
 #include <unistd.h>
 
 #include <cstddef>
@@ -178,8 +179,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   check(outcome, aperture, trace_on);
 
   // A file refused as plainly no list (an image, an archive) is known by
-  // bytes that CR LF line ends would change: no second run for it.
+  // bytes that CR LF line ends would change, and a UTF-16 list's line ends
+  // are two bytes each, which a CR put in before every LF byte breaks: no
+  // second run for them.
   if (outcome.errors.find(", not a list of points: ") != std::string::npos) return 0;
+  if (list.compare(0, 2, "\xFF\xFE") == 0 || list.compare(0, 2, "\xFE\xFF") == 0) return 0;
   std::string with_cr_lf;
   for (const char c : list) {
     if (c == '\n') with_cr_lf += '\r';
