@@ -200,18 +200,6 @@ TEST(PointSizes, ColumnNamesNeedATable) {
   EXPECT_NE(run.errors.find("--sizes with a name needs --table"), std::string::npos);
 }
 
-// The flash lines of a file, without their CR LF.
-std::vector<std::string> flash_lines(const std::string &photoplot) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = photoplot.find("\r\n", start)) != std::string::npos;
-       start = end + 2) {
-    const std::string line = photoplot.substr(start, end - start);
-    if (line.find("D03*") != std::string::npos) lines.push_back(line);
-  }
-  return lines;
-}
-
 TEST(Offsets, TheExactSumIsRoundedOnceHalvesTowardPlusInfinity) {
   const struct {
     const char *name;

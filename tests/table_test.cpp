@@ -25,14 +25,10 @@ TableRun convert_with(const std::vector<std::string> &words, const std::string &
       std::string("tables-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
 }
 
-// The flash lines of a default-form file as "X..Y..".
+// The points of a default-form file's flash lines, "X..Y..".
 std::vector<std::string> flashes_of(const std::string &photoplot) {
-  std::vector<std::string> flashes;
-  for (std::size_t at = photoplot.find("D02*"); at != std::string::npos;
-       at = photoplot.find("D02*", at + 1)) {
-    const std::size_t start = photoplot.rfind('\n', at) + 1;
-    flashes.push_back(photoplot.substr(start, at - start));
-  }
+  std::vector<std::string> flashes = flash_lines(photoplot);
+  for (std::string &flash : flashes) flash.resize(flash.find("D02*"));
   return flashes;
 }
 

@@ -79,6 +79,17 @@ std::FILE *open_bytes(const std::string &bytes) {
   return file;
 }
 
+std::vector<std::string> flash_lines(const std::string &photoplot) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = photoplot.find("\r\n", start)) != std::string::npos;
+       start = end + 2) {
+    const std::string line = photoplot.substr(start, end - start);
+    if (line.find("D03*") != std::string::npos) lines.push_back(line);
+  }
+  return lines;
+}
+
 std::FILE *temporary_stream() {
 #ifdef _WIN32
   static std::atomic<unsigned> streams{0};

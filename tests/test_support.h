@@ -51,6 +51,9 @@ struct OptionRun {
 OptionRun convert_with_options(const std::vector<std::string> &words, const std::string &list,
                                const std::string &ap, const std::string &folder);
 
+// The flash lines of a photoplot file, without their CR LF.
+std::vector<std::string> flash_lines(const std::string &photoplot);
+
 // Whether every line of a run's standard error is a warning, or it has
 // none: a run that warns still succeeds.
 bool holds_only_warnings(const std::string &errors);

@@ -276,6 +276,10 @@ int write_photoplot(Workspace *work, const RunSettings &settings, std::FILE *err
   const bool stored = reads_bytes_as_stored(in);
   const bool fast = fast_roads_read(settings) && stored;
   const bool fast_scaled = fast_scaled_road_reads(settings) && stored && !tracing;
+  const ScaledLines scaled_lines{.x_column = reading.x_column,
+                                 .y_column = reading.y_column,
+                                 .unit = reading.unit,
+                                 .target = reading.coordinate_unit};
   const auto skipped = static_cast<std::uint64_t>(settings.skip_lines);
   for (;;) {
     // The skipped lines are the reader's, whatever they hold.
@@ -285,11 +289,8 @@ int write_photoplot(Workspace *work, const RunSettings &settings, std::FILE *err
         count = tracing ? convert_traced_lines(work)
                         : convert_usual_lines(&work->usual_lines, in, out);
       } else {
-        const ScaledLines lines{.x_column = reading.x_column,
-                                .y_column = reading.y_column,
-                                .unit = reading.unit,
-                                .target = reading.coordinate_unit};
-        count = read_fast_scaled_points(in, in->length, lines, work->records, lines_per_batch);
+        count =
+            read_fast_scaled_points(in, in->length, scaled_lines, work->records, lines_per_batch);
         for (std::uint64_t i = 0; i < count; ++i)
           write_point(work, work->records[i], settings.format, false);
       }

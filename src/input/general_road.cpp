@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "fields/characters.h"
 #include "fields/fields.h"
 #include "input/number_text.h"
 
@@ -15,16 +16,9 @@ PlotUnitsResult coordinate_units(const ScannedNumber &number, std::int32_t *unit
   return result == PlotUnitsResult::not_finite ? PlotUnitsResult::out_of_range : result;
 }
 
-PlotUnitsResult coordinate_as(const ScannedNumber &number, const PointReading &reading,
-                              std::int32_t *units) {
-  return scale_coordinate(number, reading.unit, reading.coordinate_unit, units);
-}
-
 // Where an unquoted field that holds `inside` ends in the line.
 const char *field_end(const char *inside) {
-  while (*inside != '\0' && *inside != ' ' && *inside != '\t' && *inside != ',' &&
-         *inside != ';' && (*inside < 0x0A || *inside > 0x0D))
-    ++inside;
+  while (*inside != '\0' && !is_white_space(*inside) && !is_separator(*inside)) ++inside;
   return inside;
 }
 
@@ -93,13 +87,13 @@ PointFault read_point_as(const char *line, char *field, const PointReading &read
                            starts_with_number(text);
     if (n == x_column) {
       x_number = is_number;
-      x = coordinate_as(number, reading, &record->x.units);
+      x = scale_coordinate(number, reading.unit, reading.coordinate_unit, &record->x.units);
       if (notes != nullptr && is_number && number_end != text_end)
         notes->x_tail = read_number_tail(number_end, text_end, &notes->x_unit);
     }
     if (n == y_column) {
       y_number = is_number;
-      y = coordinate_as(number, reading, &record->y.units);
+      y = scale_coordinate(number, reading.unit, reading.coordinate_unit, &record->y.units);
       if (notes != nullptr && is_number && number_end != text_end)
         notes->y_tail = read_number_tail(number_end, text_end, &notes->y_unit);
     }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "fields/characters.h"
 #include "fields/fields.h"
 #include "input/general_road.h"
 #include "input/number_text.h"
@@ -14,11 +15,9 @@ namespace {
 constexpr std::uint64_t look_ahead_bytes = 64 * 1024;
 constexpr std::uint64_t header_search_lines = 64;
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
 bool holds_text(const char *line) {
   for (const char *p = line; *p != '\0'; ++p)
-    if (!is_blank(*p) && (*p < 0x0A || *p > 0x0D)) return true;
+    if (!is_white_space(*p)) return true;
   return false;
 }
 
@@ -37,6 +36,15 @@ void set_fault_text(ListProgress *progress, const char *text, std::size_t length
   if (fault.text_cut) length = sizeof fault.text - 1;
   std::memcpy(fault.text, text, length);
   fault.text[length] = '\0';
+}
+
+// A fault about field `column` of `line`, shown with the field's text
+// (none when it does not fit `field`).
+void set_field_fault(ListProgress *progress, ListFaultKind kind, std::uint64_t number,
+                     const char *line, std::int32_t column, char *field) {
+  set_fault(progress, kind, number);
+  const std::size_t length = CopyLineField(line, column, field, line_buffer_size);
+  set_fault_text(progress, field, length < line_buffer_size ? length : 0);
 }
 
 void note_extent(ListProgress *progress, const PointRecord &record) {
@@ -189,26 +197,21 @@ ListStep next_listed_point(InputStream *in, char *line, char *field, const ListR
       progress->end_line = number;
       return ListStep::end;
     }
-    const bool text = holds_text(line);
-    progress->any_text = progress->any_text || text;
-    if (number <= static_cast<std::uint64_t>(reading.skip_lines)) {
-      ++progress->lines_skipped;
-      continue;
-    }
+    progress->any_text = progress->any_text || holds_text(line);
     if (is_comment(line, reading.comment_characters)) {
       ++progress->comment_lines;
       continue;
     }
     CoordinateNotes notes;
     const PointFault fault = read_point_as(line, field, point_reading, record, &notes);
+    if (fault == PointFault::x_no_number || fault == PointFault::y_no_number) {
+      set_field_fault(progress, fault_of(fault), number, line,
+                      fault == PointFault::x_no_number ? reading.x_column : reading.y_column,
+                      field);
+      return ListStep::fault;
+    }
     if (fault != PointFault::none) {
       set_fault(progress, fault_of(fault), number);
-      if (fault == PointFault::x_no_number || fault == PointFault::y_no_number) {
-        const std::int32_t column =
-            fault == PointFault::x_no_number ? reading.x_column : reading.y_column;
-        const std::size_t length = CopyLineField(line, column, field, line_buffer_size);
-        set_fault_text(progress, field, length < line_buffer_size ? length : 0);
-      }
       return ListStep::fault;
     }
     if (!notes.x_number || !notes.y_number) {
@@ -218,20 +221,18 @@ ListStep next_listed_point(InputStream *in, char *line, char *field, const ListR
           looks_like_table_header(line, &progress->row))
         progress->table_header_line = number;
     }
-    const bool x_other = notes.x_tail == NumberTail::other_text ||
-                         (notes.x_tail == NumberTail::unit && notes.x_unit != reading.unit);
-    const bool y_other = notes.y_tail == NumberTail::other_text ||
-                         (notes.y_tail == NumberTail::unit && notes.y_unit != reading.unit);
-    if (reading.numbers_required && (x_other || y_other)) {
-      set_fault(progress, x_other ? ListFaultKind::x_text_after : ListFaultKind::y_text_after,
-                number);
-      const std::int32_t column = x_other ? reading.x_column : reading.y_column;
-      const std::size_t length = CopyLineField(line, column, field, line_buffer_size);
-      set_fault_text(progress, field, length < line_buffer_size ? length : 0);
-      return ListStep::fault;
-    }
+    // A unit after a value other than the list's: an error with --strict,
+    // as other text is; otherwise counted for a warning.
     const bool x_mismatch = notes.x_tail == NumberTail::unit && notes.x_unit != reading.unit;
     const bool y_mismatch = notes.y_tail == NumberTail::unit && notes.y_unit != reading.unit;
+    const bool x_other = x_mismatch || notes.x_tail == NumberTail::other_text;
+    const bool y_other = y_mismatch || notes.y_tail == NumberTail::other_text;
+    if (reading.numbers_required && (x_other || y_other)) {
+      set_field_fault(progress,
+                      x_other ? ListFaultKind::x_text_after : ListFaultKind::y_text_after, number,
+                      line, x_other ? reading.x_column : reading.y_column, field);
+      return ListStep::fault;
+    }
     if (x_mismatch || y_mismatch) {
       if (progress->unit_mismatches++ == 0) {
         progress->first_unit_mismatch_line = number;
@@ -397,7 +398,7 @@ bool read_table_value(const FieldText &cell, const ListReading &reading, bool is
 
 bool is_table_comment(const char *line, const char *characters) {
   const char *p = line;
-  while (is_blank(*p)) ++p;
+  while (is_space_or_tab(*p)) ++p;
   return *p == '#' || (*p != '\0' && characters != nullptr && std::strchr(characters, *p));
 }
 
@@ -415,7 +416,7 @@ bool read_component(const TableRow &row, bool decimal_comma, bool bottom,
   part.package = cell(columns.package);
   bool named = false;
   for (std::size_t i = 0; i < part.designator.length && !named; ++i)
-    named = !is_blank(part.designator.text[i]) &&
+    named = !is_space_or_tab(part.designator.text[i]) &&
             static_cast<unsigned char>(part.designator.text[i]) >= 0x20;
   if (!named) {
     set_fault(progress, ListFaultKind::no_designator, number);
