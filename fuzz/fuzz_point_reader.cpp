@@ -211,10 +211,19 @@ Reading read_scaled(const std::string &bytes, const ScaledLines &lines, bool fas
   PointRecord batch[3];
   for (;;) {
     if (fast) {
+      // X and Y in the first two fields are the fast road's; any other
+      // fields the scaled fast road's, which hands over values only.
+      const bool first_fields = lines.x_column == 1 && lines.y_column == 2;
+      const FastLines fast_lines{.unit = lines.unit, .target = lines.target, .with_third = false};
       const std::size_t count =
-          read_fast_scaled_points(&in, in.length, lines, batch, std::size(batch));
+          first_fields ? read_fast_points(&in, in.length, fast_lines, batch, std::size(batch))
+                       : read_fast_scaled_points(&in, in.length, lines, batch, std::size(batch));
       for (std::size_t i = 0; i < count; ++i) {
-        require(batch[i].x.digit_text == no_digit_text && batch[i].y.digit_text == no_digit_text);
+        require(first_fields ||
+                (batch[i].x.digit_text == no_digit_text && batch[i].y.digit_text == no_digit_text));
+        // Zero has no sign in any form.
+        for (const PlotCoordinate c : {batch[i].x, batch[i].y})
+          require(is_negative(c) == (plot_units(c) < 0));
         batch[i].third = 0.0;
         reading.records.push_back(batch[i]);
         reading.faults.push_back(PointFault::none);

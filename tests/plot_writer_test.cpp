@@ -121,7 +121,7 @@ TEST(PlotWriter, WritesGivenDigitsAsItFormatsTheCoordinates) {
   const auto digit_form = [](std::int32_t v) {
     const std::uint32_t magnitude =
         v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
-    return PlotCoordinate{v < 0 ? -1 : 0, digits_of(magnitude)};
+    return coordinate_of_digits(v < 0, digits_of(magnitude));
   };
   // Every value as X and as Y, both ways, each way into one file.
   const std::size_t n = values.size();

@@ -200,22 +200,23 @@ ListReading list_reading_of(const RunSettings &settings) {
 // tracing.
 inline void write_point(Workspace *work, const PointRecord &record, PlotFormat format,
                         bool tracing) {
-  if (format == PlotFormat::current)
-    write_current_flash(&work->output, plot_units(record.x), plot_units(record.y));
-  else
-    write_flash(&work->output, record.x, record.y);
+  OutputStream *out = &work->output;
+  char *const line = reserve_output(out, point_flash_room);
+  commit_output(out, format == PlotFormat::current
+                         ? put_point_flash<PlotFormat::current>(line, record.x, record.y)
+                         : put_point_flash<PlotFormat::legacy>(line, record.x, record.y));
   if (tracing) trace_point(&work->trace, record);
 }
 
 // The usual lines from the stream's position on, each flash followed by its
 // trace line: the traced conversion reads them in one thread. Returns how
 // many; 0 when the next line is not a usual one.
-std::size_t convert_traced_lines(Workspace *work) {
+std::size_t convert_traced_lines(Workspace *work, const UsualLines &usual) {
   InputStream *in = &work->input;
-  const std::size_t count =
-      read_fast_points(in, in->length, true, work->records, lines_per_batch);
-  for (std::size_t i = 0; i < count; ++i)
-    write_point(work, work->records[i], PlotFormat::legacy, true);
+  FastLines lines = usual.lines;
+  lines.with_third = true;
+  const std::size_t count = read_fast_points(in, in->length, lines, work->records, lines_per_batch);
+  for (std::size_t i = 0; i < count; ++i) write_point(work, work->records[i], usual.format, true);
   return count;
 }
 
@@ -286,7 +287,7 @@ int write_photoplot(Workspace *work, const RunSettings &settings, std::FILE *err
     if ((fast || fast_scaled) && in->line_number >= skipped) {
       std::uint64_t count;
       if (fast) {
-        count = tracing ? convert_traced_lines(work)
+        count = tracing ? convert_traced_lines(work, work->usual_lines.usual)
                         : convert_usual_lines(&work->usual_lines, in, out);
       } else {
         count =
@@ -384,8 +385,14 @@ int convert_point_list(const char *argument, const RunSettings &settings, std::F
 
   const std::int64_t list_size = regular_file_size(input);
   // Decoded or split at lone CRs, the list is not read at places in the file.
+  const UsualLines usual{
+      .lines = {.unit = settings.unit,
+                .target = settings.format == PlotFormat::current ? CoordinateUnit::nanometre
+                                                                 : CoordinateUnit::plot_unit,
+                .with_third = false},
+      .format = settings.format};
   start_parallel_conversion(&work->usual_lines, settings.parallel, input,
-                            reads_bytes_as_stored(&work->input) ? list_size : -1);
+                            reads_bytes_as_stored(&work->input) ? list_size : -1, usual);
   int status = write_photoplot(work.get(), settings, errors);
   finish_parallel_conversion(&work->usual_lines);
   ListNotes notes{work->progress.points + work->progress.fast_road_points,

@@ -8,11 +8,9 @@
 #include "input/component_cells.h"
 #include "input/table_layout.h"
 #include "input/unit_scaling.h"
+#include "output/plot_format.h"
 #include "pipeline/parallel_settings.h"
 
-// The form of the photoplot file: the default, whose bytes stored files and
-// downstream tools rely on, or the current form of the format.
-enum class PlotFormat { legacy, current };
 
 constexpr std::size_t comment_characters_size = 64;
 
@@ -70,19 +68,18 @@ constexpr bool sizes_given(const RunSettings &settings) {
   return settings.size_column != 0 || settings.size_name[0] != '\0';
 }
 
-// True when the fast roads and the workers may read the list's usual lines:
-// X and Y in fields 1 and 2, in millimetres, written in the default form.
-// Skipped first lines, comment lines and --strict change no usual line: the
-// reader takes the first lines and every line the fast roads leave.
+// True when the fast road and the workers may read the list's usual lines:
+// X and Y in fields 1 and 2 (and the traced third value in field 3), in any
+// unit, written in either form. Skipped first lines, comment lines and
+// --strict change no usual line: the reader takes the first lines and every
+// line the fast road leaves.
 constexpr bool fast_roads_read(const RunSettings &settings) {
   return settings.x_column == 1 && settings.y_column == 2 && settings.third_column == 3 &&
-         settings.unit == LengthUnit::millimetre && settings.format == PlotFormat::legacy &&
          !settings.table && !settings.summary && !reads_point_data(settings);
 }
 
-// True when the fast road of other fields and units may read the list's
-// usual lines: the default file's fast roads do not, and X's field comes
-// before Y's.
+// True when the fast road of other fields may read the list's usual lines:
+// the fast road does not, and X's field comes before Y's.
 constexpr bool fast_scaled_road_reads(const RunSettings &settings) {
   return !fast_roads_read(settings) && settings.x_column < settings.y_column &&
          !settings.table && !settings.summary && !reads_point_data(settings);

@@ -5,17 +5,27 @@
 
 #include "common/digit_values.h"
 
-// A coordinate in plot units (0.0001 mm), in one of two forms.
+// A coordinate in the unit of the file's form: plot units (0.0001 mm) in
+// the default form, nanometres in the current one. It comes in one of two
+// forms:
 //  - Its value: `digit_text` is no_digit_text and `units` holds the value.
 //  - Its digits: the fast road meets the decimal digits of most
 //    coordinates before their value, and keeps them so that the writer
 //    may copy them instead of working out the value and formatting it
-//    again. `digit_text` holds the eight decimal digits of the magnitude
-//    (below 10^8), leading zeros included, as the characters '0' to '9',
-//    the most significant in the lowest byte of the word (the first in
-//    memory on a little-endian machine); a digit text is never 0. `units`
-//    is then only the sign: -1 for a value below 0, else 0.
-// plot_units gives the value in either form, is_negative the sign.
+//    again. `digit_text` holds eight decimal digits of the magnitude,
+//    leading zeros included, as the characters '0' to '9', the most
+//    significant in the lowest byte of the word (the first in memory on a
+//    little-endian machine); a digit text is never 0.
+//     - In plot units they are the whole magnitude (below 10^8), and
+//       `units` is only the sign: -1 for a value below 0, else 0.
+//     - In nanometres the magnitude has ten digits (below 2 * 10^9): the
+//       text holds the first eight, and `units` the text of the last two
+//       in its low bytes (the first in the lowest) and the sign in its top
+//       bit. Both are told apart by those bytes, which only here hold the
+//       bits of '0'.
+// Make one with coordinate_of_units, coordinate_of_digits or
+// coordinate_of_nanometre_digits; plot_units gives the value in any form,
+// is_negative the sign.
 struct PlotCoordinate {
   std::int32_t units;
   std::uint64_t digit_text;
@@ -30,14 +40,48 @@ constexpr std::uint64_t digit_text_of(std::uint64_t digit_values) {
 
 constexpr bool is_negative(PlotCoordinate coordinate) { return coordinate.units < 0; }
 
+// True for a coordinate in the nanometres' digit form.
+constexpr bool has_last_digits(PlotCoordinate coordinate) {
+  return (static_cast<std::uint32_t>(coordinate.units) & 0xF0F0u) == 0x3030u;
+}
+
+// The text of the last two digits of a nanometre digit form, the first in
+// the low byte.
+constexpr std::uint32_t last_digits(PlotCoordinate coordinate) {
+  return static_cast<std::uint32_t>(coordinate.units) & 0xFFFFu;
+}
+
 constexpr std::int32_t plot_units(PlotCoordinate coordinate) {
   if (coordinate.digit_text == no_digit_text) return coordinate.units;
-  const auto magnitude =
+  auto magnitude =
       static_cast<std::int32_t>(eight_digits_value(coordinate.digit_text ^ 0x3030303030303030u));
+  if (has_last_digits(coordinate)) {
+    const std::uint32_t last = last_digits(coordinate);
+    magnitude = magnitude * 100 + static_cast<std::int32_t>((last & 0x0F) * 10 + ((last >> 8) & 0x0F));
+  }
   return is_negative(coordinate) ? -magnitude : magnitude;
 }
 
 // A coordinate in its value form.
 constexpr PlotCoordinate coordinate_of_units(std::int32_t units) {
-  return PlotCoordinate{units, no_digit_text};
+  return PlotCoordinate{.units = units, .digit_text = no_digit_text};
+}
+
+// A coordinate in plot units in its digit form, from the text of its
+// digits; zero has no sign.
+constexpr PlotCoordinate coordinate_of_digits(bool negative, std::uint64_t digit_text) {
+  const bool zero = (digit_text & 0x0F0F0F0F0F0F0F0Fu) == 0;
+  return PlotCoordinate{.units = -static_cast<std::int32_t>(negative && !zero),
+                        .digit_text = digit_text};
+}
+
+// A coordinate in nanometres in its digit form, from the text of its first
+// eight digits and the two digit values 0-9 of its last two (the first in
+// the low byte); zero has no sign.
+constexpr PlotCoordinate coordinate_of_nanometre_digits(bool negative, std::uint64_t digit_text,
+                                                        std::uint32_t last_values) {
+  const bool zero = ((digit_text & 0x0F0F0F0F0F0F0F0Fu) | last_values) == 0;
+  const std::uint32_t sign = negative && !zero ? 0x80000000u : 0u;
+  return PlotCoordinate{.units = static_cast<std::int32_t>(sign | last_values | 0x3030u),
+                        .digit_text = digit_text};
 }

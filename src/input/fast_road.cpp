@@ -58,6 +58,7 @@
 #include "fields/characters.h"
 #include "input/fast_numbers.h"
 #include "input/field_ends.h"
+#include "input/unit_scaling.h"
 
 namespace {
 
@@ -174,7 +175,7 @@ template <unsigned whole>
 template <const unsigned char *(*read)(const unsigned char *, PlotCoordinate *)>
 [[gnu::always_inline]] inline const unsigned char *apart(const unsigned char *start,
                                                          PlotCoordinate *coordinate) {
-  PlotCoordinate own{0, no_digit_text};
+  PlotCoordinate own = coordinate_of_units(0);
   const unsigned char *const end = read(start, &own);
   *coordinate = own;
   return end;
@@ -273,7 +274,7 @@ template <bool many_inline>
       if constexpr (many_inline)
         return read_many_decimals(start, decimals, placed | decimal_values << 32, negative,
                                   coordinate);
-      PlotCoordinate own{0, no_digit_text};  // as apart does
+      PlotCoordinate own = coordinate_of_units(0);  // as apart does
       const unsigned char *const end =
           read_many_decimals_out_of_line(start, decimals, placed | decimal_values << 32,
                                          negative, &own);
@@ -302,6 +303,100 @@ template <bool many_inline>
   return read_short_first<false>(start, coordinate);
 }
 
+// Rung 3 in another unit than the default file's millimetres to plot
+// units: any plain number, scaled exactly as the general road scales it.
+template <LengthUnit unit, CoordinateUnit target>
+[[gnu::noinline]] const unsigned char *read_any_scaled(const unsigned char *start,
+                                                       PlotCoordinate *coordinate) {
+  PlainNumber number;
+  const unsigned char *const end = read_plain_number(start, &number);
+  std::int32_t units;
+  if (end == nullptr ||
+      scale_decimal({number.digits, number.exponent, number.negative}, unit, target, &units) !=
+          PlotUnitsResult::ok)
+    return nullptr;
+  *coordinate = coordinate_of_units(units);
+  return end;
+}
+
+// Rung 1 in nanometres, for lists in millimetres: a number of at most four
+// whole digits, below 2000, and at most six decimals is its own digits,
+// the whole ones and the decimals filled up to six with zeros; nothing is
+// rounded. It leaves in the nanometres' digit form (see PlotCoordinate).
+// Any other number goes to rung 3.
+[[gnu::always_inline]] inline const unsigned char *read_short_nanometres(
+    const unsigned char *const start, PlotCoordinate *coordinate) {
+  constexpr auto any = read_any_scaled<LengthUnit::millimetre, CoordinateUnit::nanometre>;
+  const unsigned sign = *start;
+  const bool negative = sign == '-';
+  const unsigned char *p = start + (((sign - '+') & ~2u) == 0);
+  const std::uint64_t values = load_little_endian(p) ^ every_byte('0');
+  const unsigned whole = leading_digits_below_7(first_non_digits(values));
+  // From 2000 mm on, 2^31 nm is near: rare, and left to rung 3.
+  if (whole > 4 || (whole == 4 && (values & 0xFF) > 1)) return apart<any>(start, coordinate);
+  // The whole digits end at byte 3, the decimals start at byte 4, as in
+  // rung 1 of plot units; the fifth and sixth decimals are the last two.
+  std::uint64_t placed = (values << (8 * (4 - whole))) & 0xFFFFFFFFu;
+  std::uint64_t last = 0;
+  if (p[whole] == '.') {
+    const unsigned char *const decimals = p + whole + 1;
+    const std::uint64_t decimal_values = load_little_endian(decimals) ^ every_byte('0');
+    const std::uint64_t decimal_flags = first_non_digits(decimal_values);
+    const unsigned count = leading_digits_below_7(decimal_flags);
+    if (count > 6) return apart<any>(start, coordinate);
+    const std::uint64_t digits = leading_digit_values(decimal_values, decimal_flags);
+    placed |= digits << 32;
+    last = digits >> 32;
+    p = decimals + count;
+  } else if (whole == 0) {
+    return nullptr;
+  } else {
+    p += whole;
+  }
+  // As coordinate_of_nanometre_digits makes it, from the digit values.
+  const std::uint32_t sign_bit = (negative & ((placed | last) != 0)) ? 0x80000000u : 0u;
+  coordinate->units =
+      static_cast<std::int32_t>(sign_bit | static_cast<std::uint32_t>(last) | 0x3030u);
+  coordinate->digit_text = digit_text_of(placed);
+  return p;
+}
+
+constexpr std::uint64_t small_powers_of_ten[7] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+
+// Rung 1 in inches or mils: a number of at most six whole digits and six
+// decimals, read a word for each side of the point, scaled in 64-bit
+// arithmetic. Any other number, and a value that arithmetic leaves, goes to
+// rung 3.
+template <LengthUnit unit, CoordinateUnit target>
+[[gnu::always_inline]] inline const unsigned char *read_short_scaled(
+    const unsigned char *const start, PlotCoordinate *coordinate) {
+  constexpr auto any = read_any_scaled<unit, target>;
+  const unsigned sign = *start;
+  const bool negative = sign == '-';
+  const unsigned char *p = start + (((sign - '+') & ~2u) == 0);
+  const std::uint64_t values = load_little_endian(p) ^ every_byte('0');
+  const unsigned whole = leading_digits_below_7(first_non_digits(values));
+  if (whole > 6) return apart<any>(start, coordinate);
+  std::uint64_t digits = whole == 0 ? 0 : digits_value(values, whole);
+  unsigned count = 0;
+  p += whole;
+  if (*p == '.') {
+    const std::uint64_t decimal_values = load_little_endian(p + 1) ^ every_byte('0');
+    count = leading_digits_below_7(first_non_digits(decimal_values));
+    if (count > 6) return apart<any>(start, coordinate);
+    if (count != 0)
+      digits = digits * small_powers_of_ten[count] + digits_value(decimal_values, count);
+    p += 1 + count;
+  } else if (whole == 0) {
+    return nullptr;
+  }
+  std::int32_t units;
+  if (!scale_decimal_in_64_bits(digits, count, negative, unit_size(unit, target), &units))
+    return apart<any>(start, coordinate);
+  *coordinate = coordinate_of_units(units);
+  return p;
+}
+
 // The ladder with rung 2 first, for runs of long numbers.
 [[gnu::always_inline]] inline const unsigned char *read_long_first(const unsigned char *start,
                                                                    PlotCoordinate *coordinate) {
@@ -324,27 +419,68 @@ const unsigned char *read_third(const unsigned char *const start, const unsigned
   return past_number(p);
 }
 
+// Which rung a run of lines tries first. In plot units from millimetres:
+// the short numbers with the decimals after the eighth out of line, the
+// same with them inline, or the long numbers. In any other unit, one
+// ladder for each pair of units.
+enum class Ladder {
+  short_first,
+  many_decimals_first,
+  long_first,
+  nanometres,
+  inches_to_plot_units,
+  inches_to_nanometres,
+  mils_to_plot_units,
+  mils_to_nanometres,
+};
+
+// The first rung of a ladder, inline.
+template <Ladder ladder>
+[[gnu::always_inline]] inline const unsigned char *read_coordinate(const unsigned char *start,
+                                                                   PlotCoordinate *coordinate) {
+  using enum LengthUnit;
+  using enum CoordinateUnit;
+  if constexpr (ladder == Ladder::long_first) return read_long_first(start, coordinate);
+  if constexpr (ladder == Ladder::many_decimals_first)
+    return read_short_first<true>(start, coordinate);
+  if constexpr (ladder == Ladder::short_first) return read_short_first<false>(start, coordinate);
+  if constexpr (ladder == Ladder::nanometres) return read_short_nanometres(start, coordinate);
+  if constexpr (ladder == Ladder::inches_to_plot_units)
+    return read_short_scaled<inch, plot_unit>(start, coordinate);
+  if constexpr (ladder == Ladder::inches_to_nanometres)
+    return read_short_scaled<inch, nanometre>(start, coordinate);
+  if constexpr (ladder == Ladder::mils_to_plot_units)
+    return read_short_scaled<mil, plot_unit>(start, coordinate);
+  if constexpr (ladder == Ladder::mils_to_nanometres)
+    return read_short_scaled<mil, nanometre>(start, coordinate);
+}
+
+// The ladder that reads a coordinate out of line, after blanks or in
+// quotes: in plot units from millimetres the short numbers first, whatever
+// the run's first rung.
+template <Ladder ladder>
+constexpr Ladder ladder_out_of_line =
+    ladder == Ladder::long_first || ladder == Ladder::many_decimals_first ? Ladder::short_first
+                                                                           : ladder;
+
 // X after blanks at the start of the line.
+template <Ladder ladder>
 [[gnu::noinline]] const unsigned char *read_after_blanks(const unsigned char *p,
                                                          PlotCoordinate *coordinate) {
   while (is_blank(*p)) ++p;
-  return read_short_first<false>(p, coordinate);
+  return read_coordinate<ladder_out_of_line<ladder>>(p, coordinate);
 }
 
 // A plain number in double quotes, "12.345", as spreadsheets write every
 // field: the quotes are no part of it. Returns the byte after the closing
 // quote, or null.
+template <Ladder ladder>
 [[gnu::noinline]] const unsigned char *read_quoted(const unsigned char *p,
                                                    PlotCoordinate *coordinate) {
   if (*p != '"') return nullptr;
-  p = read_short_first<false>(p + 1, coordinate);
+  p = read_coordinate<ladder_out_of_line<ladder>>(p + 1, coordinate);
   return p != nullptr && *p == '"' ? p + 1 : nullptr;
 }
-
-// Which rung a run of lines tries first: the short numbers with the
-// decimals after the eighth out of line, the same with them inline, or the
-// long numbers.
-enum class Ladder { short_first, many_decimals_first, long_first };
 
 // Whether the number at p is a short number of eight decimals or more.
 inline bool has_many_decimals(const unsigned char *p) {
@@ -364,20 +500,17 @@ template <Ladder ladder>
                                                                   bool with_third,
                                                                   PointRecord *record) {
   PlotCoordinate y;
-  const auto read_coordinate = ladder == Ladder::long_first            ? read_long_first
-                               : ladder == Ladder::many_decimals_first ? read_short_first<true>
-                                                                       : read_short_first<false>;
-  const unsigned char *p = read_coordinate(start, &record->x);
+  const unsigned char *p = read_coordinate<ladder>(start, &record->x);
   // Blanks before X (right-aligned columns) or a quote make X no number:
   // looked for only then (rare, but in whole files when at all).
   if (p == nullptr) {
-    p = is_blank(*start) ? apart<read_after_blanks>(start, &record->x)
-                         : apart<read_quoted>(start, &record->x);
+    p = is_blank(*start) ? apart<read_after_blanks<ladder>>(start, &record->x)
+                         : apart<read_quoted<ladder>>(start, &record->x);
   }
   if (p == nullptr || (p = next_field(p)) == nullptr) return nullptr;
   const unsigned char *const y_start = p;
-  p = read_coordinate(y_start, &y);
-  if (p == nullptr) p = apart<read_quoted>(y_start, &y);
+  p = read_coordinate<ladder>(y_start, &y);
+  if (p == nullptr) p = apart<read_quoted<ladder>>(y_start, &y);
   if (p == nullptr || static_cast<std::size_t>(p - start) > line_capacity ||
       (p = past_number(p)) == nullptr)
     return nullptr;
@@ -423,36 +556,51 @@ const unsigned char *read_fast_runs(const unsigned char *p, const unsigned char 
 
 }  // namespace
 
-std::size_t read_fast_points_at(const InputStream *in, std::size_t *position, std::size_t stop,
-                                bool with_third, PointRecord *records, std::size_t capacity) {
-  const unsigned char *p = in->buffer + *position;
-  const unsigned char *const stop_at = in->buffer + stop;
+std::size_t read_fast_points_at(const unsigned char *bytes, std::size_t *position,
+                                std::size_t stop, const FastLines &lines, PointRecord *records,
+                                std::size_t capacity) {
+  const unsigned char *p = bytes + *position;
+  const unsigned char *const stop_at = bytes + stop;
+  const bool with_third = lines.with_third;
   std::size_t count = 0;
-  // A run tries first the rung its first coordinate takes.
-  PlotCoordinate first;
-  const Ladder ladder = read_long_coordinate(p, &first) != nullptr ? Ladder::long_first
-                        : has_many_decimals(p)                    ? Ladder::many_decimals_first
-                                                                  : Ladder::short_first;
-  switch (ladder) {
-    case Ladder::long_first:
-      p = read_fast_runs<Ladder::long_first>(p, stop_at, with_third, records, capacity, &count);
-      break;
-    case Ladder::many_decimals_first:
-      p = read_fast_runs<Ladder::many_decimals_first>(p, stop_at, with_third, records, capacity,
-                                                      &count);
-      break;
-    case Ladder::short_first:
-      p = read_fast_runs<Ladder::short_first>(p, stop_at, with_third, records, capacity, &count);
-      break;
+  using enum LengthUnit;
+  using enum CoordinateUnit;
+  // A run in plot units from millimetres tries first the rung its first
+  // coordinate takes; in any other units, the one ladder of those units.
+  Ladder ladder = Ladder::nanometres;
+  if (lines.unit == millimetre && lines.target == plot_unit) {
+    PlotCoordinate first;
+    ladder = read_long_coordinate(p, &first) != nullptr ? Ladder::long_first
+             : has_many_decimals(p)                    ? Ladder::many_decimals_first
+                                                       : Ladder::short_first;
+  } else if (lines.unit == inch) {
+    ladder = lines.target == plot_unit ? Ladder::inches_to_plot_units : Ladder::inches_to_nanometres;
+  } else if (lines.unit == mil) {
+    ladder = lines.target == plot_unit ? Ladder::mils_to_plot_units : Ladder::mils_to_nanometres;
   }
-  *position = static_cast<std::size_t>(p - in->buffer);
+  switch (ladder) {
+#define XY2GERBER_LADDER(name)                                                              \
+  case Ladder::name:                                                                       \
+    p = read_fast_runs<Ladder::name>(p, stop_at, with_third, records, capacity, &count); \
+    break;
+    XY2GERBER_LADDER(short_first)
+    XY2GERBER_LADDER(many_decimals_first)
+    XY2GERBER_LADDER(long_first)
+    XY2GERBER_LADDER(nanometres)
+    XY2GERBER_LADDER(inches_to_plot_units)
+    XY2GERBER_LADDER(inches_to_nanometres)
+    XY2GERBER_LADDER(mils_to_plot_units)
+    XY2GERBER_LADDER(mils_to_nanometres)
+#undef XY2GERBER_LADDER
+  }
+  *position = static_cast<std::size_t>(p - bytes);
   return count;
 }
 
-std::size_t read_fast_points(InputStream *in, std::size_t stop, bool with_third,
+std::size_t read_fast_points(InputStream *in, std::size_t stop, const FastLines &lines,
                              PointRecord *records, std::size_t capacity) {
   const std::size_t count =
-      read_fast_points_at(in, &in->position, stop, with_third, records, capacity);
+      read_fast_points_at(in->buffer, &in->position, stop, lines, records, capacity);
   in->line_number += count;
   return count;
 }

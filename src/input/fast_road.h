@@ -10,20 +10,45 @@
 #include "input/exact_conversion.h"
 #include "input/list_bytes.h"
 #include "input/point_record.h"
+#include "input/unit_scaling.h"
 
-// Reads up to `capacity` lines from the current block into `records`, as
-// long as each is of a shape the fast road takes, converts without a fault,
-// starts before `stop` and ends within the block; returns how many it read,
-// 0 when the next line is not such a line (or the list or the block ends).
-// The third value is only ever traced: without `with_third`, it is left 0.
-std::size_t read_fast_points(InputStream *in, std::size_t stop, bool with_third,
+// What the fast road reads a list's lines as: the unit of the list and
+// the unit of the records (plot units for the default form, nanometres for
+// the current one). The third value is only ever traced: without
+// `with_third`, it is left 0.
+struct FastLines {
+  LengthUnit unit;
+  CoordinateUnit target;
+  bool with_third;
+};
+
+// The default file's lines: millimetres to plot units.
+inline constexpr FastLines default_fast_lines{
+    .unit = LengthUnit::millimetre, .target = CoordinateUnit::plot_unit, .with_third = false};
+
+// Reads lines from `bytes[*position]` on into `records`, up to
+// `capacity`, as long as each is of a shape the fast road takes, converts
+// without a fault, starts before `stop` and ends within the text: the text
+// of `bytes` ends in a NUL, and 8 more bytes after it are readable.
+// Advances `*position` past the lines read and returns how many, 0 when
+// the next line is not such a line. Touches nothing else: a worker reads
+// its own chunk of the list in its own buffer so.
+std::size_t read_fast_points_at(const unsigned char *bytes, std::size_t *position,
+                                std::size_t stop, const FastLines &lines, PointRecord *records,
+                                std::size_t capacity);
+
+// read_fast_points_at on the stream's current block from its position,
+// which it advances; counts the lines in the stream's line number.
+std::size_t read_fast_points(InputStream *in, std::size_t stop, const FastLines &lines,
                              PointRecord *records, std::size_t capacity);
 
-// read_fast_points without touching the stream, for a worker that reads
-// its own chunk of the list in its own buffer: starts at `*position` and
-// advances it past the lines read, which the caller counts.
-std::size_t read_fast_points_at(const InputStream *in, std::size_t *position, std::size_t stop,
-                                bool with_third, PointRecord *records, std::size_t capacity);
+// The default file's lines, in millimetres to plot units.
+inline std::size_t read_fast_points(InputStream *in, std::size_t stop, bool with_third,
+                                    PointRecord *records, std::size_t capacity) {
+  FastLines lines = default_fast_lines;
+  lines.with_third = with_third;
+  return read_fast_points(in, stop, lines, records, capacity);
+}
 
 // For tests only: the fast road's reading of the plain number at the start
 // of `text`, a terminated string followed by 8 more readable bytes. Returns

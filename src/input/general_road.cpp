@@ -47,8 +47,8 @@ PointFault read_point_as(const char *line, char *field, const PointReading &read
   // the field in the line is the number at the start of its copy. Only a
   // field with quotes in it, whose text is not what stands in the line, is
   // copied. Fields the line does not have are empty and read as 0.
-  record->x = {0, no_digit_text};
-  record->y = {0, no_digit_text};
+  record->x = coordinate_of_units(0);
+  record->y = coordinate_of_units(0);
   record->third = 0.0;
   const std::int32_t x_column = reading.x_column, y_column = reading.y_column,
                      third_column = reading.third_column;

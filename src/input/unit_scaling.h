@@ -18,7 +18,23 @@ struct UnitSize {
   std::uint32_t factor;
   int power_of_ten;
 };
-UnitSize unit_size(LengthUnit unit, CoordinateUnit target);
+// Every size is 1 or 254 times a power of ten of the target unit:
+// 1 mm = 10^6 nm; 1 in = 254 * 10^3 plot units = 254 * 10^5 nm;
+// 1 mil = 254 plot units = 254 * 10^2 nm. (Millimetres to plot units
+// keep the rounding of the default file and do not come to scale_decimal;
+// the row is still exact: 1 mm = 10^4 plot units.)
+constexpr UnitSize unit_size(LengthUnit unit, CoordinateUnit target) {
+  const int extra = target == CoordinateUnit::nanometre ? 2 : 0;
+  switch (unit) {
+    case LengthUnit::inch:
+      return {254, 3 + extra};
+    case LengthUnit::mil:
+      return {254, 0 + extra};
+    case LengthUnit::millimetre:
+      break;
+  }
+  return {1, 4 + extra};
+}
 
 // Rule: the exact value of the decimal number (its first 19 significant
 // digits, as the scanner keeps them), times the exact size of `unit` in
@@ -29,3 +45,41 @@ UnitSize unit_size(LengthUnit unit, CoordinateUnit target);
 // signed 32-bit integer; out_of_range otherwise.
 PlotUnitsResult scale_decimal(DecimalNumber number, LengthUnit unit, CoordinateUnit target,
                               std::int32_t *units);
+
+// scale_decimal for nearly every coordinate, inline for the fast road:
+// `digits` (below 2^64 / 254) times the unit's size times 10^-decimals
+// worked out in 64-bit arithmetic, by the same rule. True with *units set;
+// false when that arithmetic cannot decide (a power of ten beyond its
+// reach) or the result is out of range, which scale_decimal then tells.
+inline bool scale_decimal_in_64_bits(std::uint64_t digits, unsigned decimals, bool negative,
+                                     UnitSize size, std::int32_t *units) {
+  constexpr std::uint64_t powers[] = {1u,         10u,         100u,         1000u,
+                                      10000u,     100000u,     1000000u,     10000000u,
+                                      100000000u, 1000000000u, 10000000000u, 100000000000u,
+                                      1000000000000u, 10000000000000u, 100000000000000u,
+                                      1000000000000000u, 10000000000000000u,
+                                      100000000000000000u, 1000000000000000000u,
+                                      10000000000000000000u};
+  const std::int64_t power = static_cast<std::int64_t>(size.power_of_ten) - decimals;
+  if (digits > UINT64_MAX / 254 || power < -19 || power > 9) return false;
+  const std::uint64_t scaled = digits * size.factor;
+  std::uint64_t whole, remainder = 0, divisor = 1;
+  if (power >= 0) {
+    // Beyond 2^31 before the power, beyond the range after it.
+    if (scaled > 0x80000000u) return false;
+    whole = scaled * powers[power];
+  } else {
+    divisor = powers[-power];
+    whole = scaled / divisor;
+    remainder = scaled % divisor;
+  }
+  // Halves upward: remainder * 2 may not fit, so it is compared with what
+  // is left to the divisor.
+  const std::uint64_t rest = divisor - remainder;
+  const bool up = remainder != 0 && (negative ? remainder > rest : remainder >= rest);
+  const std::uint64_t magnitude = whole + (up ? 1 : 0);
+  if (magnitude > (negative ? 0x80000000u : 0x7FFFFFFFu)) return false;
+  const auto value = static_cast<std::int64_t>(magnitude);
+  *units = static_cast<std::int32_t>(negative ? -value : value);
+  return true;
+}

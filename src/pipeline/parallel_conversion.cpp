@@ -32,26 +32,38 @@ constexpr std::uint64_t least_chunks_of_a_run = 2;
 // `buffer_only`, a batch is read only while all its flashes fit the
 // buffer, which then never reaches a file; `*full` tells whether that
 // stopped it. Returns how many.
-std::uint64_t convert_run(const InputStream *in, std::size_t *position, std::size_t stop,
-                          OutputStream *out, PointRecord *records, bool buffer_only,
-                          bool *full) {
+template <PlotFormat format>
+std::uint64_t convert_run_in(const UsualLines &usual, const unsigned char *bytes,
+                             std::size_t *position, std::size_t stop, OutputStream *out,
+                             PointRecord *records, bool buffer_only, bool *full) {
   std::uint64_t lines = 0;
   *full = false;
   for (;;) {
-    if (buffer_only && output_buffer_size - out->used < lines_per_batch * flash_record_room) {
+    if (buffer_only && output_buffer_size - out->used < lines_per_batch * point_flash_room) {
       *full = true;
       break;
     }
     const std::size_t count =
-        read_fast_points_at(in, position, stop, false, records, lines_per_batch);
+        read_fast_points_at(bytes, position, stop, usual.lines, records, lines_per_batch);
     // Room for the whole batch at once.
-    char *p = reserve_output(out, lines_per_batch * flash_record_room);
-    for (std::size_t i = 0; i < count; ++i) p = put_flash(p, records[i].x, records[i].y);
+    char *p = reserve_output(out, lines_per_batch * point_flash_room);
+    for (std::size_t i = 0; i < count; ++i)
+      p = put_point_flash<format>(p, records[i].x, records[i].y);
     commit_output(out, p);
     lines += count;
     if (count < lines_per_batch || out->error != 0) break;
   }
   return lines;
+}
+
+std::uint64_t convert_run(const UsualLines &usual, const InputStream *in, std::size_t *position,
+                          std::size_t stop, OutputStream *out, PointRecord *records,
+                          bool buffer_only, bool *full) {
+  return usual.format == PlotFormat::current
+             ? convert_run_in<PlotFormat::current>(usual, in->buffer, position, stop, out,
+                                                   records, buffer_only, full)
+             : convert_run_in<PlotFormat::legacy>(usual, in->buffer, position, stop, out,
+                                                  records, buffer_only, full);
 }
 
 // The chunk's lines: reads its bytes, from the byte before it (which tells
@@ -80,7 +92,8 @@ void convert_chunk(const ParallelConversion *conversion, Chunk *chunk) {
   chunk->start = read_from + position;
   for (OutputStream &output : chunk->output) {
     bool full;
-    chunk->lines += convert_run(in, &position, stop, &output, chunk->records, true, &full);
+    chunk->lines += convert_run(conversion->usual, in, &position, stop, &output,
+                                chunk->records, true, &full);
     if (!full) break;
   }
   chunk->end = read_from + position;
@@ -212,7 +225,8 @@ void stop_run(ParallelConversion *conversion, std::unique_lock<std::mutex> *lock
 std::uint64_t convert_alone(ParallelConversion *conversion, InputStream *in, OutputStream *out) {
   bool full;
   const std::uint64_t lines =
-      convert_run(in, &in->position, in->length, out, conversion->records, false, &full);
+      convert_run(conversion->usual, in, &in->position, in->length, out,
+                  conversion->records, false, &full);
   in->line_number += lines;
   return lines;
 }
@@ -361,7 +375,8 @@ std::uint64_t take_chunks(ParallelConversion *conversion, InputStream *in, Outpu
 }  // namespace
 
 void start_parallel_conversion(ParallelConversion *conversion, const ParallelSettings &settings,
-                               std::FILE *file, std::int64_t list_size) {
+                               std::FILE *file, std::int64_t list_size, const UsualLines &usual) {
+  conversion->usual = usual;
   conversion->chunk_size = settings.chunk_size < 1                  ? 1
                            : settings.chunk_size > chunk_size_limit ? chunk_size_limit
                                                                      : settings.chunk_size;

@@ -45,6 +45,7 @@
 
 #include "input/point_reader.h"
 #include "output/output_stream.h"
+#include "output/plot_format.h"
 #include "pipeline/parallel_settings.h"
 #include "pipeline/worker_threads.h"
 
@@ -61,6 +62,13 @@ constexpr std::size_t chunk_outputs = 5;
 // Slots of the ring for each worker, and at most.
 constexpr unsigned slots_per_worker = 2;
 constexpr unsigned max_slots = 16;
+
+// What the usual lines are read as, and the form their flashes are
+// written in.
+struct UsualLines {
+  FastLines lines;
+  PlotFormat format;
+};
 
 enum class RunState { stopped, running, quitting };
 
@@ -82,6 +90,7 @@ struct Chunk {
 };
 
 struct ParallelConversion {
+  UsualLines usual;
   std::size_t chunk_size;
   unsigned workers;  // workers wanted, the driver included; fewer if threads fail
   unsigned slots;    // slots of the ring in use
@@ -120,9 +129,10 @@ struct ParallelConversion {
 };
 
 // Prepares a conversion of the list `file`, of `list_size` bytes (-1 when
-// not known, as for a pipe); starts no thread yet.
+// not known, as for a pipe), whose usual lines are read and written as
+// `usual` says; starts no thread yet.
 void start_parallel_conversion(ParallelConversion *conversion, const ParallelSettings &settings,
-                               std::FILE *file, std::int64_t list_size);
+                               std::FILE *file, std::int64_t list_size, const UsualLines &usual);
 
 // Converts the usual lines from `in`'s position on and writes their
 // flashes after everything written to `out` so far. Advances `in` past

@@ -1,0 +1,25 @@
+// The two forms of the photoplot file, and the flash of one point in
+// either.
+#pragma once
+
+#include <cstddef>
+
+#include "common/plot_coordinate.h"
+#include "output/current_format_writer.h"
+#include "output/plot_writer.h"
+
+// The default form, whose bytes stored files and downstream tools rely on,
+// in plot units; or the current form of the format, in nanometres.
+enum class PlotFormat { legacy, current };
+
+// Room for the flash of one point in either form.
+constexpr std::size_t point_flash_room =
+    flash_record_room > current_flash_room ? flash_record_room : current_flash_room;
+
+// The flash of the point (x, y) at `line`, with point_flash_room bytes of
+// room, in the form of the file; returns its end.
+template <PlotFormat format>
+inline char *put_point_flash(char *line, PlotCoordinate x, PlotCoordinate y) {
+  if constexpr (format == PlotFormat::current) return put_current_flash(line, x, y);
+  return put_flash(line, x, y);
+}
