@@ -327,7 +327,7 @@ Command usage_error(Command command) {
 }  // namespace
 
 Command parse_command_line(int argc, const char *const *argv, std::FILE *errors) {
-  Command command{CommandKind::convert, nullptr, shipped_settings};
+  Command command{.kind = CommandKind::convert, .argument = nullptr, .settings = shipped_settings};
   int arguments = 0;
   bool options_ended = false;
   for (int i = 1; i < argc; ++i) {
@@ -346,9 +346,10 @@ Command parse_command_line(int argc, const char *const *argv, std::FILE *errors)
       options_ended = true;
       continue;
     }
-    if (std::strcmp(word, "--help") == 0) return {CommandKind::help, nullptr, command.settings};
+    if (std::strcmp(word, "--help") == 0)
+      return {.kind = CommandKind::help, .argument = nullptr, .settings = command.settings};
     if (std::strcmp(word, "--version") == 0)
-      return {CommandKind::version, nullptr, command.settings};
+      return {.kind = CommandKind::version, .argument = nullptr, .settings = command.settings};
     const char *const name = word + 2;
     const char *const equals = std::strchr(name, '=');
     const std::size_t name_length =
