@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/option_table.h"
 #include "app/options.h"
 #include "test_support.h"
 
@@ -71,6 +72,20 @@ Names options_in_manual_page(const std::string &page) {
   return names;
 }
 
+// The options of one of the completion's word lists, such as
+// local valued=' --columns --skip ... '.
+Names options_in_completion_list(const std::string &script, const std::string &list) {
+  Names names;
+  const std::string start = "local " + list + "='";
+  const std::size_t open = script.find(start);
+  if (open == std::string::npos) return names;
+  const std::size_t first = open + start.size();
+  const std::string words = script.substr(first, script.find('\'', first) - first);
+  for (std::size_t at = words.find("--"); at != std::string::npos; at = words.find("--", at + 2))
+    names.insert(name_after(words, at, "--"));
+  return names;
+}
+
 // What the completion offers for the words typed so far (the last one is
 // the word being completed), one reply a line.
 std::vector<std::string> completions(const std::vector<std::string> &words) {
@@ -127,6 +142,25 @@ TEST(Documentation, UsageManualPageAndCompletionNameTheSameOptions) {
   EXPECT_EQ(completed, in_usage);
   for (const std::string &name : in_usage)
     EXPECT_EQ(parse_errors({"--" + name}).find("unknown option"), std::string::npos) << name;
+}
+
+// The options are described once, in the table the parser and the usage
+// are made from; the manual page and the completion, written by hand, must
+// name exactly its options, and the completion must know which take a value.
+TEST(Documentation, ManualPageAndCompletionNameTheOptionsOfTheTable) {
+  Names in_table;
+  Names valued_in_table;
+  for (const OptionRow &row : option_rows) {
+    in_table.insert(row.name);
+    if (row.placeholder != nullptr) valued_in_table.insert(row.name);
+  }
+  const std::string page = read_file(manual_page);
+  const std::string script = read_file(completion_script);
+  ASSERT_NE(page, "") << manual_page;
+  ASSERT_NE(script, "") << completion_script;
+  EXPECT_EQ(options_in_manual_page(page), in_table);
+  EXPECT_EQ(options_in_completion_list(script, "options"), in_table);
+  EXPECT_EQ(options_in_completion_list(script, "valued"), valued_in_table);
 }
 
 // Each option with a fixed set of values: what the completion offers after

@@ -1,21 +1,20 @@
 #include "app/convert.h"
 
 #include <cerrno>
-#include <charconv>
-#include <cstring>
 #include <memory>
 #include <new>
-#include <utility>
 
 #include "app/component_points.h"
+#include "app/conversion_request.h"
+#include "app/failure_messages.h"
 #include "app/file_access.h"
 #include "app/list_messages.h"
 #include "app/list_watch.h"
 #include "app/messages.h"
 #include "app/photoplot_file.h"
+#include "app/point_trace.h"
 #include "app/sized_points.h"
 #include "common/last_error.h"
-#include "fields/fields.h"
 #include "input/fast_scaled_road.h"
 #include "input/list_reading.h"
 #include "input/point_reader.h"
@@ -25,18 +24,9 @@
 
 namespace {
 
-constexpr std::size_t path_buffer_size = 1024;      // 1023 characters and the terminator
-constexpr std::size_t aperture_buffer_size = 256;
-constexpr std::size_t aperture_text_limit = 250;    // "D10C," and the text fit 256 bytes
 constexpr char layer_name[] = "CENTER";
 constexpr std::int32_t aperture_number = 10;
 constexpr std::int32_t end_code = 2;
-
-struct ConversionRequest {
-  char from[path_buffer_size];
-  char to[path_buffer_size];
-  char ap[aperture_buffer_size];
-};
 
 // Everything one conversion works in, taken from the heap at once: the
 // request, the line and field buffers and the stream buffers.
@@ -58,112 +48,13 @@ struct Workspace {
   ApertureTable apertures;  // --sizes
 };
 
-void trace_request(OutputStream *trace, const ConversionRequest &request) {
-  put_text(trace, "from = ");
-  put_text(trace, request.from);
-  put_text(trace, "\r\nto   = ");
-  put_text(trace, request.to);
-  put_text(trace, "\r\nap   = ");
-  put_text(trace, request.ap);
-  put_text(trace, "\r\n");
-  flush_output(trace);
-}
-
-// "<x> : <y> : <third>\t=\tX<x>Y<y>D02*X<x>Y<y>D03*" and CR LF. The third
-// value has six decimals in fixed notation; std::to_chars gives the same
-// text on every platform (infinities print as inf and -inf, not-a-number as
-// nan or -nan), which the C runtimes' printf does not.
-void trace_point(OutputStream *trace, const PointRecord &record) {
-  char text[512];
-  char *p = format_int32(text, plot_units(record.x));
-  std::memcpy(p, " : ", 3);
-  p = format_int32(p + 3, plot_units(record.y));
-  std::memcpy(p, " : ", 3);
-  p = std::to_chars(p + 3, text + 400, record.third, std::chars_format::fixed, 6).ptr;
-  put_bytes(trace, text, static_cast<std::size_t>(p - text));
-  put_text(trace, "\t=\t");
-  write_flash(trace, record.x, record.y);
-}
-
-// Copies field `n` of the argument; false (with a message) when it does not
-// fit `limit` characters.
-bool take_field(const char *argument, std::int32_t n, const char *name, char *out,
-                std::size_t size, std::size_t limit, std::FILE *errors) {
-  const std::size_t length = CopyField(argument, n, out, size);
-  if (length <= limit) return true;
-  report(errors, "field \"%s\" is too long: %llu bytes, at most %llu", name,
-         static_cast<unsigned long long>(length), static_cast<unsigned long long>(limit));
-  return false;
-}
-
-int split_argument(const char *argument, ConversionRequest *request, std::FILE *errors) {
-  const std::int32_t count = CountFields(argument);
-  if (count != 3) {
-    report(errors,
-           "the argument must hold three fields, \"FROM TO AP\", but holds %ld "
-           "(see xy2gerber --help)",
-           static_cast<long>(count));
-    return exit_usage;
-  }
-  if (!take_field(argument, 1, "from", request->from, path_buffer_size, path_buffer_size - 1,
-                  errors) ||
-      !take_field(argument, 2, "to", request->to, path_buffer_size, path_buffer_size - 1,
-                  errors) ||
-      !take_field(argument, 3, "ap", request->ap, aperture_buffer_size, aperture_text_limit,
-                  errors))
-    return exit_usage;
-  // An empty name would open nothing, or make a file named only by the
-  // temporary's dots: refused before anything is opened.
-  for (const auto &[name, text] : {std::pair{"from", request->from}, std::pair{"to", request->to}}) {
-    if (text[0] != '\0') continue;
-    report(errors, "field \"%s\" is empty: it must name the %s", name,
-           text == request->from ? "point list" : "photoplot file");
-    return exit_usage;
-  }
-  if (!is_diameter_text(request->ap)) {
-    ShownName shown;
-    report(errors,
-           "field \"ap\" must be the aperture diameter in millimetres as a decimal number "
-           "(such as 0.5, 1 or .25), but holds \"%s\"",
-           show_name(request->ap, &shown));
-    return exit_usage;
-  }
-  return exit_success;
-}
-
-// How a failure message ends: what became of the photoplot file.
-const char *outcome_of_failure(const PhotoplotFile &photoplot) {
-  if (!photoplot.via_temporary) return "";
-  return photoplot.target_existed ? "; the photoplot file keeps its former content"
-                                  : "; no photoplot file was made";
-}
-
-// A list written to while it was read, told as such; the line it failed
-// at may be half written.
-int report_list_changed(const Workspace *work, std::FILE *errors) {
-  report(errors, "point list \"%s\" changed while it was read%s", work->shown_from.text,
-         outcome_of_failure(work->photoplot));
-  return exit_conversion_failed;
-}
-
-// A list that cannot be read right ends the conversion, its line named.
+// A list that cannot be read right ends the conversion, its line named;
+// one written to while it was read is told as such.
 int report_list_fault(const Workspace *work, const RunSettings &settings, std::FILE *errors) {
-  if (list_changed(work->input.file, work->list_stamp, -1)) return report_list_changed(work, errors);
-  const ListFault &fault = work->progress.fault;
-  char reason[2048];
-  describe_list_fault(fault, work->progress, settings, reason, sizeof reason);
-  const bool whole_list = fault.kind == ListFaultKind::no_header ||
-                          fault.kind == ListFaultKind::no_data_row ||
-                          fault.kind == ListFaultKind::no_point;
-  if (whole_list) {
-    report(errors, "point list \"%s\": %s%s", work->shown_from.text, reason,
-           outcome_of_failure(work->photoplot));
-  } else {
-    report(errors, "point list \"%s\", line %llu: %s%s", work->shown_from.text,
-           static_cast<unsigned long long>(fault.line), reason,
-           outcome_of_failure(work->photoplot));
-  }
-  return exit_conversion_failed;
+  if (list_changed(work->input.file, work->list_stamp, -1))
+    return report_list_changed(work->shown_from.text, work->photoplot, errors);
+  return report_faulty_list(work->shown_from.text, work->progress, settings, work->photoplot,
+                            errors);
 }
 
 ListReading list_reading_of(const RunSettings &settings) {
@@ -223,12 +114,9 @@ std::size_t convert_traced_lines(Workspace *work, const UsualLines &usual) {
 // After the last point: a failed read of the list is a failed conversion;
 // otherwise the end line follows, in the file's form.
 int finish_points(Workspace *work, PlotFormat format, std::FILE *errors) {
-  if (work->input.error != 0) {
-    report(errors, "cannot read point list \"%s\" at line %llu: %s%s", work->shown_from.text,
-           static_cast<unsigned long long>(work->input.line_number + 1),
-           std::strerror(work->input.error), outcome_of_failure(work->photoplot));
-    return exit_conversion_failed;
-  }
+  if (work->input.error != 0)
+    return report_list_read_failure(work->shown_from.text, work->input.line_number + 1,
+                                    work->input.error, work->photoplot, errors);
   OutputStream *out = &work->output;
   if (out->error != 0) return exit_success;  // told by the caller, which closes the file
   if (format == PlotFormat::current)
@@ -343,32 +231,21 @@ int convert_point_list(const char *argument, const RunSettings &settings, std::F
   show_name(request.to, &work->shown_to);
   // Opening a FIFO waits for its other end: one FIFO as both files would
   // wait for ever.
-  if (is_same_fifo(request.from, request.to)) {
-    report(errors, "point list \"%s\" and photoplot file \"%s\" are the same FIFO",
-           work->shown_from.text, work->shown_to.text);
-    return exit_conversion_failed;
-  }
+  if (is_same_fifo(request.from, request.to))
+    return report_same_files(work->shown_from.text, work->shown_to.text, true, errors);
   std::FILE *const input = open_for_reading(request.from);
-  if (input == nullptr) {
-    report(errors, "cannot open point list \"%s\": %s", work->shown_from.text,
-           std::strerror(errno));
-    return exit_conversion_failed;
-  }
+  if (input == nullptr) return report_list_open_failure(work->shown_from.text, errno, errors);
   work->list_stamp = stamp_of_list(input);
   // Never replace the list by the file made from it.
   if (is_same_file(input, request.to)) {
     std::fclose(input);
-    report(errors, "point list \"%s\" and photoplot file \"%s\" are the same file",
-           work->shown_from.text, work->shown_to.text);
-    return exit_conversion_failed;
+    return report_same_files(work->shown_from.text, work->shown_to.text, false, errors);
   }
   PhotoplotFile *const photoplot = &work->photoplot;
   if (!open_photoplot(request.to, photoplot)) {
     const int reason = errno;
     std::fclose(input);
-    report(errors, "cannot create photoplot file \"%s\": %s", work->shown_to.text,
-           photoplot_open_failure(*photoplot, reason));
-    return exit_conversion_failed;
+    return report_photoplot_open_failure(work->shown_to.text, *photoplot, reason, errors);
   }
   start_output(&work->output, photoplot->stream);
   // A file that is plainly no list is refused; of the run nothing remains.
@@ -376,11 +253,7 @@ int convert_point_list(const char *argument, const RunSettings &settings, std::F
   if (!look_at_list_start(&work->input)) {
     discard_photoplot(photoplot);
     std::fclose(input);
-    const ListRefusal refusal = work->input.refusal;
-    report(errors, "point list \"%s\" looks like %s, not a list of points: %s%s",
-           work->shown_from.text, refusal_kind(refusal), refusal_advice(refusal),
-           outcome_of_failure(*photoplot));
-    return exit_conversion_failed;
+    return report_list_refused(work->shown_from.text, work->input.refusal, *photoplot, errors);
   }
 
   const std::int64_t list_size = regular_file_size(input);
@@ -395,8 +268,9 @@ int convert_point_list(const char *argument, const RunSettings &settings, std::F
                             reads_bytes_as_stored(&work->input) ? list_size : -1, usual);
   int status = write_photoplot(work.get(), settings, errors);
   finish_parallel_conversion(&work->usual_lines);
-  ListNotes notes{work->progress.points + work->progress.fast_road_points,
-                  {false, 0, false, 0}};
+  ListNotes notes{
+      .points = work->progress.points + work->progress.fast_road_points,
+      .after_end = {.found = false, .first_line = 0, .header_found = false, .header_line = 0}};
   if (status == exit_success && !settings.quiet)
     notes.after_end = look_past_list_end(&work->input, work->line, work->progress,
                                          list_size >= 0, &work->progress.row);
@@ -406,7 +280,7 @@ int convert_point_list(const char *argument, const RunSettings &settings, std::F
   if (status == exit_success && work->output.error == 0 &&
       list_changed(input, work->list_stamp,
                    end_of_file_met ? static_cast<std::int64_t>(input_offset(&work->input)) : -1))
-    status = report_list_changed(work.get(), errors);
+    status = report_list_changed(work->shown_from.text, *photoplot, errors);
   flush_output(&work->output);
   if (settings.trace_switch == 0) flush_output(&work->trace);
   int write_error = work->output.error;
@@ -417,13 +291,10 @@ int convert_point_list(const char *argument, const RunSettings &settings, std::F
     discard_photoplot(photoplot);
   }
   std::fclose(input);
-  if (write_error != 0 && status == exit_success) {
-    // No line is named: where a buffered write fails depends on the
-    // buffers and the workers, not on the list.
-    report(errors, "cannot write photoplot file \"%s\": %s%s", work->shown_to.text,
-           std::strerror(write_error), outcome_of_failure(*photoplot));
-    status = exit_conversion_failed;
-  }
+  // No line is named: where a buffered write fails depends on the buffers
+  // and the workers, not on the list.
+  if (write_error != 0 && status == exit_success)
+    status = report_photoplot_write_failure(work->shown_to.text, write_error, *photoplot, errors);
   if (status == exit_success) {
     report_list_warnings(errors, work->shown_from.text, work->progress, notes, settings);
     if (settings.summary)

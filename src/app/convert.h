@@ -4,12 +4,8 @@
 
 #include <cstdio>
 
+#include "app/exit_status.h"
 #include "app/run_settings.h"
-
-// Exit statuses of the program.
-constexpr int exit_success = 0;
-constexpr int exit_conversion_failed = 1;
-constexpr int exit_usage = 2;
 
 // Splits `argument` into the point list path, the photoplot path and the
 // aperture diameter, and converts. The trace (when the settings ask for it)

@@ -4,14 +4,7 @@
 //
 // An option is --name, or --name VALUE / --name=VALUE for those that take
 // a value; "--" ends the options. Options override the shipped settings
-// for one run:
-//   --columns X,Y[,T]  field numbers of X, Y and the third value (1,2,3)
-//   --skip N           the first N lines are skipped, whatever they hold
-//   --comments CHARS   a line whose first non-blank character is one of
-//                      CHARS is skipped
-//   --strict           an X or Y field without a number fails the run
-//   --units mm|in|mil  the unit of X and Y
-//   --x2               the current form of the format
+// for one run; option_table.h lists them.
 #pragma once
 
 #include <cstdio>

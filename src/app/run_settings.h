@@ -85,7 +85,13 @@ constexpr bool fast_scaled_road_reads(const RunSettings &settings) {
          !settings.table && !settings.summary && !reads_point_data(settings);
 }
 
-inline constexpr RunSettings shipped_settings{-1, 0, 1, 2, 3};
+inline constexpr RunSettings shipped_settings{
+    .trace_switch = -1,
+    .stop_switch = 0,
+    .x_column = 1,
+    .y_column = 2,
+    .third_column = 3,
+};
 
 // True when the list is read as the shipped settings read it.
 constexpr bool reads_as_shipped(const RunSettings &settings) {

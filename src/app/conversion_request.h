@@ -1,0 +1,19 @@
+// The one argument "FROM TO AP": the point list's path, the photoplot
+// file's path and the aperture diameter as written.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+constexpr std::size_t path_buffer_size = 1024;  // 1023 characters and the terminator
+constexpr std::size_t aperture_buffer_size = 256;
+
+struct ConversionRequest {
+  char from[path_buffer_size];
+  char to[path_buffer_size];
+  char ap[aperture_buffer_size];
+};
+
+// Splits `argument` into `request`. Returns exit_success, or exit_usage
+// with the reason told in one line on `errors`.
+int split_argument(const char *argument, ConversionRequest *request, std::FILE *errors);

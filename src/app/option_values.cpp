@@ -1,0 +1,253 @@
+#include "app/option_values.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "input/offset_scaling.h"
+
+namespace {
+
+constexpr std::int64_t max_column = 1024;  // a line holds at most 1024 characters
+constexpr std::int64_t max_skip = 1'000'000'000'000;
+
+// Reads a whole decimal number from 0 to `limit`; false for anything else.
+bool read_count(const char *text, std::int64_t limit, std::int64_t *value) {
+  std::int64_t result = 0;
+  if (*text == '\0') return false;
+  for (const char *p = text; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') return false;
+    result = result * 10 + (*p - '0');
+    if (result > limit) return false;
+  }
+  *value = result;
+  return true;
+}
+
+bool is_field_number(const char *text, std::size_t length) {
+  if (length == 0) return false;
+  for (std::size_t i = 0; i < length; ++i)
+    if (text[i] < '0' || text[i] > '9') return false;
+  return true;
+}
+
+// --columns NAME,NAME: the table's X and Y columns as its header names them.
+bool apply_column_names(const char *value, RunSettings *settings) {
+  const char *const comma = std::strchr(value, ',');
+  if (comma == nullptr || std::strchr(comma + 1, ',') != nullptr) return false;
+  const auto x_length = static_cast<std::size_t>(comma - value);
+  const std::size_t y_length = std::strlen(comma + 1);
+  if (x_length == 0 || y_length == 0 || x_length >= column_name_size ||
+      y_length >= column_name_size)
+    return false;
+  std::memcpy(settings->x_name, value, x_length);
+  settings->x_name[x_length] = '\0';
+  std::memcpy(settings->y_name, comma + 1, y_length + 1);
+  return true;
+}
+
+// One offset: an optional sign, digits with at most one point, at most
+// max_offset_whole_digits whole digits and max_offset_decimals decimals.
+bool read_offset(const char *text, const char *end, DecimalNumber *number) {
+  number->negative = text != end && *text == '-';
+  if (text != end && (*text == '-' || *text == '+')) ++text;
+  std::uint64_t digits = 0;
+  int whole = 0, decimals = 0;
+  bool point = false, any = false;
+  for (; text != end; ++text) {
+    if (*text == '.' && !point) {
+      point = true;
+      continue;
+    }
+    if (*text < '0' || *text > '9') return false;
+    any = true;
+    if (point && ++decimals > max_offset_decimals) return false;
+    if (!point && (whole != 0 || *text != '0') && ++whole > max_offset_whole_digits) return false;
+    digits = digits * 10 + static_cast<std::uint64_t>(*text - '0');
+  }
+  if (!any) return false;
+  number->digits = digits;
+  number->exponent = -decimals;
+  return true;
+}
+
+}  // namespace
+
+// --columns X,Y[,T], or two names.
+bool apply_columns(const char *value, RunSettings *settings) {
+  const char *const first_comma = std::strchr(value, ',');
+  if (first_comma != nullptr &&
+      !(is_field_number(value, static_cast<std::size_t>(first_comma - value)) &&
+        (first_comma[1] == '\0' || (first_comma[1] >= '0' && first_comma[1] <= '9'))))
+    return apply_column_names(value, settings);
+  settings->x_name[0] = settings->y_name[0] = '\0';
+  settings->columns_given = true;
+  std::int64_t columns[3] = {0, 0, settings->third_column};
+  int count = 0;
+  char text[64];
+  const std::size_t length = std::strlen(value);
+  if (length >= sizeof text) return false;
+  std::memcpy(text, value, length + 1);
+  for (char *part = text;; ++count) {
+    char *const comma = std::strchr(part, ',');
+    if (comma != nullptr) *comma = '\0';
+    if (count == 3 || !read_count(part, max_column, &columns[count]) || columns[count] < 1)
+      return false;
+    if (comma == nullptr) break;
+    part = comma + 1;
+  }
+  if (count < 1 || columns[0] == columns[1]) return false;
+  settings->x_column = static_cast<std::int32_t>(columns[0]);
+  settings->y_column = static_cast<std::int32_t>(columns[1]);
+  settings->third_column = static_cast<std::int32_t>(columns[2]);
+  return true;
+}
+
+bool apply_skip(const char *value, RunSettings *settings) {
+  return read_count(value, max_skip, &settings->skip_lines);
+}
+
+// Characters that start a number would make point lines comments, and
+// blanks never stand first.
+bool apply_comments(const char *value, RunSettings *settings) {
+  const std::size_t length = std::strlen(value);
+  if (length == 0 || length >= comment_characters_size) return false;
+  for (const char *p = value; *p != '\0'; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c <= ' ' || c >= 0x7F || std::strchr("0123456789+-.", c) != nullptr) return false;
+  }
+  std::memcpy(settings->comment_characters, value, length + 1);
+  return true;
+}
+
+bool apply_strict(const char *, RunSettings *settings) {
+  settings->numbers_required = true;
+  return true;
+}
+
+bool apply_units(const char *value, RunSettings *settings) {
+  settings->unit_given = true;
+  if (std::strcmp(value, "mm") == 0) {
+    settings->unit = LengthUnit::millimetre;
+  } else if (std::strcmp(value, "in") == 0) {
+    settings->unit = LengthUnit::inch;
+  } else if (std::strcmp(value, "mil") == 0) {
+    settings->unit = LengthUnit::mil;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool apply_x2(const char *, RunSettings *settings) {
+  settings->format = PlotFormat::current;
+  return true;
+}
+
+bool apply_table(const char *, RunSettings *settings) {
+  settings->table = true;
+  return true;
+}
+
+bool apply_separator(const char *value, RunSettings *settings) {
+  struct Choice {
+    const char *name;
+    TableSeparator separator;
+  };
+  static constexpr Choice choices[] = {{",", TableSeparator::comma},
+                                       {"comma", TableSeparator::comma},
+                                       {";", TableSeparator::semicolon},
+                                       {"semicolon", TableSeparator::semicolon},
+                                       {"tab", TableSeparator::tab},
+                                       {"blanks", TableSeparator::blanks}};
+  for (const Choice &choice : choices)
+    if (std::strcmp(value, choice.name) == 0) {
+      settings->separator = choice.separator;
+      return true;
+    }
+  return false;
+}
+
+bool apply_side(const char *value, RunSettings *settings) {
+  if (std::strcmp(value, "top") == 0) {
+    settings->side = BoardSide::top;
+  } else if (std::strcmp(value, "bottom") == 0) {
+    settings->side = BoardSide::bottom;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// --sizes COLUMN: a field number, or a table column's name.
+bool apply_sizes(const char *value, RunSettings *settings) {
+  const std::size_t length = std::strlen(value);
+  settings->size_column = 0;
+  settings->size_name[0] = '\0';
+  if (is_field_number(value, length)) {
+    std::int64_t column;
+    if (!read_count(value, max_column, &column) || column < 1) return false;
+    settings->size_column = static_cast<std::int32_t>(column);
+    return true;
+  }
+  if (length == 0 || length >= column_name_size) return false;
+  std::memcpy(settings->size_name, value, length + 1);
+  return true;
+}
+
+// --offset DX,DY
+bool apply_offset(const char *value, RunSettings *settings) {
+  const char *const comma = std::strchr(value, ',');
+  if (comma == nullptr) return false;
+  settings->offset_given = true;
+  return read_offset(value, comma, &settings->offset_x) &&
+         read_offset(comma + 1, comma + std::strlen(comma), &settings->offset_y);
+}
+
+bool apply_components(const char *, RunSettings *settings) {
+  settings->components = true;
+  settings->format = PlotFormat::current;
+  return true;
+}
+
+bool apply_copper_layers(const char *value, RunSettings *settings) {
+  std::int64_t layers;
+  if (!read_count(value, 99, &layers) || layers < 2) return false;
+  settings->copper_layers = static_cast<std::int32_t>(layers);
+  return true;
+}
+
+bool apply_bottom_x(const char *value, RunSettings *settings) {
+  settings->bottom_given = true;
+  if (std::strcmp(value, "as-is") == 0) {
+    settings->bottom_x = BottomX::as_is;
+  } else if (std::strcmp(value, "negated") == 0) {
+    settings->bottom_x = BottomX::negated;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool apply_bottom_rotation(const char *value, RunSettings *settings) {
+  settings->bottom_given = true;
+  if (std::strcmp(value, "as-is") == 0) {
+    settings->bottom_rotation = BottomRotation::as_is;
+  } else if (std::strcmp(value, "180-plus") == 0) {
+    settings->bottom_rotation = BottomRotation::plus_180;
+  } else if (std::strcmp(value, "180-minus") == 0) {
+    settings->bottom_rotation = BottomRotation::minus_180;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool apply_summary(const char *, RunSettings *settings) {
+  settings->summary = true;
+  return true;
+}
+
+bool apply_quiet(const char *, RunSettings *settings) {
+  settings->quiet = true;
+  return true;
+}

@@ -1,0 +1,11 @@
+// The trace a run writes when its settings ask for one: the argument's
+// three fields, then a line for every point with the flash made of it.
+#pragma once
+
+#include "app/conversion_request.h"
+#include "input/point_record.h"
+#include "output/output_stream.h"
+
+void trace_request(OutputStream *trace, const ConversionRequest &request);
+
+void trace_point(OutputStream *trace, const PointRecord &record);

@@ -1,0 +1,288 @@
+#include "input/table_rows.h"
+
+#include <cstring>
+
+#include "fields/characters.h"
+#include "input/general_road.h"
+#include "input/list_progress.h"
+#include "input/number_text.h"
+#include "input/offset_scaling.h"
+#include "input/unit_words.h"
+
+namespace {
+
+// The size column of a table, by name or number, from the header line
+// split in progress->row.
+bool find_size_column(const ListReading &reading, std::uint64_t number, ListProgress *progress) {
+  progress->size_index = -1;
+  if (reading.size_name != nullptr) {
+    progress->size_index = find_named_column(progress->row, reading.size_name);
+  } else if (reading.size_column > 0) {
+    progress->size_index = reading.size_column - 1;
+    if (progress->size_index >= progress->header.field_count) progress->size_index = -1;
+  } else {
+    return true;
+  }
+  if (progress->size_index < 0) {
+    set_fault(progress, ListFaultKind::size_column_missing, number);
+    if (reading.size_name != nullptr)
+      set_fault_text(progress, reading.size_name, std::strlen(reading.size_name));
+    progress->fault.expected = reading.size_column;
+    progress->fault.found = progress->header.field_count;
+    return false;
+  }
+  const FieldText &name = progress->row.fields[progress->size_index];
+  const std::size_t length =
+      name.length < column_name_size - 1 ? name.length : column_name_size - 1;
+  std::memcpy(progress->size_column_name, name.text, length);
+  progress->size_column_name[length] = '\0';
+  return true;
+}
+
+// The header line, and what it must hold for the options given.
+bool find_header(InputStream *in, char *line, const ListReading &reading,
+                 ListProgress *progress) {
+  const HeaderSearch search{.separator = reading.separator,
+                            .x_name = reading.x_name,
+                            .y_name = reading.y_name,
+                            .x_column = reading.x_name != nullptr ? 0 : reading.x_column,
+                            .y_column = reading.x_name != nullptr ? 0 : reading.y_column,
+                            .third_column = 0};
+  for (;;) {
+    const std::uint64_t lines_before = in->line_number;
+    read_list_line(in, line);
+    if (in->line_number == lines_before) {
+      set_fault(progress, ListFaultKind::no_header, in->line_number);
+      return false;
+    }
+    const std::uint64_t number = in->line_number;
+    progress->any_text = progress->any_text || holds_text(line);
+    if (read_table_header(line, search, &progress->row, &progress->header)) {
+      progress->header_found = true;
+      progress->header_line = number;
+      const TableHeader &header = progress->header;
+      const std::int32_t last = header.x_index > header.y_index ? header.x_index : header.y_index;
+      if (last >= header.field_count) {
+        set_fault(progress, ListFaultKind::column_missing, number);
+        progress->fault.expected = last + 1;
+        progress->fault.found = header.field_count;
+        return false;
+      }
+      if (reading.side != BoardSide::any && header.side_index < 0) {
+        set_fault(progress, ListFaultKind::no_side_column, number);
+        return false;
+      }
+      if (header.units_differ) {
+        set_fault(progress, ListFaultKind::unit_conflict, number);
+        set_fault_text(progress, "the X and Y columns name different units", 40);
+        return false;
+      }
+      if (header.has_unit && !agree_on_unit(progress, header.unit, "the header says ", number))
+        return false;
+      if (!find_size_column(reading, number, progress)) return false;
+      if (reading.components) {
+        progress->component_columns = find_component_columns(progress->row);
+        if (progress->component_columns.designator < 0) {
+          set_fault(progress, ListFaultKind::no_designator_column, number);
+          return false;
+        }
+      }
+      return true;
+    }
+    ++progress->preamble_lines;
+    LengthUnit unit;
+    if (unit_of_units_line(line, &unit) &&
+        !agree_on_unit(progress, unit, "this units line says ", number))
+      return false;
+  }
+}
+
+// A value of a table's X or Y column: a number, a decimal comma where the
+// separator is not a comma, a unit after it. Copied into `field` to be
+// read. False with the fault set when it is none of this.
+bool read_table_value(const FieldText &cell, const ListReading &reading, bool is_x,
+                      std::uint64_t number, char *field, ListProgress *progress,
+                      std::int32_t *units, bool negate = false) {
+  const TableHeader &header = progress->header;
+  std::size_t commas = 0, points = 0;
+  for (std::size_t i = 0; i < cell.length; ++i) {
+    commas += cell.text[i] == ',';
+    points += cell.text[i] == '.';
+  }
+  const auto fail = [&](ListFaultKind kind) {
+    set_fault(progress, kind, number);
+    std::memcpy(progress->fault.column, is_x ? header.x_name : header.y_name, column_name_size);
+    set_fault_text(progress, cell.text, cell.length);
+    return false;
+  };
+  if (commas != 0 && (header.separator == TableSeparator::comma || commas > 1 || points != 0))
+    return fail(ListFaultKind::grouped_number);
+  std::memcpy(field, cell.text, cell.length);
+  field[cell.length] = '\0';
+  if (commas == 1) *std::strchr(field, ',') = '.';
+  const char *end = field;
+  ScannedNumber value = scan_number_at(field, &end);
+  // A bottom part's X given negated, as seen through the board.
+  if (negate) {
+    value.negative = !value.negative;
+    value.decimal.negative = !value.decimal.negative;
+  }
+  if (!starts_with_number(field)) return fail(is_x ? ListFaultKind::x_no_number : ListFaultKind::y_no_number);
+  LengthUnit unit = progress->unit_known ? progress->unit : LengthUnit::millimetre;
+  LengthUnit suffix = unit;
+  const NumberTail tail = read_number_tail(end, field + cell.length, &suffix);
+  if (tail == NumberTail::other_text)
+    return fail(is_x ? ListFaultKind::x_text_after : ListFaultKind::y_text_after);
+  if (tail == NumberTail::unit) {
+    if (progress->unit_known && suffix != progress->unit) {
+      fail(ListFaultKind::unit_conflict);
+      set_fault_text(progress, "a value says ", 13);
+      std::strncat(progress->fault.text, unit_name(suffix), 8);
+      std::strncat(progress->fault.text, ", but the list is read in ", 32);
+      std::strncat(progress->fault.text, unit_name(progress->unit), 8);
+      return false;
+    }
+    unit = suffix;
+  }
+  if (reading.offset)
+    return offset_coordinate(value, unit, reading, is_x, number, progress, units) ||
+           fail(progress->fault.kind);
+  const PlotUnitsResult result = scale_coordinate(value, unit, reading.coordinate_unit, units);
+  if (result == PlotUnitsResult::ok) return true;
+  if (result == PlotUnitsResult::out_of_range)
+    return fail(is_x ? ListFaultKind::x_out_of_range : ListFaultKind::y_out_of_range);
+  return fail(is_x ? ListFaultKind::x_not_finite : ListFaultKind::y_not_finite);
+}
+
+bool is_table_comment(const char *line, const char *characters) {
+  const char *p = line;
+  while (is_space_or_tab(*p)) ++p;
+  return *p == '#' || (*p != '\0' && characters != nullptr && std::strchr(characters, *p));
+}
+
+// The cells of a part for the component layer; false with the fault set.
+bool read_component(const TableRow &row, bool decimal_comma, bool bottom,
+                    const ListReading &reading, std::uint64_t number, ListProgress *progress) {
+  const ComponentColumns &columns = progress->component_columns;
+  ComponentCells &part = progress->component;
+  const auto cell = [&row](std::int32_t index) {
+    return index >= 0 && index < row.count ? row.fields[index] : FieldText{"", 0};
+  };
+  part.designator = cell(columns.designator);
+  part.value = cell(columns.value);
+  part.footprint = cell(columns.footprint);
+  part.package = cell(columns.package);
+  bool named = false;
+  for (std::size_t i = 0; i < part.designator.length && !named; ++i)
+    named = !is_space_or_tab(part.designator.text[i]) &&
+            static_cast<unsigned char>(part.designator.text[i]) >= 0x20;
+  if (!named) {
+    set_fault(progress, ListFaultKind::no_designator, number);
+    return false;
+  }
+  const FieldText rotation = cell(columns.rotation);
+  const RotationCell read = read_rotation_cell(rotation, decimal_comma, bottom,
+                                               reading.bottom_rotation, &part.rotation);
+  part.has_rotation = read == RotationCell::ok;
+  if (read == RotationCell::no_decimal) {
+    set_fault(progress, ListFaultKind::rotation_no_decimal, number);
+    set_fault_text(progress, rotation.text, rotation.length);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ListStep next_table_point(InputStream *in, char *line, char *field, const ListReading &reading,
+                          ListProgress *progress, PointRecord *record) {
+  if (!progress->header_found && !find_header(in, line, reading, progress))
+    return ListStep::fault;
+  const TableHeader &header = progress->header;
+  TableRow &row = progress->row;
+  for (;;) {
+    const std::uint64_t lines_before = in->line_number;
+    read_list_line(in, line);
+    if (in->line_number == lines_before) break;
+    const std::uint64_t number = in->line_number;
+    if (!holds_text(line)) {
+      ++progress->empty_lines;
+      continue;
+    }
+    progress->any_text = true;
+    if (is_table_comment(line, reading.comment_characters)) {
+      ++progress->comment_lines;
+      LengthUnit unit;
+      if (unit_of_units_line(line, &unit) &&
+          !agree_on_unit(progress, unit, "this comment says ", number))
+        return ListStep::fault;
+      continue;
+    }
+    split_table_row(line, header.separator, false, &row);
+    bool all_empty = true;
+    for (std::int32_t i = 0; i < row.count && all_empty; ++i) all_empty = row.fields[i].length == 0;
+    if (all_empty) {
+      ++progress->empty_lines;
+      continue;
+    }
+    const std::int32_t last = header.x_index > header.y_index ? header.x_index : header.y_index;
+    const bool aligned = header.separator == TableSeparator::blanks;
+    if (aligned ? row.count <= last || row.count > header.field_count
+                : row.count != header.field_count) {
+      set_fault(progress, ListFaultKind::field_count, number);
+      progress->fault.expected = header.field_count;
+      progress->fault.found = row.count;
+      return ListStep::fault;
+    }
+    if (reading.side != BoardSide::any) {
+      const FieldText empty{"", 0};
+      const FieldText &cell =
+          header.side_index < row.count ? row.fields[header.side_index] : empty;
+      const BoardSide side = side_of_cell(cell, header.side_is_mirror);
+      if (side == BoardSide::any) {
+        set_fault(progress, ListFaultKind::unknown_side, number);
+        set_fault_text(progress, cell.text, cell.length);
+        return ListStep::fault;
+      }
+      if (side != reading.side) {
+        ++progress->other_side_rows;
+        continue;
+      }
+    }
+    record->x = coordinate_of_units(0);
+    record->y = coordinate_of_units(0);
+    record->third = 0.0;
+    const bool bottom = reading.side == BoardSide::bottom;
+    if (!read_table_value(row.fields[header.x_index], reading, true, number, field, progress,
+                          &record->x.units, bottom && reading.bottom_x == BottomX::negated) ||
+        !read_table_value(row.fields[header.y_index], reading, false, number, field, progress,
+                          &record->y.units))
+      return ListStep::fault;
+    if (header.third_index >= 0 && header.third_index < row.count) {
+      const FieldText &cell = row.fields[header.third_index];
+      std::memcpy(field, cell.text, cell.length);
+      field[cell.length] = '\0';
+      record->third = read_number(field);
+    }
+    if (progress->size_index >= 0) {
+      const FieldText empty{"", 0};
+      const FieldText &cell =
+          progress->size_index < row.count ? row.fields[progress->size_index] : empty;
+      if (!read_point_size(cell.text, cell.length, header.separator != TableSeparator::comma,
+                           number, progress))
+        return ListStep::fault;
+    }
+    if (reading.components && !read_component(row, header.separator != TableSeparator::comma,
+                                              bottom, reading, number, progress))
+      return ListStep::fault;
+    note_extent(progress, *record);
+    return ListStep::point;
+  }
+  progress->end = in->ended_by_ctrl_z ? ListEnd::ctrl_z_byte : ListEnd::end_of_input;
+  progress->end_line = in->line_number;
+  if (progress->points == 0 && progress->other_side_rows == 0) {
+    set_fault(progress, ListFaultKind::no_data_row, in->line_number);
+    return ListStep::fault;
+  }
+  return ListStep::end;
+}

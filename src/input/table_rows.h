@@ -1,0 +1,10 @@
+// The reading of a table: its header line first, then its rows, X and Y
+// found by the header's names.
+#pragma once
+
+#include "input/list_reading.h"
+
+// The next point of the table, or its end, or the fault it stops at. The
+// header is looked for first, when it has not been found yet.
+ListStep next_table_point(InputStream *in, char *line, char *field, const ListReading &reading,
+                          ListProgress *progress, PointRecord *record);
