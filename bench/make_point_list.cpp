@@ -25,6 +25,12 @@
 //                                     scaled) and wrote with "%.6f": all
 //                                     six decimals significant, so that
 //                                     every coordinate is rounded
+//   quoted                            every field in double quotes, as
+//                                     spreadsheets export CSV:
+//                                     "12.345","-6.789","0"
+//   aligned                           right-aligned columns of four
+//                                     decimals, as report writers print
+//                                     them: "   12.3450    -6.7890     0.0"
 //
 // Lines end with CR LF unless a kind says otherwise. The seed is fixed, so
 // a kind and a count always give the same bytes.
@@ -160,6 +166,8 @@ struct Shape {
   const char *separator;  // between the fields; null: chosen per line
   int fixed;              // decimals of every number; 0: as drawn
   bool crlf;
+  bool quoted = false;    // every field in double quotes
+  int width = 0;          // right-aligned in fields this wide; 0: not
 };
 
 constexpr Shape shapes[] = {
@@ -167,7 +175,26 @@ constexpr Shape shapes[] = {
     {"decimals6", " ", 6, true},   {"decimals9", " ", 9, true},     {"csv", ",", 0, false},
     {"semicolons", "; ", 0, true}, {"tabs", "\t", 0, true},         {"mixed", nullptr, 0, true},
     {"ties", " ", 0, true},        {"computed6", " ", 6, true},
+    {"quoted", ",", 0, true, true},
+    {"aligned", "", 4, true, false, 12},
 };
+
+// Closes the field that starts at `field` and ends at p as the shape
+// writes fields: in quotes, or moved right within its width.
+char *close_field(const Shape &shape, char *field, char *p) {
+  if (shape.quoted) {
+    std::memmove(field + 1, field, static_cast<std::size_t>(p - field));
+    *field = '"';
+    p[1] = '"';
+    return p + 2;
+  }
+  const auto length = static_cast<int>(p - field);
+  if (length >= shape.width) return p;
+  const int pad = shape.width - length;
+  std::memmove(field + pad, field, static_cast<std::size_t>(length));
+  std::memset(field, ' ', static_cast<std::size_t>(pad));
+  return field + shape.width;
+}
 
 const Shape *find_shape(const char *kind) {
   for (const Shape &shape : shapes)
@@ -224,13 +251,24 @@ int main(int argc, char **argv) {
       p = put_computed_coordinate(p, &random);
       p = append_text(p, separator);
       p = put_computed_coordinate(p, &random);
+    } else if (shape->quoted || shape->width != 0) {
+      char *field = p;
+      p = close_field(*shape, field, put_realistic_coordinate(field, &random, fixed));
+      p = append_text(p, separator);
+      field = p;
+      p = close_field(*shape, field, put_realistic_coordinate(field, &random, fixed));
     } else {
       p = put_realistic_coordinate(p, &random, fixed);
       p = append_text(p, separator);
       p = put_realistic_coordinate(p, &random, fixed);
     }
     p = append_text(p, separator);
-    p = put_rotation(p, &random, fixed);
+    if (shape->quoted || shape->width != 0) {
+      char *const field = p;
+      p = close_field(*shape, field, put_rotation(field, &random, shape->width != 0 ? 1 : fixed));
+    } else {
+      p = put_rotation(p, &random, fixed);
+    }
     if (crlf) *p++ = '\r';
     *p++ = '\n';
     used = static_cast<std::size_t>(p - block);

@@ -53,6 +53,7 @@
 //     the general road, which reports it.
 #include "input/fast_road.h"
 
+#include <bit>
 #include <cstdint>
 
 #include "fields/characters.h"
@@ -491,30 +492,66 @@ inline bool has_many_decimals(const unsigned char *p) {
          first_non_digits(load_little_endian(p + whole + 1) ^ every_byte('0')) == 0;
 }
 
+// How the lines of a run lay out X and Y: from the start of the line,
+// with the separators of fast_road.cpp; each in double quotes, as
+// spreadsheets export every field ("12.345","-6.789","0"); or right-aligned
+// in columns, blanks before X and between the fields
+// ("   12.3450    -6.7890"). A run takes the layout of its first line;
+// in a plain run, a line of another layout is read out of line.
+enum class Layout { plain, quoted, aligned };
+
+// A coordinate in double quotes at p, inline; the byte after the closing
+// quote, or null.
+template <Ladder ladder>
+[[gnu::always_inline]] inline const unsigned char *read_in_quotes(const unsigned char *p,
+                                                                  PlotCoordinate *coordinate) {
+  if (*p != '"') return nullptr;
+  p = read_coordinate<ladder>(p + 1, coordinate);
+  return p != nullptr && *p == '"' ? p + 1 : nullptr;
+}
+
+// The first byte from p on that is no space, eight spaces a step.
+inline const unsigned char *skip_spaces(const unsigned char *p) {
+  for (;; p += 8) {
+    const std::uint64_t others = load_little_endian(p) ^ every_byte(' ');
+    if (others != 0) return p + std::countr_zero(others) / 8;
+  }
+}
+
 // The line at `start`: returns the byte after its line feed with `*record`
 // set, or null when the general road must read it (the record may then
 // hold anything). X goes to the record at once: kept in registers while
 // Y is read, it would only crowd them.
-template <Ladder ladder>
+template <Ladder ladder, Layout layout, bool with_third>
 [[gnu::always_inline]] inline const unsigned char *read_fast_line(const unsigned char *const start,
-                                                                  bool with_third,
                                                                   PointRecord *record) {
   PlotCoordinate y;
-  const unsigned char *p = read_coordinate<ladder>(start, &record->x);
-  // Blanks before X (right-aligned columns) or a quote make X no number:
-  // looked for only then (rare, but in whole files when at all).
-  if (p == nullptr) {
-    p = is_blank(*start) ? apart<read_after_blanks<ladder>>(start, &record->x)
-                         : apart<read_quoted<ladder>>(start, &record->x);
+  const unsigned char *p;
+  if constexpr (layout == Layout::plain) {
+    p = read_coordinate<ladder>(start, &record->x);
+    // Blanks before X (right-aligned columns) or a quote make X no number:
+    // looked for only then (rare, in a run of plain lines).
+    if (p == nullptr) {
+      p = is_blank(*start) ? apart<read_after_blanks<ladder>>(start, &record->x)
+                           : apart<read_quoted<ladder>>(start, &record->x);
+    }
+    if (p == nullptr || (p = next_field(p)) == nullptr) return nullptr;
+    const unsigned char *const y_start = p;
+    p = read_coordinate<ladder>(y_start, &y);
+    if (p == nullptr) p = apart<read_quoted<ladder>>(y_start, &y);
+  } else if constexpr (layout == Layout::quoted) {
+    p = read_in_quotes<ladder>(start, &record->x);
+    if (p == nullptr || (p = next_field(p)) == nullptr) return nullptr;
+    p = read_in_quotes<ladder>(p, &y);
+  } else {
+    p = read_coordinate<ladder>(skip_spaces(start), &record->x);
+    if (p == nullptr || (p = past_number(p)) == nullptr) return nullptr;
+    p = read_coordinate<ladder>(skip_separator(skip_spaces(p)), &y);
   }
-  if (p == nullptr || (p = next_field(p)) == nullptr) return nullptr;
-  const unsigned char *const y_start = p;
-  p = read_coordinate<ladder>(y_start, &y);
-  if (p == nullptr) p = apart<read_quoted<ladder>>(y_start, &y);
   if (p == nullptr || static_cast<std::size_t>(p - start) > line_capacity ||
       (p = past_number(p)) == nullptr)
     return nullptr;
-  if (with_third) {
+  if constexpr (with_third) {
     p = read_third(start, p, &record->third);
     if (p == nullptr) return nullptr;
   } else {
@@ -530,28 +567,68 @@ template <Ladder ladder>
 // Reads up to `capacity` lines that start at p and before `stop_at` into
 // `records`; returns the byte after the last one read. Each loop is a
 // function of its own, so that none weighs on the others' registers.
-template <bool with_third, Ladder ladder>
-[[gnu::noinline]] const unsigned char *read_fast_run(const unsigned char *p,
-                                                     const unsigned char *stop_at,
-                                                     PointRecord *records, std::size_t capacity,
-                                                     std::size_t *count) {
-  std::size_t n = 0;
+// Where a run of lines ends: the byte after its last line, and the record
+// after its last point. Returned in registers, so that the loop needs no
+// register for a count.
+struct RunEnd {
+  const unsigned char *text;
+  PointRecord *record;
+};
+
+template <Ladder ladder, Layout layout, bool with_third>
+[[gnu::noinline]] RunEnd read_fast_run(const unsigned char *p, const unsigned char *stop_at,
+                                       PointRecord *record, PointRecord *end_of_records) {
   const unsigned char *end;
-  while (n < capacity && p < stop_at &&
-         (end = read_fast_line<ladder>(p, with_third, &records[n])) != nullptr) {
+  while (record != end_of_records && p < stop_at &&
+         (end = read_fast_line<ladder, layout, with_third>(p, record)) != nullptr) {
     p = end;
-    ++n;
+    ++record;
   }
-  *count = n;
-  return p;
+  return {p, record};
 }
 
-template <Ladder ladder>
-const unsigned char *read_fast_runs(const unsigned char *p, const unsigned char *stop_at,
-                                    bool with_third, PointRecord *records, std::size_t capacity,
-                                    std::size_t *count) {
-  return with_third ? read_fast_run<true, ladder>(p, stop_at, records, capacity, count)
-                    : read_fast_run<false, ladder>(p, stop_at, records, capacity, count);
+// The ladders that read long numbers or many decimals first serve plain
+// runs only: in the other layouts the short numbers come first.
+template <Layout layout, Ladder ladder>
+constexpr Ladder ladder_of_layout =
+    layout != Layout::plain && (ladder == Ladder::long_first ||
+                                ladder == Ladder::many_decimals_first)
+        ? Ladder::short_first
+        : ladder;
+
+using RunReader = RunEnd (*)(const unsigned char *p, const unsigned char *stop_at,
+                             PointRecord *record, PointRecord *end_of_records);
+
+// The run reader of a ladder and a layout, with or without the third value.
+template <Layout layout, Ladder ladder>
+RunReader run_reader_of(bool with_third) {
+  constexpr Ladder used = ladder_of_layout<layout, ladder>;
+  return with_third ? read_fast_run<used, layout, true> : read_fast_run<used, layout, false>;
+}
+
+template <Layout layout>
+RunReader run_reader_of(Ladder ladder, bool with_third) {
+  using enum Ladder;
+  switch (ladder) {
+    case short_first: return run_reader_of<layout, short_first>(with_third);
+    case many_decimals_first: return run_reader_of<layout, many_decimals_first>(with_third);
+    case long_first: return run_reader_of<layout, long_first>(with_third);
+    case nanometres: return run_reader_of<layout, nanometres>(with_third);
+    case inches_to_plot_units: return run_reader_of<layout, inches_to_plot_units>(with_third);
+    case inches_to_nanometres: return run_reader_of<layout, inches_to_nanometres>(with_third);
+    case mils_to_plot_units: return run_reader_of<layout, mils_to_plot_units>(with_third);
+    case mils_to_nanometres: break;
+  }
+  return run_reader_of<layout, mils_to_nanometres>(with_third);
+}
+
+RunReader run_reader_of(Layout layout, Ladder ladder, bool with_third) {
+  switch (layout) {
+    case Layout::plain: return run_reader_of<Layout::plain>(ladder, with_third);
+    case Layout::quoted: return run_reader_of<Layout::quoted>(ladder, with_third);
+    case Layout::aligned: break;
+  }
+  return run_reader_of<Layout::aligned>(ladder, with_third);
 }
 
 }  // namespace
@@ -578,21 +655,13 @@ std::size_t read_fast_points_at(const unsigned char *bytes, std::size_t *positio
   } else if (lines.unit == mil) {
     ladder = lines.target == plot_unit ? Ladder::mils_to_plot_units : Ladder::mils_to_nanometres;
   }
-  switch (ladder) {
-#define XY2GERBER_LADDER(name)                                                              \
-  case Ladder::name:                                                                       \
-    p = read_fast_runs<Ladder::name>(p, stop_at, with_third, records, capacity, &count); \
-    break;
-    XY2GERBER_LADDER(short_first)
-    XY2GERBER_LADDER(many_decimals_first)
-    XY2GERBER_LADDER(long_first)
-    XY2GERBER_LADDER(nanometres)
-    XY2GERBER_LADDER(inches_to_plot_units)
-    XY2GERBER_LADDER(inches_to_nanometres)
-    XY2GERBER_LADDER(mils_to_plot_units)
-    XY2GERBER_LADDER(mils_to_nanometres)
-#undef XY2GERBER_LADDER
-  }
+  // The layout of the run's first line; a plain one when it is neither
+  // in quotes nor after blanks, or the ladder reads long numbers first.
+  const Layout layout = *p == '"' ? Layout::quoted : *p == ' ' ? Layout::aligned : Layout::plain;
+  const RunEnd end = run_reader_of(layout, ladder, with_third)(p, stop_at, records,
+                                                               records + capacity);
+  p = end.text;
+  count = static_cast<std::size_t>(end.record - records);
   *position = static_cast<std::size_t>(p - bytes);
   return count;
 }
