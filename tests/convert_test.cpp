@@ -343,7 +343,8 @@ TEST(Conversion, ScaledCoordinatesGiveTheGeneralRoadsFile) {
   const std::string folder = make_scratch_folder("scaled-fast-road");
   std::mt19937_64 random(14);
   const char *const separators[] = {" ", "\t", ",", "; ", "  ,\t"};
-  std::string list, swapped, fielded, fielded_swapped;
+  std::string list, swapped, fielded, fielded_swapped, quoted, quoted_swapped, aligned,
+      aligned_swapped;
   for (int i = 0; i < 20000; ++i) {
     const auto number = [&](int decimals) {
       std::string text = std::to_string(random() % 2000);  // within range in nanometres
@@ -369,10 +370,27 @@ TEST(Conversion, ScaledCoordinatesGiveTheGeneralRoadsFile) {
     const std::string rotation = separator + "90" + end;
     fielded += ref + package + x + separator + y + rotation;
     fielded_swapped += ref + package + y + separator + x + rotation;
+    // Every field quoted, as spreadsheets export them, and right-aligned
+    // columns, as report writers print them.
+    const std::string comma = random() % 2 == 0 ? "," : ";";
+    quoted += '"' + x + '"' + comma + '"' + y + "\",\"90\"" + end;
+    quoted_swapped += '"' + y + '"' + comma + '"' + x + "\",\"90\"" + end;
+    const auto aligned_field = [](const std::string &text) {
+      return std::string(text.size() < 14 ? 14 - text.size() : 1, ' ') + text;
+    };
+    aligned += aligned_field(x) + aligned_field(y) + aligned_field("90.0") + end;
+    aligned_swapped += aligned_field(y) + aligned_field(x) + aligned_field("90.0") + end;
   }
-  // Halves of a unit in every unit, and lines for the general road.
-  const std::string odd = "0.0000005 -0.0000005\n0.00005 -0.00005\n1e1 2\n\"3\" 4\n";
-  const std::string odd_swapped = "-0.0000005 0.0000005\n-0.00005 0.00005\n2 1e1\n4 \"3\"\n";
+  // Halves of a unit in every unit, the edges of the nanometres' range and
+  // of their digit form, and lines for the general road.
+  const std::string odd =
+      "0.0000005 -0.0000005\n0.00005 -0.00005\n1e1 2\n\"3\" 4\n"
+      "1999.999999 -1999.999999\n2000 -2000.0000005\n2147.483647 -2147.483648\n"
+      "0.000099 -0.000001\n-0 -0.000000\n";
+  const std::string odd_swapped =
+      "-0.0000005 0.0000005\n-0.00005 0.00005\n2 1e1\n4 \"3\"\n"
+      "-1999.999999 1999.999999\n-2000.0000005 2000\n-2147.483648 2147.483647\n"
+      "-0.000001 0.000099\n-0.000000 -0\n";
   const struct {
     const char *name;
     void (*set)(RunSettings *);
@@ -397,6 +415,8 @@ TEST(Conversion, ScaledCoordinatesGiveTheGeneralRoadsFile) {
       {"a value out of range", list + "1 99999999\n" + list, swapped + "99999999 1\n" + swapped,
        1},
       {"X and Y in fields 3 and 4", fielded, fielded_swapped, 3},
+      {"every field quoted", quoted, quoted_swapped, 1},
+      {"right-aligned columns", aligned, aligned_swapped, 1},
   };
   for (const auto &option : options) {
     for (const auto &l : lists) {
@@ -404,8 +424,10 @@ TEST(Conversion, ScaledCoordinatesGiveTheGeneralRoadsFile) {
       option.set(&fast);
       fast.x_column = l.x;
       fast.y_column = l.x + 1;
-      // Fields 1 and 2 in millimetres are the default file's fast road.
-      if (l.x == 1 && fast.unit == LengthUnit::millimetre && fast.format == PlotFormat::legacy)
+      // Plain lines in fields 1 and 2 in millimetres, the default file's,
+      // are compared with the general road by the reader's own tests.
+      if (l.list.starts_with(odd) && fast.unit == LengthUnit::millimetre &&
+          fast.format == PlotFormat::legacy)
         continue;
       RunSettings general = fast;
       general.x_column = l.x + 1;

@@ -364,13 +364,13 @@ template <LengthUnit unit, CoordinateUnit target>
 
 constexpr std::uint64_t small_powers_of_ten[7] = {1, 10, 100, 1000, 10000, 100000, 1000000};
 
-// Rung 1 in inches or mils: a number of at most six whole digits and six
+// Rung 2 in inches or mils: a number of at most six whole digits and six
 // decimals, read a word for each side of the point, scaled in 64-bit
 // arithmetic. Any other number, and a value that arithmetic leaves, goes to
 // rung 3.
 template <LengthUnit unit, CoordinateUnit target>
-[[gnu::always_inline]] inline const unsigned char *read_short_scaled(
-    const unsigned char *const start, PlotCoordinate *coordinate) {
+[[gnu::noinline]] const unsigned char *read_scaled_in_two_words(const unsigned char *const start,
+                                                               PlotCoordinate *coordinate) {
   constexpr auto any = read_any_scaled<unit, target>;
   const unsigned sign = *start;
   const bool negative = sign == '-';
@@ -395,6 +395,55 @@ template <LengthUnit unit, CoordinateUnit target>
   if (!scale_decimal_in_64_bits(digits, count, negative, unit_size(unit, target), &units))
     return apart<any>(start, coordinate);
   *coordinate = coordinate_of_units(units);
+  return p;
+}
+
+// Rung 1 in inches or mils: a number of at most four whole digits and six
+// decimals. Its digits are placed as rung 1 of nanometres places them, so
+// that one combining gives m, the value in millionths; m times the unit's
+// size is then a whole number of millionths of the target unit, divided by
+// a constant and rounded as scale_decimal rounds: halves upward (toward
+// +infinity). More whole digits go to rung 2, more decimals to rung 3.
+template <LengthUnit unit, CoordinateUnit target>
+[[gnu::always_inline]] inline const unsigned char *read_short_scaled(
+    const unsigned char *const start, PlotCoordinate *coordinate) {
+  constexpr UnitSize size = unit_size(unit, target);
+  static_assert(size.power_of_ten >= 0 && size.power_of_ten < 6);
+  constexpr std::uint64_t divisor = small_powers_of_ten[6 - size.power_of_ten];
+  const unsigned sign = *start;
+  const bool negative = sign == '-';
+  const unsigned char *p = start + (((sign - '+') & ~2u) == 0);
+  const std::uint64_t values = load_little_endian(p) ^ every_byte('0');
+  const unsigned whole = leading_digits_below_7(first_non_digits(values));
+  if (whole > 4) return apart<read_scaled_in_two_words<unit, target>>(start, coordinate);
+  std::uint64_t placed = (values << (8 * (4 - whole))) & 0xFFFFFFFFu;
+  std::uint64_t last = 0;
+  if (p[whole] == '.') {
+    const unsigned char *const decimals = p + whole + 1;
+    const std::uint64_t decimal_values = load_little_endian(decimals) ^ every_byte('0');
+    const std::uint64_t decimal_flags = first_non_digits(decimal_values);
+    const unsigned count = leading_digits_below_7(decimal_flags);
+    if (count > 6) return apart<read_any_scaled<unit, target>>(start, coordinate);
+    const std::uint64_t digits = leading_digit_values(decimal_values, decimal_flags);
+    placed |= digits << 32;
+    last = digits >> 32;
+    p = decimals + count;
+  } else if (whole == 0) {
+    return nullptr;
+  } else {
+    p += whole;
+  }
+  std::uint64_t millionths = eight_digits_value(placed) * 100;
+  if (last != 0) millionths += (last & 0xFF) * 10 + (last >> 8);
+  const std::uint64_t scaled = millionths * size.factor;
+  const std::uint64_t remainder = scaled % divisor;
+  const bool up = negative ? 2 * remainder > divisor : 2 * remainder >= divisor;
+  const std::uint64_t magnitude = scaled / divisor + up;
+  // Out of range: rung 3 finds it so, and the general road tells it.
+  if (magnitude > 0x7FFFFFFFu + std::uint64_t{negative})
+    return apart<read_any_scaled<unit, target>>(start, coordinate);
+  const auto value = static_cast<std::int64_t>(magnitude);
+  *coordinate = coordinate_of_units(static_cast<std::int32_t>(negative ? -value : value));
   return p;
 }
 
