@@ -1,0 +1,25 @@
+// What the rungs of the fast road's ladders share (see fast_road.cpp).
+// Used by the rung headers only.
+#pragma once
+
+#include "common/plot_coordinate.h"
+
+namespace fast_rungs {
+
+// A rung: reads the coordinate at `start`, returns the byte after it, or
+// null when the number there is not one it takes.
+using Rung = const unsigned char *(*)(const unsigned char *start, PlotCoordinate *coordinate);
+
+// Calls an out-of-line rung with a coordinate of its own, copied back, so
+// that the caller's coordinate never has its address taken and can stay in
+// registers.
+template <Rung read>
+[[gnu::always_inline]] inline const unsigned char *apart(const unsigned char *start,
+                                                         PlotCoordinate *coordinate) {
+  PlotCoordinate own = coordinate_of_units(0);
+  const unsigned char *const end = read(start, &own);
+  *coordinate = own;
+  return end;
+}
+
+}  // namespace fast_rungs

@@ -1,0 +1,160 @@
+// The rungs of the ladders in other units: millimetres to the nanometres
+// of the current form, and inches and mils to either unit (see
+// fast_road.cpp for the ladder). Every coordinate is scaled exactly, as
+// scale_decimal scales it. Used by fast_road.cpp only.
+#pragma once
+
+#include <cstdint>
+
+#include "common/plot_coordinate.h"
+#include "input/exact_conversion.h"
+#include "input/fast_numbers.h"
+#include "input/fast_rungs.h"
+#include "input/unit_scaling.h"
+
+namespace fast_rungs {
+
+// Rung 3 in another unit than the default file's millimetres to plot
+// units: any plain number, scaled exactly as the general road scales it.
+template <LengthUnit unit, CoordinateUnit target>
+[[gnu::noinline]] const unsigned char *read_any_scaled(const unsigned char *start,
+                                                       PlotCoordinate *coordinate) {
+  PlainNumber number;
+  const unsigned char *const end = read_plain_number(start, &number);
+  std::int32_t units;
+  if (end == nullptr ||
+      scale_decimal({number.digits, number.exponent, number.negative}, unit, target, &units) !=
+          PlotUnitsResult::ok)
+    return nullptr;
+  *coordinate = coordinate_of_units(units);
+  return end;
+}
+
+// Rung 1 in nanometres, for lists in millimetres: a number of at most four
+// whole digits, below 2000, and at most six decimals is its own digits,
+// the whole ones and the decimals filled up to six with zeros; nothing is
+// rounded. It leaves in the nanometres' digit form (see PlotCoordinate).
+// Any other number goes to rung 3.
+[[gnu::always_inline]] inline const unsigned char *read_short_nanometres(
+    const unsigned char *const start, PlotCoordinate *coordinate) {
+  constexpr auto any = read_any_scaled<LengthUnit::millimetre, CoordinateUnit::nanometre>;
+  const unsigned sign = *start;
+  const bool negative = sign == '-';
+  const unsigned char *p = start + (((sign - '+') & ~2u) == 0);
+  const std::uint64_t values = load_little_endian(p) ^ every_byte('0');
+  const unsigned whole = leading_digits_below_7(first_non_digits(values));
+  // From 2000 mm on, 2^31 nm is near: rare, and left to rung 3.
+  if (whole > 4 || (whole == 4 && (values & 0xFF) > 1)) return apart<any>(start, coordinate);
+  // The whole digits end at byte 3, the decimals start at byte 4, as in
+  // rung 1 of plot units; the fifth and sixth decimals are the last two.
+  std::uint64_t placed = (values << (8 * (4 - whole))) & 0xFFFFFFFFu;
+  std::uint64_t last = 0;
+  if (p[whole] == '.') {
+    const unsigned char *const decimals = p + whole + 1;
+    const std::uint64_t decimal_values = load_little_endian(decimals) ^ every_byte('0');
+    const std::uint64_t decimal_flags = first_non_digits(decimal_values);
+    const unsigned count = leading_digits_below_7(decimal_flags);
+    if (count > 6) return apart<any>(start, coordinate);
+    const std::uint64_t digits = leading_digit_values(decimal_values, decimal_flags);
+    placed |= digits << 32;
+    last = digits >> 32;
+    p = decimals + count;
+  } else if (whole == 0) {
+    return nullptr;
+  } else {
+    p += whole;
+  }
+  // As coordinate_of_nanometre_digits makes it, from the digit values.
+  const std::uint32_t sign_bit = (negative & ((placed | last) != 0)) ? 0x80000000u : 0u;
+  coordinate->units =
+      static_cast<std::int32_t>(sign_bit | static_cast<std::uint32_t>(last) | 0x3030u);
+  coordinate->digit_text = digit_text_of(placed);
+  return p;
+}
+
+constexpr std::uint64_t small_powers_of_ten[7] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+
+// Rung 2 in inches or mils: a number of at most six whole digits and six
+// decimals, read a word for each side of the point, scaled in 64-bit
+// arithmetic. Any other number, and a value that arithmetic leaves, goes to
+// rung 3.
+template <LengthUnit unit, CoordinateUnit target>
+[[gnu::noinline]] const unsigned char *read_scaled_in_two_words(const unsigned char *const start,
+                                                               PlotCoordinate *coordinate) {
+  constexpr auto any = read_any_scaled<unit, target>;
+  const unsigned sign = *start;
+  const bool negative = sign == '-';
+  const unsigned char *p = start + (((sign - '+') & ~2u) == 0);
+  const std::uint64_t values = load_little_endian(p) ^ every_byte('0');
+  const unsigned whole = leading_digits_below_7(first_non_digits(values));
+  if (whole > 6) return apart<any>(start, coordinate);
+  std::uint64_t digits = whole == 0 ? 0 : digits_value(values, whole);
+  unsigned count = 0;
+  p += whole;
+  if (*p == '.') {
+    const std::uint64_t decimal_values = load_little_endian(p + 1) ^ every_byte('0');
+    count = leading_digits_below_7(first_non_digits(decimal_values));
+    if (count > 6) return apart<any>(start, coordinate);
+    if (count != 0)
+      digits = digits * small_powers_of_ten[count] + digits_value(decimal_values, count);
+    p += 1 + count;
+  } else if (whole == 0) {
+    return nullptr;
+  }
+  std::int32_t units;
+  if (!scale_decimal_in_64_bits(digits, count, negative, unit_size(unit, target), &units))
+    return apart<any>(start, coordinate);
+  *coordinate = coordinate_of_units(units);
+  return p;
+}
+
+// Rung 1 in inches or mils: a number of at most four whole digits and six
+// decimals. Its digits are placed as rung 1 of nanometres places them, so
+// that one combining gives m, the value in millionths; m times the unit's
+// size is then a whole number of millionths of the target unit, divided by
+// a constant and rounded as scale_decimal rounds: halves upward (toward
+// +infinity). More whole digits go to rung 2, more decimals to rung 3.
+template <LengthUnit unit, CoordinateUnit target>
+[[gnu::always_inline]] inline const unsigned char *read_short_scaled(
+    const unsigned char *const start, PlotCoordinate *coordinate) {
+  constexpr UnitSize size = unit_size(unit, target);
+  static_assert(size.power_of_ten >= 0 && size.power_of_ten < 6);
+  constexpr std::uint64_t divisor = small_powers_of_ten[6 - size.power_of_ten];
+  const unsigned sign = *start;
+  const bool negative = sign == '-';
+  const unsigned char *p = start + (((sign - '+') & ~2u) == 0);
+  const std::uint64_t values = load_little_endian(p) ^ every_byte('0');
+  const unsigned whole = leading_digits_below_7(first_non_digits(values));
+  if (whole > 4) return apart<read_scaled_in_two_words<unit, target>>(start, coordinate);
+  std::uint64_t placed = (values << (8 * (4 - whole))) & 0xFFFFFFFFu;
+  std::uint64_t last = 0;
+  if (p[whole] == '.') {
+    const unsigned char *const decimals = p + whole + 1;
+    const std::uint64_t decimal_values = load_little_endian(decimals) ^ every_byte('0');
+    const std::uint64_t decimal_flags = first_non_digits(decimal_values);
+    const unsigned count = leading_digits_below_7(decimal_flags);
+    if (count > 6) return apart<read_any_scaled<unit, target>>(start, coordinate);
+    const std::uint64_t digits = leading_digit_values(decimal_values, decimal_flags);
+    placed |= digits << 32;
+    last = digits >> 32;
+    p = decimals + count;
+  } else if (whole == 0) {
+    return nullptr;
+  } else {
+    p += whole;
+  }
+  std::uint64_t millionths = eight_digits_value(placed) * 100;
+  if (last != 0) millionths += (last & 0xFF) * 10 + (last >> 8);
+  const std::uint64_t scaled = millionths * size.factor;
+  const std::uint64_t remainder = scaled % divisor;
+  const bool up = negative ? 2 * remainder > divisor : 2 * remainder >= divisor;
+  const std::uint64_t magnitude = scaled / divisor + up;
+  // Out of range: rung 3 finds it so, and the general road tells it.
+  if (magnitude > 0x7FFFFFFFu + std::uint64_t{negative})
+    return apart<read_any_scaled<unit, target>>(start, coordinate);
+  const auto value = static_cast<std::int64_t>(magnitude);
+  *coordinate = coordinate_of_units(static_cast<std::int32_t>(negative ? -value : value));
+  return p;
+}
+
+}  // namespace fast_rungs
