@@ -8,23 +8,25 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "input/exact_conversion.h"
+#include "input/field_ends.h"
 #include "input/word_kernels.h"
 
-// value = (negative ? -1 : 1) * digits * 10^exponent, at most 19 digits.
-struct PlainNumber {
-  std::uint64_t digits;
-  std::int64_t exponent;
-  bool negative;
-};
+// The fast road's numbers are the scanner's DecimalNumber: value =
+// (negative ? -1 : 1) * digits * 10^exponent, at most 19 digits.
 
 // Space, tab, comma, semicolon, CR or LF: what may follow a plain number
-// in its field. (A carriage return is dropped from the line, so the caller
-// looks past it.)
-inline bool ends_field(unsigned char c) {
-  constexpr std::uint64_t enders = (std::uint64_t{1} << ' ') | (std::uint64_t{1} << '\t') |
-                                   (std::uint64_t{1} << ',') | (std::uint64_t{1} << ';') |
-                                   (std::uint64_t{1} << '\r') | (std::uint64_t{1} << '\n');
-  return c < 64 && ((enders >> c) & 1) != 0;
+// in its field, by the byte classes of the line's shape. (A carriage return
+// is dropped from the line, so the caller looks past it.)
+inline bool ends_field(unsigned char c) { return byte_classes.of[c] != 0; }
+
+// The sign at p, if there is one: sets `*negative` and returns the byte
+// after it.
+[[gnu::always_inline]] inline const unsigned char *skip_sign(const unsigned char *p,
+                                                             bool *negative) {
+  const unsigned sign = *p;
+  *negative = sign == '-';
+  return p + (((sign - '+') & ~2u) == 0);  // '+' or '-', two apart
 }
 
 // Adds the digits at p to `*digits` while fewer than 19 are kept, eight at
@@ -63,7 +65,7 @@ inline const unsigned char *skip_digits(const unsigned char *p) {
 // read_plain_number for numbers of a word or more. Only the first 19
 // significant digits are kept; later ones still move the point.
 inline const unsigned char *read_long_plain_number(const unsigned char *p, bool negative,
-                                                   PlainNumber *number) {
+                                                   DecimalNumber *number) {
   const unsigned char *const first = p;
   while (*p == '0') ++p;  // leading zeros are not significant
   std::uint64_t digits = 0;
@@ -144,7 +146,7 @@ inline const unsigned char *long_number_words(const unsigned char *p, unsigned w
 
 inline const unsigned char *read_long_number(const unsigned char *p, unsigned whole,
                                              std::uint64_t values, bool negative,
-                                             PlainNumber *number) {
+                                             DecimalNumber *number) {
   LongNumberWords words;
   const unsigned char *const end = long_number_words(p, whole, values, &words);
   if (end == nullptr) return nullptr;
@@ -160,9 +162,9 @@ inline const unsigned char *read_long_number(const unsigned char *p, unsigned wh
 // A number that fits one word with its decimal point is taken in one
 // step: the digits become values 0-9 by an exclusive or, every other byte
 // is flagged, and the point is squeezed out before the digits are combined.
-inline const unsigned char *read_plain_number(const unsigned char *p, PlainNumber *number) {
-  const bool negative = *p == '-';
-  if (*p == '-' || *p == '+') ++p;
+inline const unsigned char *read_plain_number(const unsigned char *p, DecimalNumber *number) {
+  bool negative;
+  p = skip_sign(p, &negative);
   const std::uint64_t word = load_little_endian(p);
   const std::uint64_t values = word ^ every_byte('0');
   const std::uint64_t flags = non_digits(values);

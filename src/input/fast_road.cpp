@@ -75,11 +75,11 @@ const unsigned char *read_third(const unsigned char *const start, const unsigned
   *third = 0.0;
   p = skip_separator(p);
   if (*p == line_feed || (*p == carriage_return && p[1] == line_feed)) return p;
-  PlainNumber number;
+  DecimalNumber number;
   p = read_plain_number(p, &number);
   if (p == nullptr || static_cast<std::size_t>(p - start) > line_capacity) return nullptr;
   if (!whole_number_double(number.digits, number.exponent, number.negative, third))
-    *third = decimal_to_double({number.digits, number.exponent, number.negative});
+    *third = decimal_to_double(number);
   return past_number(p);
 }
 
@@ -148,7 +148,8 @@ template <Ladder ladder>
 
 // Whether the number at p is a short number of eight decimals or more.
 inline bool has_many_decimals(const unsigned char *p) {
-  p += *p == '-' || *p == '+';
+  bool negative;
+  p = skip_sign(p, &negative);
   const std::uint64_t values = load_little_endian(p) ^ every_byte('0');
   const unsigned whole = leading_digits_below_7(first_non_digits(values));
   return whole <= 4 && p[whole] == '.' &&
@@ -338,7 +339,7 @@ std::size_t read_fast_points(InputStream *in, std::size_t stop, const FastLines 
 }
 
 const char *scan_fast_number(const char *text, DecimalNumber *number) {
-  PlainNumber plain;
+  DecimalNumber plain;
   const unsigned char *const end =
       read_plain_number(reinterpret_cast<const unsigned char *>(text), &plain);
   if (end == nullptr) return nullptr;

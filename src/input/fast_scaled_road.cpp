@@ -18,10 +18,10 @@ constexpr std::uint64_t small_powers_of_ten[8] = {1, 10, 100, 1000, 10000, 10000
 // it only where it ends its field. Returns the byte after the number, or
 // null; the caller checks what follows.
 inline const unsigned char *read_number_in_two_words(const unsigned char *p,
-                                                     PlainNumber *number) {
+                                                     DecimalNumber *number) {
   const unsigned char *const start = p;
-  const bool negative = *p == '-';
-  p += *p == '-' || *p == '+';
+  bool negative;
+  p = skip_sign(p, &negative);
   const std::uint64_t values = load_little_endian(p) ^ every_byte('0');
   const std::uint64_t flags = first_non_digits(values);
   if (flags == 0) return read_plain_number(start, number);  // rare: eight whole digits or more
@@ -48,7 +48,7 @@ inline const unsigned char *read_number_in_two_words(const unsigned char *p,
 const unsigned char *read_scaled_coordinate(const unsigned char *p, const ScaledLines &lines,
                                             PlotCoordinate *coordinate) {
   const bool quoted = *p == '"';
-  PlainNumber number;
+  DecimalNumber number;
   const unsigned char *end = read_number_in_two_words(p + quoted, &number);
   if (end == nullptr) return nullptr;
   // The number ends its field, or its quotes.
@@ -59,7 +59,7 @@ const unsigned char *read_scaled_coordinate(const unsigned char *p, const Scaled
     return nullptr;
   }
   const ScannedNumber scanned{NumberKind::finite,
-                              {number.digits, number.exponent, number.negative},
+                              number,
                               number.negative};
   std::int32_t units;
   if (scale_coordinate(scanned, lines.unit, lines.target, &units) != PlotUnitsResult::ok)

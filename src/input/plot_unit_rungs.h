@@ -16,11 +16,11 @@ namespace fast_rungs {
 // Rung 3: any plain number. Returns the byte after it, or null.
 [[gnu::noinline]] const unsigned char *read_any_coordinate(const unsigned char *start,
                                                            PlotCoordinate *coordinate) {
-  PlainNumber number;
+  DecimalNumber number;
   const unsigned char *const end = read_plain_number(start, &number);
   if (end == nullptr) return nullptr;
   if (!whole_plot_units(number.digits, number.exponent, number.negative, &coordinate->units) &&
-      decimal_to_plot_units({number.digits, number.exponent, number.negative},
+      decimal_to_plot_units(number,
                             &coordinate->units) != PlotUnitsResult::ok)
     return nullptr;
   coordinate->digit_text = no_digit_text;
@@ -54,9 +54,7 @@ namespace fast_rungs {
 [[gnu::always_inline]] inline bool may_be_long(const unsigned char *start, bool *negative,
                                                const unsigned char **p, std::uint64_t *values,
                                                unsigned *whole) {
-  const unsigned sign = *start;
-  *negative = sign == '-';
-  *p = start + (*negative || sign == '+');
+  *p = skip_sign(start, negative);
   *values = load_little_endian(*p) ^ every_byte('0');
   // A flag after the point is a non-digit there: the point carries nothing.
   const std::uint64_t flags = first_non_digits(*values);
@@ -193,9 +191,8 @@ template <unsigned whole>
 template <bool many_inline>
 [[gnu::always_inline]] inline const unsigned char *read_short_first(
     const unsigned char *const start, PlotCoordinate *coordinate) {
-  const unsigned sign = *start;
-  const bool negative = sign == '-';
-  const unsigned char *p = start + (((sign - '+') & ~2u) == 0);  // '+' or '-', two apart
+  bool negative;
+  const unsigned char *p = skip_sign(start, &negative);
   const std::uint64_t values = load_little_endian(p) ^ every_byte('0');
   // Only the first non-digit of the number matters, which
   // first_non_digits flags: no digit carries.

@@ -19,11 +19,11 @@ namespace fast_rungs {
 template <LengthUnit unit, CoordinateUnit target>
 [[gnu::noinline]] const unsigned char *read_any_scaled(const unsigned char *start,
                                                        PlotCoordinate *coordinate) {
-  PlainNumber number;
+  DecimalNumber number;
   const unsigned char *const end = read_plain_number(start, &number);
   std::int32_t units;
   if (end == nullptr ||
-      scale_decimal({number.digits, number.exponent, number.negative}, unit, target, &units) !=
+      scale_decimal(number, unit, target, &units) !=
           PlotUnitsResult::ok)
     return nullptr;
   *coordinate = coordinate_of_units(units);
@@ -38,9 +38,8 @@ template <LengthUnit unit, CoordinateUnit target>
 [[gnu::always_inline]] inline const unsigned char *read_short_nanometres(
     const unsigned char *const start, PlotCoordinate *coordinate) {
   constexpr auto any = read_any_scaled<LengthUnit::millimetre, CoordinateUnit::nanometre>;
-  const unsigned sign = *start;
-  const bool negative = sign == '-';
-  const unsigned char *p = start + (((sign - '+') & ~2u) == 0);
+  bool negative;
+  const unsigned char *p = skip_sign(start, &negative);
   const std::uint64_t values = load_little_endian(p) ^ every_byte('0');
   const unsigned whole = leading_digits_below_7(first_non_digits(values));
   // From 2000 mm on, 2^31 nm is near: rare, and left to rung 3.
@@ -82,9 +81,8 @@ template <LengthUnit unit, CoordinateUnit target>
 [[gnu::noinline]] const unsigned char *read_scaled_in_two_words(const unsigned char *const start,
                                                                PlotCoordinate *coordinate) {
   constexpr auto any = read_any_scaled<unit, target>;
-  const unsigned sign = *start;
-  const bool negative = sign == '-';
-  const unsigned char *p = start + (((sign - '+') & ~2u) == 0);
+  bool negative;
+  const unsigned char *p = skip_sign(start, &negative);
   const std::uint64_t values = load_little_endian(p) ^ every_byte('0');
   const unsigned whole = leading_digits_below_7(first_non_digits(values));
   if (whole > 6) return apart<any>(start, coordinate);
@@ -120,9 +118,8 @@ template <LengthUnit unit, CoordinateUnit target>
   constexpr UnitSize size = unit_size(unit, target);
   static_assert(size.power_of_ten >= 0 && size.power_of_ten < 6);
   constexpr std::uint64_t divisor = small_powers_of_ten[6 - size.power_of_ten];
-  const unsigned sign = *start;
-  const bool negative = sign == '-';
-  const unsigned char *p = start + (((sign - '+') & ~2u) == 0);
+  bool negative;
+  const unsigned char *p = skip_sign(start, &negative);
   const std::uint64_t values = load_little_endian(p) ^ every_byte('0');
   const unsigned whole = leading_digits_below_7(first_non_digits(values));
   if (whole > 4) return apart<read_scaled_in_two_words<unit, target>>(start, coordinate);
