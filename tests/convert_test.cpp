@@ -331,6 +331,59 @@ TEST(Conversion, OptionsThatPassLinesOverGiveTheFileOfTheListWithoutThem) {
   EXPECT_EQ(convert(folder, "1 2\n", "0.5", strict).status, 0);
 }
 
+// The units of the list and the form of the file change no line's fields:
+// the workers read the usual lines in every unit and form, to the file one
+// thread makes, and the trace shows each flash as the file holds it.
+TEST(Conversion, WorkersAndTraceGiveTheFileOfOneThreadInEveryUnitAndForm) {
+  const std::string folder = make_scratch_folder("units-and-forms-on-workers");
+  std::mt19937_64 random(15);
+  std::string list = usual_lines(&random, 2 * input_buffer_size + 5000, "\r\n");
+  for (std::size_t i = 0, at = 70; at < list.size(); ++i, at += 5003)
+    list = with_line_at(list, at, i % 2 == 0 ? "1e1 2\n" : "\"3\" 4.0000005\n");
+  const struct {
+    const char *name;
+    void (*set)(RunSettings *);
+  } cases[] = {
+      {"--x2", [](RunSettings *s) { s->format = PlotFormat::current; }},
+      {"--units mil", [](RunSettings *s) { s->unit = LengthUnit::mil; }},
+      {"--units in", [](RunSettings *s) { s->unit = LengthUnit::inch; }},
+      {"--x2 --units mil", [](RunSettings *s) {
+         s->format = PlotFormat::current;
+         s->unit = LengthUnit::mil;
+       }},
+  };
+  for (const auto &c : cases) {
+    RunSettings alone = shipped_settings;
+    c.set(&alone);
+    alone.parallel = {1, 4099, 1};
+    const Conversion expected = convert(folder, list, "0.5", alone);
+    ASSERT_EQ(expected.status, 0) << c.name << ": " << expected.errors;
+    for (const unsigned workers : {2u, 3u}) {
+      for (const std::size_t chunk_size : {std::size_t{97}, std::size_t{4099}}) {
+        RunSettings settings = alone;
+        settings.parallel = {workers, chunk_size, 1};
+        const Conversion run = convert(folder, list, "0.5", settings);
+        EXPECT_EQ(run.status, 0) << c.name << ": " << run.errors;
+        EXPECT_TRUE(run.photoplot == expected.photoplot)
+            << c.name << ", " << workers << " workers, chunks of " << chunk_size;
+      }
+    }
+    RunSettings traced = tracing_settings;
+    c.set(&traced);
+    const Conversion run = convert(folder, list, "0.5", traced);
+    EXPECT_TRUE(run.photoplot == expected.photoplot) << c.name << ", traced";
+    // Each point's trace line ends in its flash line as the file holds it.
+    std::string traced_flashes;
+    for (std::size_t at = run.trace.find("\t=\t"); at != std::string::npos;
+         at = run.trace.find("\t=\t", at + 1)) {
+      const std::size_t end = run.trace.find("\r\n", at);
+      traced_flashes += run.trace.substr(at + 3, end + 2 - (at + 3));
+    }
+    EXPECT_NE(traced_flashes, "") << c.name;
+    EXPECT_NE(expected.photoplot.find(traced_flashes), std::string::npos) << c.name;
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -91,12 +91,8 @@ ListReading list_reading_of(const RunSettings &settings) {
 // tracing.
 inline void write_point(Workspace *work, const PointRecord &record, PlotFormat format,
                         bool tracing) {
-  OutputStream *out = &work->output;
-  char *const line = reserve_output(out, point_flash_room);
-  commit_output(out, format == PlotFormat::current
-                         ? put_point_flash<PlotFormat::current>(line, record.x, record.y)
-                         : put_point_flash<PlotFormat::legacy>(line, record.x, record.y));
-  if (tracing) trace_point(&work->trace, record);
+  write_point_flash(&work->output, format, record.x, record.y);
+  if (tracing) trace_point(&work->trace, record, format);
 }
 
 // The usual lines from the stream's position on, each flash followed by its

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cstring>
 
-#include "output/plot_writer.h"
 
 void trace_request(OutputStream *trace, const ConversionRequest &request) {
   put_text(trace, "from = ");
@@ -16,11 +15,12 @@ void trace_request(OutputStream *trace, const ConversionRequest &request) {
   flush_output(trace);
 }
 
-// "<x> : <y> : <third>\t=\tX<x>Y<y>D02*X<x>Y<y>D03*" and CR LF. The third
+// "<x> : <y> : <third>\t=\t" and the flash line (in the default form
+// "X<x>Y<y>D02*X<x>Y<y>D03*" and CR LF). The third
 // value has six decimals in fixed notation; std::to_chars gives the same
 // text on every platform (infinities print as inf and -inf, not-a-number as
 // nan or -nan), which the C runtimes' printf does not.
-void trace_point(OutputStream *trace, const PointRecord &record) {
+void trace_point(OutputStream *trace, const PointRecord &record, PlotFormat format) {
   char text[512];
   char *p = format_int32(text, plot_units(record.x));
   std::memcpy(p, " : ", 3);
@@ -29,5 +29,5 @@ void trace_point(OutputStream *trace, const PointRecord &record) {
   p = std::to_chars(p + 3, text + 400, record.third, std::chars_format::fixed, 6).ptr;
   put_bytes(trace, text, static_cast<std::size_t>(p - text));
   put_text(trace, "\t=\t");
-  write_flash(trace, record.x, record.y);
+  write_point_flash(trace, format, record.x, record.y);
 }

@@ -5,7 +5,10 @@
 #include "app/conversion_request.h"
 #include "input/point_record.h"
 #include "output/output_stream.h"
+#include "output/plot_format.h"
 
 void trace_request(OutputStream *trace, const ConversionRequest &request);
 
-void trace_point(OutputStream *trace, const PointRecord &record);
+// The point's line: its coordinates in the unit of the file's form, the
+// third value, and its flash as the file holds it.
+void trace_point(OutputStream *trace, const PointRecord &record, PlotFormat format);

@@ -25,32 +25,59 @@
 // return in a number, or a line that runs past the block go to the general
 // road.
 //
-// The ladder, for each coordinate:
-//  1. The common case, a short number, inline. Two words are read: the one
-//     at the number gives its whole digits, the one after the point its
-//     decimals. The whole digits and first four decimals are the plot
-//     units it holds whole, q: placed in one word around where the point
-//     would be and combined at once, and the same word is the digit text of
-//     q. When the decimals after the fourth, r of k digits, are all 0 (or
-//     none), the value is exactly q units (see whole_plot_units).
-//     Otherwise r says whether it rounds up to q + 1, by the rule of
-//     split_fraction_plot_units: up to six digits, r rounds up when its
-//     first digit is 5 or more and it is not 5 alone, the exact half-unit
-//     tie, which is settled from q's whole millimetres and its four
-//     decimals (split_tie_rounds_up; below 1 mm, by rung 3);
-//     from seven on, split_fraction_plot_units decides.
+// A run is read in the layout of its first line (Layout): plain, every
+// field in quotes, or right-aligned columns; a line of another layout in a
+// plain run is read out of line, and one that a quoted or aligned run does
+// not take ends the run, the next one starting in that line's layout.
+//
+// Each run climbs one ladder (Ladder), by the units of the list and of the
+// records; the branch counts in brackets are for the benchmark's realistic
+// list (bench/make_point_list realistic: 0 to 4 decimals, within 500 mm).
+//
+// In plot units from millimetres (the default file), for each coordinate
+// (plot_unit_rungs.h):
+//  1. The common case, a short number, inline [every coordinate]. Two
+//     words are read: the one at the number gives its whole digits, the
+//     one after the point its decimals. The whole digits and first four
+//     decimals are the plot units it holds whole, q: placed in one word
+//     around where the point would be and combined at once, and the same
+//     word is the digit text of q. When the decimals after the fourth, r of
+//     k digits, are all 0 (or none), the value is exactly q units (see
+//     whole_plot_units) [every coordinate]. Otherwise r says whether it
+//     rounds up to q + 1, by the rule of split_fraction_plot_units [none]:
+//     up to six digits, r rounds up when its first digit is 5 or more and
+//     it is not 5 alone, the exact half-unit tie, which is settled from q's
+//     whole millimetres and its four decimals (split_tie_rounds_up; below
+//     1 mm, by rung 3); from seven on, split_fraction_plot_units decides.
 //     A coordinate read here leaves in its digit form (see
 //     PlotCoordinate): q's digits, plus one when r rounds up, and the
 //     sign; its value is never worked out. Eight decimals or more take a
-//     third word, inline only in a run whose first coordinate has them.
-//  2. Long numbers, out of line: their 19 kept digits are read in three
-//     words; leading_fraction_plot_units decides from q and the next eight
-//     digits. A run of lines whose first coordinate is long puts this rung
-//     first and inline, and the short numbers out of line.
-//  3. Every other plain number, out of line: read into a DecimalNumber and
-//     scaled by the exact arithmetic, as the general road does. A value that
-//     arithmetic cannot give as plot units (out of range) sends the line to
-//     the general road, which reports it.
+//     third word, inline only in a run whose first coordinate has them
+//     [none].
+//  2. Long numbers, out of line [none]: their 19 kept digits are read in
+//     three words; leading_fraction_plot_units decides from q and the next
+//     eight digits. A run of lines whose first coordinate is long puts this
+//     rung first and inline, and the short numbers out of line.
+//  3. Every other plain number, out of line [none]: read into a
+//     DecimalNumber and scaled by the exact arithmetic, as the general road
+//     does. A value that arithmetic cannot give as plot units (out of
+//     range) sends the line to the general road, which reports it.
+//
+// In nanometres from millimetres (the current form; scaled_rungs.h):
+//  1. A number of at most four whole digits, below 2000, and at most six
+//     decimals, inline [every coordinate]: its digits placed as in rung 1
+//     above, the fifth and sixth decimals beside them, are the nanometres'
+//     digit form; nothing is rounded.
+//  3. Any other plain number, out of line [none], by scale_decimal.
+//
+// In inches or mils, to either unit (scaled_rungs.h):
+//  1. At most four whole digits and six decimals, inline [every
+//     coordinate]: the digits placed as above give the value in
+//     millionths, which one multiplication and one division by a constant
+//     scale and round.
+//  2. Up to six whole digits, out of line [none]: a word each side of the
+//     point, scaled in 64-bit arithmetic.
+//  3. Any other plain number, out of line [none], by scale_decimal.
 #include "input/fast_road.h"
 
 #include <bit>

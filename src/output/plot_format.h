@@ -23,3 +23,12 @@ inline char *put_point_flash(char *line, PlotCoordinate x, PlotCoordinate y) {
   if constexpr (format == PlotFormat::current) return put_current_flash(line, x, y);
   return put_flash(line, x, y);
 }
+
+// The flash of the point (x, y) appended to `out` in `format`.
+inline void write_point_flash(OutputStream *out, PlotFormat format, PlotCoordinate x,
+                              PlotCoordinate y) {
+  char *const line = reserve_output(out, point_flash_room);
+  commit_output(out, format == PlotFormat::current
+                         ? put_point_flash<PlotFormat::current>(line, x, y)
+                         : put_point_flash<PlotFormat::legacy>(line, x, y));
+}
