@@ -30,11 +30,61 @@ template <LengthUnit unit, CoordinateUnit target>
   return end;
 }
 
+// The nanometres' digit form (as coordinate_of_nanometre_digits makes it)
+// of the digit values in `placed`, four whole digits and four decimals,
+// and in `last`, the fifth and sixth decimals.
+[[gnu::always_inline]] inline void set_nanometre_digits(bool negative, std::uint64_t placed,
+                                                        std::uint64_t last,
+                                                        PlotCoordinate *coordinate) {
+  const std::uint32_t sign_bit = (negative & ((placed | last) != 0)) ? 0x80000000u : 0u;
+  coordinate->units =
+      static_cast<std::int32_t>(sign_bit | static_cast<std::uint32_t>(last) | 0x3030u);
+  coordinate->digit_text = digit_text_of(placed);
+}
+
+// Rung 1 in nanometres for a number of seven to thirteen decimals, out of
+// line: the first six decimals make the digits, the rest r rounds them up
+// when it is half a nanometre or more, halves upward (for a negative value
+// only beyond a half), as scale_decimal rounds. Called only for a number
+// rung 1 found to have at most four whole digits, below 2000, and seven
+// decimals or more; it reads the number again, which keeps rung 1's own
+// registers free. More decimals go to rung 3.
+[[gnu::noinline]] inline const unsigned char *read_rounded_nanometres(
+    const unsigned char *start, PlotCoordinate *coordinate) {
+  bool negative;
+  const unsigned char *const p = skip_sign(start, &negative);
+  const std::uint64_t values = load_little_endian(p) ^ every_byte('0');
+  const unsigned whole = leading_digits_below_7(first_non_digits(values));
+  std::uint64_t placed = (values << (8 * (4 - whole))) & 0xFFFFFFFFu;
+  const unsigned char *const decimals = p + whole + 1;
+  const std::uint64_t rest_values = load_little_endian(decimals + 6) ^ every_byte('0');
+  const std::uint64_t rest_flags = first_non_digits(rest_values);
+  if (rest_flags == 0)
+    return read_any_scaled<LengthUnit::millimetre, CoordinateUnit::nanometre>(start, coordinate);
+  const std::uint64_t rest = leading_digit_values(rest_values, rest_flags);
+  const std::uint64_t first = rest & 0xFF;
+  const bool up = negative ? first > 5 || (first == 5 && (rest >> 8) != 0) : first >= 5;
+  const std::uint64_t decimal_values = load_little_endian(decimals) ^ every_byte('0');
+  placed |= decimal_values << 32;
+  const std::uint64_t last = (decimal_values >> 32) & 0xFFFF;
+  const unsigned char *const end = decimals + 6 + leading_digits(rest_flags);
+  if (!up) {
+    set_nanometre_digits(negative, placed, last, coordinate);
+    return end;
+  }
+  // One nanometre more, in the value form: below 2 * 10^9, in range.
+  const std::uint64_t magnitude =
+      eight_digits_value(placed) * 100 + (last & 0xFF) * 10 + (last >> 8) + 1;
+  const auto value = static_cast<std::int64_t>(magnitude);
+  *coordinate = coordinate_of_units(static_cast<std::int32_t>(negative ? -value : value));
+  return end;
+}
+
 // Rung 1 in nanometres, for lists in millimetres: a number of at most four
 // whole digits, below 2000, and at most six decimals is its own digits,
 // the whole ones and the decimals filled up to six with zeros; nothing is
 // rounded. It leaves in the nanometres' digit form (see PlotCoordinate).
-// Any other number goes to rung 3.
+// More decimals are rounded out of line; any other number goes to rung 3.
 [[gnu::always_inline]] inline const unsigned char *read_short_nanometres(
     const unsigned char *const start, PlotCoordinate *coordinate) {
   constexpr auto any = read_any_scaled<LengthUnit::millimetre, CoordinateUnit::nanometre>;
@@ -53,7 +103,7 @@ template <LengthUnit unit, CoordinateUnit target>
     const std::uint64_t decimal_values = load_little_endian(decimals) ^ every_byte('0');
     const std::uint64_t decimal_flags = first_non_digits(decimal_values);
     const unsigned count = leading_digits_below_7(decimal_flags);
-    if (count > 6) return apart<any>(start, coordinate);
+    if (count > 6) return apart<read_rounded_nanometres>(start, coordinate);
     const std::uint64_t digits = leading_digit_values(decimal_values, decimal_flags);
     placed |= digits << 32;
     last = digits >> 32;
@@ -63,11 +113,7 @@ template <LengthUnit unit, CoordinateUnit target>
   } else {
     p += whole;
   }
-  // As coordinate_of_nanometre_digits makes it, from the digit values.
-  const std::uint32_t sign_bit = (negative & ((placed | last) != 0)) ? 0x80000000u : 0u;
-  coordinate->units =
-      static_cast<std::int32_t>(sign_bit | static_cast<std::uint32_t>(last) | 0x3030u);
-  coordinate->digit_text = digit_text_of(placed);
+  set_nanometre_digits(negative, placed, last, coordinate);
   return p;
 }
 
