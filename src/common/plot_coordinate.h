@@ -24,8 +24,15 @@
 //       bit. Both are told apart by those bytes, which only here hold the
 //       bits of '0'.
 // Make one with coordinate_of_units, coordinate_of_digits or
-// coordinate_of_nanometre_digits; plot_units gives the value in any form,
-// is_negative the sign.
+// coordinate_of_nanometre_digits (the fast road's rungs, which meet the
+// digit values, set the same fields directly); read it with plot_units,
+// which gives the value in any form, is_negative, both_in_digit_form,
+// digit_text and last_digits. The unit is not in the coordinate: the reader
+// is told it (FastLines::target, ListReading::coordinate_unit) and the
+// writer is told the file's form, which has one unit. There is no
+// arithmetic on a coordinate: an offset or a negated X is applied to the
+// decimal value before it is scaled, where overflow is reported
+// (offset_scaling.h).
 struct PlotCoordinate {
   std::int32_t units;
   std::uint64_t digit_text;
@@ -39,6 +46,15 @@ constexpr std::uint64_t digit_text_of(std::uint64_t digit_values) {
 }
 
 constexpr bool is_negative(PlotCoordinate coordinate) { return coordinate.units < 0; }
+
+// True when both coordinates are in a digit form: every byte of a digit
+// text holds the bits of '0', so two share a bit when both are texts.
+constexpr bool both_in_digit_form(PlotCoordinate x, PlotCoordinate y) {
+  return (x.digit_text & y.digit_text) != 0;
+}
+
+// The digit text of a coordinate in a digit form.
+constexpr std::uint64_t digit_text(PlotCoordinate coordinate) { return coordinate.digit_text; }
 
 // True for a coordinate in the nanometres' digit form.
 constexpr bool has_last_digits(PlotCoordinate coordinate) {

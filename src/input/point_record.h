@@ -5,8 +5,9 @@
 
 #include "common/plot_coordinate.h"
 
-// The coordinates in plot units (0.0001 mm) and the third value of the
-// line, which is read but not scaled.
+// The coordinates, in the unit the reader was asked for (plot units of
+// 0.0001 mm for the default form, nanometres for the current one), and the
+// third value of the line, which is read but not scaled.
 struct PointRecord {
   PlotCoordinate x;
   PlotCoordinate y;

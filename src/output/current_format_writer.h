@@ -46,7 +46,7 @@ inline char *put_nanometre_digits(char *out, PlotCoordinate coordinate) {
   *out = '-';
   out += is_negative(coordinate);
   const std::uint32_t last = last_digits(coordinate);
-  const std::uint64_t shown = coordinate.digit_text & 0x0F0F0F0F0F0F0F0Fu;
+  const std::uint64_t shown = digit_text(coordinate) & 0x0F0F0F0F0F0F0F0Fu;
   if (shown == 0) {
     // Below 100 nm: the last two digits, the first only when it is not 0.
     const bool tens = (last & 0x0F) != 0;
@@ -54,7 +54,7 @@ inline char *put_nanometre_digits(char *out, PlotCoordinate coordinate) {
     return out + 1 + tens;
   }
   const unsigned leading_zeros = static_cast<unsigned>(std::countr_zero(shown)) / 8;
-  std::uint64_t text = coordinate.digit_text >> (8 * leading_zeros);
+  std::uint64_t text = digit_text(coordinate) >> (8 * leading_zeros);
   if constexpr (std::endian::native == std::endian::big) {
     std::uint64_t reversed = 0;
     for (int i = 0; i < 8; ++i, text >>= 8) reversed = (reversed << 8) | (text & 0xFF);
@@ -73,14 +73,13 @@ constexpr std::size_t current_flash_room = 48;
 
 // X<x>Y<y>D03* and CR LF at `line`, with current_flash_room bytes of room;
 // returns the end.
-// The digit forms are copied when both coordinates are in theirs (every
-// byte of a digit text holds the bits of '0': two share a bit when both are
-// digit texts), else the values are formatted.
+// The digit forms are copied when both coordinates are in theirs, else the
+// values are formatted.
 inline char *put_current_flash(char *line, PlotCoordinate x, PlotCoordinate y) {
   using namespace output_detail;
   char *p = line;
   *p++ = 'X';
-  if ((x.digit_text & y.digit_text) == 0) {
+  if (!both_in_digit_form(x, y)) {
     p = format_int32(p, plot_units(x));
     *p++ = 'Y';
     p = format_int32(p, plot_units(y));

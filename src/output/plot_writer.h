@@ -76,16 +76,15 @@ inline char *put_flash_units(char *line, std::int32_t x, std::int32_t y) {
 
 // The record of a point as the reader hands it over: the digit texts are
 // copied when both coordinates are in their digit form, else the values
-// are formatted. (Every byte of a digit text holds the bits of '0': two
-// share a bit when both are digit texts.)
+// are formatted.
 inline char *put_flash(char *line, PlotCoordinate x, PlotCoordinate y) {
-  if ((x.digit_text & y.digit_text) == 0)
+  if (!both_in_digit_form(x, y))
     return put_flash_units(line, plot_units(x), plot_units(y));
   char *p = line;
   *p++ = 'X';
-  p = put_digit_text(p, is_negative(x), x.digit_text);
+  p = put_digit_text(p, is_negative(x), digit_text(x));
   *p++ = 'Y';
-  p = put_digit_text(p, is_negative(y), y.digit_text);
+  p = put_digit_text(p, is_negative(y), digit_text(y));
   return finish_flash(line, p);
 }
 
