@@ -20,7 +20,6 @@
 #include <string_view>
 #include <vector>
 
-#include "input/fast_scaled_road.h"
 #include "input/general_road.h"
 #include "input/list_text.h"
 #include "input/number_text.h"
@@ -197,10 +196,11 @@ void check_plain_number(const std::string &text) {
           direct.negative == general.decimal.negative);
 }
 
-// The list read with X and Y in `unit` scaled to `target`: by the general
-// road alone, or (`fast`) with the lines the scaled fast road takes read by
-// it. The third value is not compared: the fast road leaves it 0.
-Reading read_scaled(const std::string &bytes, const ScaledLines &lines, bool fast) {
+// The list read with X and Y in `unit` scaled to `target`, in the fields
+// `lines` names: by the general road alone, or (`fast`) with the lines the
+// fast road takes read by it. The third value is not compared: the fast
+// road leaves it 0.
+Reading read_scaled(const std::string &bytes, const FastLines &lines, bool fast) {
   Reading reading;
   std::FILE *file = open_list(bytes);
   static InputStream in;
@@ -211,16 +211,8 @@ Reading read_scaled(const std::string &bytes, const ScaledLines &lines, bool fas
   PointRecord batch[3];
   for (;;) {
     if (fast) {
-      // X and Y in the first two fields are the fast road's; any other
-      // fields the scaled fast road's, which hands over values only.
-      const bool first_fields = lines.x_column == 1 && lines.y_column == 2;
-      const FastLines fast_lines{.unit = lines.unit, .target = lines.target, .with_third = false};
-      const std::size_t count =
-          first_fields ? read_fast_points(&in, in.length, fast_lines, batch, std::size(batch))
-                       : read_fast_scaled_points(&in, in.length, lines, batch, std::size(batch));
+      const std::size_t count = read_fast_points(&in, in.length, lines, batch, std::size(batch));
       for (std::size_t i = 0; i < count; ++i) {
-        require(first_fields ||
-                (batch[i].x.digit_text == no_digit_text && batch[i].y.digit_text == no_digit_text));
         // Zero has no sign in any form.
         for (const PlotCoordinate c : {batch[i].x, batch[i].y})
           require(is_negative(c) == (plot_units(c) < 0));
@@ -269,13 +261,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
   require(same_records(read_all_directly(bytes), reading));
   // Units, form and columns as the list's size picks them.
-  const ScaledLines lines{
-      .x_column = static_cast<std::int32_t>(1 + size % 3),
-      .y_column = static_cast<std::int32_t>(2 + size % 3 + (size / 3) % 2),
+  const FastLines lines{
       .unit = (size / 6) % 3 == 0   ? LengthUnit::inch
               : (size / 6) % 3 == 1 ? LengthUnit::mil
                                     : LengthUnit::millimetre,
-      .target = (size / 18) % 2 == 0 ? CoordinateUnit::nanometre : CoordinateUnit::plot_unit};
+      .target = (size / 18) % 2 == 0 ? CoordinateUnit::nanometre : CoordinateUnit::plot_unit,
+      .with_third = false,
+      .x_column = static_cast<std::int32_t>(1 + size % 3),
+      .y_column = static_cast<std::int32_t>(2 + size % 3 + (size / 3) % 2)};
   require(same_records(read_scaled(bytes, lines, true), read_scaled(bytes, lines, false)));
   // Each line with its line feed, as the fast road sees it in the block.
   for (const std::string &line : reading.lines) {

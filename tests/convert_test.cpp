@@ -351,6 +351,10 @@ TEST(Conversion, WorkersAndTraceGiveTheFileOfOneThreadInEveryUnitAndForm) {
          s->format = PlotFormat::current;
          s->unit = LengthUnit::mil;
        }},
+      {"--columns 2,3", [](RunSettings *s) {
+         s->x_column = 2;
+         s->y_column = 3;
+       }},
   };
   for (const auto &c : cases) {
     RunSettings alone = shipped_settings;

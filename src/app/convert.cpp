@@ -15,7 +15,6 @@
 #include "app/point_trace.h"
 #include "app/sized_points.h"
 #include "common/last_error.h"
-#include "input/fast_scaled_road.h"
 #include "input/list_reading.h"
 #include "input/point_reader.h"
 #include "output/current_format_writer.h"
@@ -145,7 +144,7 @@ void write_head(Workspace *work, const RunSettings &settings, bool sized) {
 
 // Writes the photoplot file from the open point list. Returns the exit
 // status. Lists whose usual lines the options leave as they are, stored as
-// they are read, take the fast roads for those lines (shared among the
+// they are read, take the fast road for those lines (shared among the
 // workers when nothing is traced); every other line, and every line of any
 // other list, is read by the list reader, which decides what is a point.
 int write_photoplot(Workspace *work, const RunSettings &settings, std::FILE *errors) {
@@ -160,25 +159,12 @@ int write_photoplot(Workspace *work, const RunSettings &settings, std::FILE *err
   const bool tracing = settings.trace_switch == 0;
   const bool stored = reads_bytes_as_stored(in);
   const bool fast = fast_roads_read(settings) && stored;
-  const bool fast_scaled = fast_scaled_road_reads(settings) && stored && !tracing;
-  const ScaledLines scaled_lines{.x_column = reading.x_column,
-                                 .y_column = reading.y_column,
-                                 .unit = reading.unit,
-                                 .target = reading.coordinate_unit};
   const auto skipped = static_cast<std::uint64_t>(settings.skip_lines);
   for (;;) {
     // The skipped lines are the reader's, whatever they hold.
-    if ((fast || fast_scaled) && in->line_number >= skipped) {
-      std::uint64_t count;
-      if (fast) {
-        count = tracing ? convert_traced_lines(work, work->usual_lines.usual)
-                        : convert_usual_lines(&work->usual_lines, in, out);
-      } else {
-        count =
-            read_fast_scaled_points(in, in->length, scaled_lines, work->records, lines_per_batch);
-        for (std::uint64_t i = 0; i < count; ++i)
-          write_point(work, work->records[i], settings.format, false);
-      }
+    if (fast && in->line_number >= skipped) {
+      const std::uint64_t count = tracing ? convert_traced_lines(work, work->usual_lines.usual)
+                                          : convert_usual_lines(&work->usual_lines, in, out);
       work->progress.fast_road_points += count;
       if (out->error != 0) break;
       if (count != 0) continue;
@@ -258,7 +244,9 @@ int convert_point_list(const char *argument, const RunSettings &settings, std::F
       .lines = {.unit = settings.unit,
                 .target = settings.format == PlotFormat::current ? CoordinateUnit::nanometre
                                                                  : CoordinateUnit::plot_unit,
-                .with_third = false},
+                .with_third = false,
+                .x_column = settings.x_column,
+                .y_column = settings.y_column},
       .format = settings.format};
   start_parallel_conversion(&work->usual_lines, settings.parallel, input,
                             reads_bytes_as_stored(&work->input) ? list_size : -1, usual);

@@ -69,19 +69,14 @@ constexpr bool sizes_given(const RunSettings &settings) {
 }
 
 // True when the fast road and the workers may read the list's usual lines:
-// X and Y in fields 1 and 2 (and the traced third value in field 3), in any
-// unit, written in either form. Skipped first lines, comment lines and
-// --strict change no usual line: the reader takes the first lines and every
-// line the fast road leaves.
+// X's field before Y's, in any unit, written in either form; a traced run
+// also needs X, Y and the traced third value in fields 1, 2 and 3. Skipped
+// first lines, comment lines and --strict change no usual line: the reader
+// takes the first lines and every line the fast road leaves.
 constexpr bool fast_roads_read(const RunSettings &settings) {
-  return settings.x_column == 1 && settings.y_column == 2 && settings.third_column == 3 &&
-         !settings.table && !settings.summary && !reads_point_data(settings);
-}
-
-// True when the fast road of other fields may read the list's usual lines:
-// the fast road does not, and X's field comes before Y's.
-constexpr bool fast_scaled_road_reads(const RunSettings &settings) {
-  return !fast_roads_read(settings) && settings.x_column < settings.y_column &&
+  const bool traced_fields =
+      settings.x_column == 1 && settings.y_column == 2 && settings.third_column == 3;
+  return settings.x_column < settings.y_column && (settings.trace_switch != 0 || traced_fields) &&
          !settings.table && !settings.summary && !reads_point_data(settings);
 }
 

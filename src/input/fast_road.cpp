@@ -28,7 +28,10 @@
 // A run is read in the layout of its first line (Layout): plain, every
 // field in quotes, or right-aligned columns; a line of another layout in a
 // plain run is read out of line, and one that a quoted or aligned run does
-// not take ends the run, the next one starting in that line's layout.
+// not take ends the run, the next one starting in that line's layout. With
+// X and Y in other fields than 1 and 2 every run is read in the fielded
+// layout: blanks, the fields before X passed over (free of quotes and
+// control bytes), X, the fields between, Y; X and Y maybe in quotes.
 //
 // Each run climbs one ladder (Ladder), by the units of the list and of the
 // records; the branch counts in brackets are for the benchmark's realistic
@@ -189,7 +192,7 @@ inline bool has_many_decimals(const unsigned char *p) {
 // in columns, blanks before X and between the fields
 // ("   12.3450    -6.7890"). A run takes the layout of its first line;
 // in a plain run, a line of another layout is read out of line.
-enum class Layout { plain, quoted, aligned };
+enum class Layout { plain, quoted, aligned, fielded };
 
 // A coordinate in double quotes at p, inline; the byte after the closing
 // quote, or null.
@@ -215,6 +218,7 @@ inline const unsigned char *skip_spaces(const unsigned char *p) {
 // Y is read, it would only crowd them.
 template <Ladder ladder, Layout layout, bool with_third>
 [[gnu::always_inline]] inline const unsigned char *read_fast_line(const unsigned char *const start,
+                                                                  const FastLines &lines,
                                                                   PointRecord *record) {
   PlotCoordinate y;
   const unsigned char *p;
@@ -234,10 +238,24 @@ template <Ladder ladder, Layout layout, bool with_third>
     p = read_in_quotes<ladder>(start, &record->x);
     if (p == nullptr || (p = next_field(p)) == nullptr) return nullptr;
     p = read_in_quotes<ladder>(p, &y);
-  } else {
+  } else if constexpr (layout == Layout::aligned) {
     p = read_coordinate<ladder>(skip_spaces(start), &record->x);
     if (p == nullptr || (p = past_number(p)) == nullptr) return nullptr;
     p = read_coordinate<ladder>(skip_separator(skip_spaces(p)), &y);
+  } else {
+    p = start;
+    while (is_blank(*p)) ++p;
+    p = skip_fields(p, lines.x_column - 1);
+    if (p == nullptr) return nullptr;
+    const unsigned char *const x_start = p;
+    p = read_coordinate<ladder>(x_start, &record->x);
+    if (p == nullptr) p = apart<read_quoted<ladder>>(x_start, &record->x);
+    if (p == nullptr || (p = next_field(p)) == nullptr ||
+        (p = skip_fields(p, lines.y_column - lines.x_column - 1)) == nullptr)
+      return nullptr;
+    const unsigned char *const y_start = p;
+    p = read_coordinate<ladder>(y_start, &y);
+    if (p == nullptr) p = apart<read_quoted<ladder>>(y_start, &y);
   }
   if (p == nullptr || static_cast<std::size_t>(p - start) > line_capacity ||
       (p = past_number(p)) == nullptr)
@@ -268,10 +286,11 @@ struct RunEnd {
 
 template <Ladder ladder, Layout layout, bool with_third>
 [[gnu::noinline]] RunEnd read_fast_run(const unsigned char *p, const unsigned char *stop_at,
-                                       PointRecord *record, PointRecord *end_of_records) {
+                                       const FastLines &lines, PointRecord *record,
+                                       PointRecord *end_of_records) {
   const unsigned char *end;
   while (record != end_of_records && p < stop_at &&
-         (end = read_fast_line<ladder, layout, with_third>(p, record)) != nullptr) {
+         (end = read_fast_line<ladder, layout, with_third>(p, lines, record)) != nullptr) {
     p = end;
     ++record;
   }
@@ -288,7 +307,8 @@ constexpr Ladder ladder_of_layout =
         : ladder;
 
 using RunReader = RunEnd (*)(const unsigned char *p, const unsigned char *stop_at,
-                             PointRecord *record, PointRecord *end_of_records);
+                             const FastLines &lines, PointRecord *record,
+                             PointRecord *end_of_records);
 
 // The run reader of a ladder and a layout, with or without the third value.
 template <Layout layout, Ladder ladder>
@@ -317,9 +337,10 @@ RunReader run_reader_of(Layout layout, Ladder ladder, bool with_third) {
   switch (layout) {
     case Layout::plain: return run_reader_of<Layout::plain>(ladder, with_third);
     case Layout::quoted: return run_reader_of<Layout::quoted>(ladder, with_third);
-    case Layout::aligned: break;
+    case Layout::aligned: return run_reader_of<Layout::aligned>(ladder, with_third);
+    case Layout::fielded: break;
   }
-  return run_reader_of<Layout::aligned>(ladder, with_third);
+  return run_reader_of<Layout::fielded>(ladder, with_third);
 }
 
 }  // namespace
@@ -346,10 +367,13 @@ std::size_t read_fast_points_at(const unsigned char *bytes, std::size_t *positio
   } else if (lines.unit == mil) {
     ladder = lines.target == plot_unit ? Ladder::mils_to_plot_units : Ladder::mils_to_nanometres;
   }
-  // The layout of the run's first line; a plain one when it is neither
-  // in quotes nor after blanks, or the ladder reads long numbers first.
-  const Layout layout = *p == '"' ? Layout::quoted : *p == ' ' ? Layout::aligned : Layout::plain;
-  const RunEnd end = run_reader_of(layout, ladder, with_third)(p, stop_at, records,
+  // Other fields than 1 and 2 make every run fielded; otherwise a run
+  // takes the layout of its first line.
+  const Layout layout = lines.x_column != 1 || lines.y_column != 2 ? Layout::fielded
+                        : *p == '"'                                  ? Layout::quoted
+                        : *p == ' '                                  ? Layout::aligned
+                                                                     : Layout::plain;
+  const RunEnd end = run_reader_of(layout, ladder, with_third)(p, stop_at, lines, records,
                                                                records + capacity);
   p = end.text;
   count = static_cast<std::size_t>(end.record - records);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "input/exact_conversion.h"
 #include "input/list_bytes.h"
@@ -14,12 +15,15 @@
 
 // What the fast road reads a list's lines as: the unit of the list and
 // the unit of the records (plot units for the default form, nanometres for
-// the current one). The third value is only ever traced: without
-// `with_third`, it is left 0.
+// the current one), and the fields of X and Y, from 1, X's before Y's. The
+// third value, field 3, is only ever traced: without `with_third`, it is
+// left 0; with it, X and Y must be fields 1 and 2.
 struct FastLines {
   LengthUnit unit;
   CoordinateUnit target;
   bool with_third;
+  std::int32_t x_column = 1;
+  std::int32_t y_column = 2;
 };
 
 // The default file's lines: millimetres to plot units.

@@ -3,6 +3,8 @@
 // once in a table of classes. Used by fast_road.cpp only.
 #pragma once
 
+#include <cstdint>
+
 #include "fields/characters.h"
 
 // The bytes that shape a line, by class, from the field rules' predicates.
@@ -67,4 +69,18 @@ inline const unsigned char *next_field(const unsigned char *p) {
   }
   p = past_number(p);
   return p == nullptr ? nullptr : skip_separator(p);
+}
+
+// Skips the field at p, which holds no quote, control byte or line end,
+// and the separator after it: the start of the next field, or null.
+inline const unsigned char *skip_field(const unsigned char *p) {
+  while (byte_classes.of[*p] == 0 && *p >= 0x20 && *p != '"' && *p != '\'') ++p;
+  if ((byte_classes.of[*p] & (blank_byte | separator_byte)) == 0) return nullptr;
+  return skip_separator(p);
+}
+
+// Skips `count` fields from p; null where a field cannot be skipped so.
+inline const unsigned char *skip_fields(const unsigned char *p, std::int32_t count) {
+  for (; count > 0 && p != nullptr; --count) p = skip_field(p);
+  return p;
 }
