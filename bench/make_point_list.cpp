@@ -31,6 +31,10 @@
 //   aligned                           right-aligned columns of four
 //                                     decimals, as report writers print
 //                                     them: "   12.3450    -6.7890     0.0"
+//   placement                         a placement file's line: designator,
+//                                     value and package before X and Y,
+//                                     rotation and side after them:
+//                                     "R17 10k R_0603 12.345 -6.789 90 top"
 //
 // Lines end with CR LF unless a kind says otherwise. The seed is fixed, so
 // a kind and a count always give the same bytes.
@@ -168,6 +172,7 @@ struct Shape {
   bool crlf;
   bool quoted = false;    // every field in double quotes
   int width = 0;          // right-aligned in fields this wide; 0: not
+  bool placement = false;  // fields around X and Y as placement files have
 };
 
 constexpr Shape shapes[] = {
@@ -177,6 +182,7 @@ constexpr Shape shapes[] = {
     {"ties", " ", 0, true},        {"computed6", " ", 6, true},
     {"quoted", ",", 0, true, true},
     {"aligned", "", 4, true, false, 12},
+    {"placement", " ", 0, true, false, 0, true},
 };
 
 // Closes the field that starts at `field` and ends at p as the shape
@@ -251,6 +257,17 @@ int main(int argc, char **argv) {
       p = put_computed_coordinate(p, &random);
       p = append_text(p, separator);
       p = put_computed_coordinate(p, &random);
+    } else if (shape->placement) {
+      static const char *const parts[] = {"10k R_0603", "100n C_0402", "BC847 SOT-23",
+                                          "1uF C_0805"};
+      *p++ = i % 3 == 0 ? 'C' : 'R';
+      p = put_unsigned(p, i + 1);
+      *p++ = ' ';
+      p = append_text(p, parts[i % 4]);
+      *p++ = ' ';
+      p = put_realistic_coordinate(p, &random, fixed);
+      p = append_text(p, separator);
+      p = put_realistic_coordinate(p, &random, fixed);
     } else if (shape->quoted || shape->width != 0) {
       char *field = p;
       p = close_field(*shape, field, put_realistic_coordinate(field, &random, fixed));
@@ -269,6 +286,7 @@ int main(int argc, char **argv) {
     } else {
       p = put_rotation(p, &random, fixed);
     }
+    if (shape->placement) p = append_text(p, i % 5 == 0 ? " bottom" : " top");
     if (crlf) *p++ = '\r';
     *p++ = '\n';
     used = static_cast<std::size_t>(p - block);

@@ -47,7 +47,10 @@ per_point() {
 
 option_sets=("--x2" "--units in" "--units mil" "--x2 --units mil" "--skip 1" "--comments #"
   "--strict" "--columns 1,2")
-kinds=(realistic decimals6 decimals9 csv semicolons tabs mixed ties computed6 hard quoted aligned)
+# The placement kind puts a designator, a value and a package before X and
+# Y, as placement files do: it is read with --columns 4,5 in every column.
+kinds=(realistic decimals5 decimals6 decimals9 csv semicolons tabs mixed ties computed6 hard quoted
+  aligned placement)
 
 echo "Host: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'); Linux $(uname -r)."
 echo "Instructions per point (callgrind), $points points a list; in brackets, the ratio to no option."
@@ -63,12 +66,15 @@ echo "$rule"
 for kind in "${kinds[@]}"; do
   list=$work/$kind.xy
   "$generate" "$kind" "$points" >"$list"
-  base=$(per_point "$list")
+  fields=()
+  [[ $kind == placement ]] && fields=(--columns 4,5)
+  base=$(per_point "$list" "${fields[@]}")
   row="| $kind | $base |"
   for options in "${option_sets[@]}"; do
+    [[ $kind == placement && $options == "--columns 1,2" ]] && { row+=" - |"; continue; }
     # Word splitting makes the options' words; "#" stays one word.
     # shellcheck disable=SC2086
-    count=$(per_point "$list" $options)
+    count=$(per_point "$list" "${fields[@]}" $options)
     row+=" $count ($(awk -v c="$count" -v b="$base" 'BEGIN { printf "%.2f", c / b }')) |"
   done
   echo "$row"

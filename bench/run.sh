@@ -4,8 +4,12 @@
 # file as large as the photoplot file; counts instructions per point and
 # measures peak memory; prints the host and one markdown table.
 #
-#   bench/run.sh [ROUNDS]
+#   bench/run.sh [ROUNDS [OPTION...]]
 #
+# The options, if any, are given to both builds in every conversion
+# ("bench/run.sh 5 --x2" times the current form); the rows that follow
+# the realistic list's are left out then, and bench/options.sh counts
+# every option on every shape.
 # Builds the "bench" and "bench-one-thread" presets first. Needs hyperfine,
 # valgrind and GNU time (tools/setup-debian bench-run). Every timed command
 # reads its input and writes its own file. The files live in /dev/shm when
@@ -28,6 +32,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 rounds=${1:-5}
+shift || true
+options=("$@")
 for tool in hyperfine valgrind /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "run.sh: $tool is missing (tools/setup-debian bench-run)" >&2; exit 2; }
 done
@@ -50,7 +56,7 @@ median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]
 # Total instructions of one conversion under callgrind.
 instructions() {
   valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" \
-    "$converter" "$1 /dev/null 0.5" >/dev/null 2>&1
+    "$converter" "${options[@]}" "$1 /dev/null 0.5" >/dev/null 2>&1
   awk '/^summary:/ { print $2 }' "$work/callgrind.out"
 }
 
@@ -59,15 +65,16 @@ empty_count=$(instructions "$work/empty.xy")
 
 # Sanity: both builds write the same file.
 "$generate" realistic 100000 >"$work/check.xy"
-"$converter" "$work/check.xy $work/check.gbr 0.5"
-"$one_thread" "$work/check.xy $work/check-one.gbr 0.5"
+"$converter" "${options[@]}" "$work/check.xy $work/check.gbr 0.5"
+"$one_thread" "${options[@]}" "$work/check.xy $work/check-one.gbr 0.5"
 cmp -s "$work/check.gbr" "$work/check-one.gbr" ||
   { echo "run.sh: the two builds write different files" >&2; exit 1; }
 rm -f "$work"/check*
 
 echo "Host: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), $(nproc) processors" \
   "for this process; Linux $(uname -r); $(cat --version | head -n 1)."
-echo "Load before: $(cut -d' ' -f1-3 /proc/loadavg). Medians of $rounds paired rounds; files in $work_root."
+echo "Load before: $(cut -d' ' -f1-3 /proc/loadavg). Medians of $rounds paired rounds; files in $work_root;" \
+  "options: ${options[*]:-none}."
 echo
 echo "| list | points | input MB | cat ms | cp ms | one thread ms | xy2gerber ms | / one thread | CPU / one thread | / cat | / cp | instructions / point | peak RSS KiB |"
 echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
@@ -78,7 +85,7 @@ row() {
   local kind=$1 points=$2 runs=$3 count_instructions=$4 pin=${5:-}
   local list=$work/$kind-$points.xy
   "$generate" "$kind" "$points" >"$list"
-  "$one_thread" "$list $work/sized.gbr 0.5"
+  "$one_thread" "${options[@]}" "$list $work/sized.gbr 0.5"
   local megabytes
   megabytes=$(awk -v b="$(stat -c %s "$list")" 'BEGIN { printf "%.1f", b / 1e6 }')
   local prefix=""
@@ -88,7 +95,8 @@ row() {
   for ((round = 1; round <= rounds; round++)); do
     hyperfine -N --style none --warmup 1 --runs "$runs" --export-csv "$work/round.csv" \
       --output "$work/cat.out" "cat $list" "cp $work/sized.gbr $work/cp.out" \
-      "$prefix$one_thread '$list $work/one.gbr 0.5'" "$prefix$converter '$list $work/out.gbr 0.5'" \
+      "$prefix$one_thread ${options[*]} '$list $work/one.gbr 0.5'" \
+      "$prefix$converter ${options[*]} '$list $work/out.gbr 0.5'" \
       >/dev/null
     # command,mean,stddev,median,user,system,...: the medians, then the
     # CPU times of the two builds, in seconds.
@@ -114,7 +122,7 @@ row() {
       'BEGIN { printf "%.0f", (t - e) / n }')
   fi
   local peak
-  peak=$( { /usr/bin/time -f %M "$converter" "$list /dev/null 0.5" >/dev/null; } 2>&1 | tail -n 1)
+  peak=$( { /usr/bin/time -f %M "$converter" "${options[@]}" "$list /dev/null 0.5" >/dev/null; } 2>&1 | tail -n 1)
 
   local name=$kind
   [[ $pin == pinned ]] && name="$kind, one processor"
@@ -129,6 +137,11 @@ row realistic 100000 20 yes
 row realistic 1000000 5 yes
 row realistic 1000000 5 no pinned
 row realistic 10000000 2 no
+if ((${#options[@]} != 0)); then
+  echo
+  echo "Load after: $(cut -d' ' -f1-3 /proc/loadavg)."
+  exit 0
+fi
 row hard 100000 20 yes
 row hard 1000000 5 yes
 # The same points as other tools write them, half-unit ties, and computed
