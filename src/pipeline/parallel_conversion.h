@@ -114,7 +114,6 @@ struct ParallelConversion {
   UsualLines usual;
   std::size_t chunk_size;
   unsigned workers;  // workers wanted, the driver included; fewer if threads fail
-  unsigned slots;    // slots of the ring in use
   std::FILE *file;
   std::int64_t list_size;  // -1 when not known
   // The driver converts alone until its stream has read this block.
@@ -142,9 +141,11 @@ struct ParallelConversion {
   // The ring, `slots` chunks (each some 2.2 MB, most of it output buffers
   // that only chunks of very short lines reach) in use of `ring_size`,
   // taken from the heap once the threads of the first run are there, for
-  // the workers that started; null until then, and in a conversion that
-  // never shares its lines.
+  // the workers that started, and set under `mutex`, which the threads
+  // read it under; null until then, and in a conversion that never shares
+  // its lines.
   Chunk *chunk;
+  unsigned slots;
   unsigned ring_size;
 };
 
