@@ -271,6 +271,42 @@ TEST(Conversion, AnyNumberOfWorkersMeetsAFailedWriteAsOneThread) {
   }
 }
 
+// The program's own sharing (as many workers as processors, chunks shared
+// only in lists of least_shared_list_size or more) gives the file of one
+// worker in either form, with lines the fast road leaves to the list
+// reader (a comment, numbers with an exponent) stopping chunks early here
+// and there. On a machine of one processor it meets one worker only.
+TEST(Conversion, ShippedSharingOfALongListGivesTheFileOfOneWorker) {
+  const std::string folder = make_scratch_folder("shipped-sharing");
+  std::mt19937_64 random(15);
+  std::string list = usual_lines(
+      &random, static_cast<std::size_t>(least_shared_list_size) + input_buffer_size, "\n");
+  const char *const odd[] = {"# a note\n", "1e1 2\n", "3 -4.5E-1\n"};
+  // Further apart than the blocks the driver reads alone after a stop, so
+  // that a run meets each; at no fixed place in a chunk.
+  for (std::size_t i = 0, at = 70001; at < list.size(); ++i, at += 1234567)
+    list = with_line_at(list, at, odd[i % std::size(odd)]);
+  const struct {
+    const char *name;
+    PlotFormat format;
+  } forms[] = {{"default form", PlotFormat::legacy}, {"current form", PlotFormat::current}};
+  for (const auto &form : forms) {
+    RunSettings shared = shipped_settings;
+    shared.format = form.format;
+    std::snprintf(shared.comment_characters, comment_characters_size, "#");
+    shared.parallel = usual_parallel_settings;
+    RunSettings alone = shared;
+    alone.parallel.workers = 1;
+    const Conversion one = convert(folder, list, "0.5", alone);
+    const Conversion many = convert(folder, list, "0.5", shared);
+    EXPECT_EQ(one.status, 0) << form.name << ": " << one.errors;
+    EXPECT_GT(one.photoplot.size(), list.size()) << form.name;
+    EXPECT_EQ(many.status, one.status) << form.name;
+    EXPECT_EQ(many.errors, one.errors) << form.name;
+    EXPECT_TRUE(many.photoplot == one.photoplot) << form.name;
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -125,6 +125,11 @@ void move_input_to(InputStream *in, std::uint64_t offset) {
   }
 }
 
+void move_input_past_lines(InputStream *in, std::uint64_t offset, std::uint64_t lines) {
+  move_input_to(in, offset);
+  in->line_number += lines;
+}
+
 InputStream *read_list_line(InputStream *in, char *line) {
   char *q = line;  // where the next character of the line goes
   char *const line_end = line + line_capacity;

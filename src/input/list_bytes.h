@@ -89,6 +89,10 @@ inline std::uint64_t input_offset(const InputStream *in) {
 // file that cannot be positioned ends the input with a read error.
 void move_input_to(InputStream *in, std::uint64_t offset);
 
+// move_input_to for a stream whose `lines` lines from its position to
+// `offset` were read elsewhere: counts them in its line number.
+void move_input_past_lines(InputStream *in, std::uint64_t offset, std::uint64_t lines);
+
 
 // For readers that take lines where they stand in the block: the byte after
 // the line feed that ends the line holding p, a word at a time; null when a

@@ -1,6 +1,7 @@
-// Reading a point list at a given place: workers read their parts of the
-// file side by side, each at its own offset, without moving the stream
-// the driver reads; the driver moves its stream when it takes over again.
+// Reading a point list at a given place: workers read the chunks they take
+// side by side, each at its own offset, without moving the stream the
+// driver reads; the driver moves its stream past the chunks written when
+// it reads on alone.
 #pragma once
 
 #include <cstddef>

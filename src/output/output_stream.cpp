@@ -19,7 +19,6 @@ void start_output(OutputStream *out, std::FILE *file) {
   out->file = file;
   out->used = 0;
   out->error = 0;
-  out->buffer = out->storage;
   // Our own buffer already gathers large blocks; a second one in the FILE
   // would only copy them again.
   std::setvbuf(file, nullptr, _IONBF, 0);
@@ -38,8 +37,15 @@ void put_bytes(OutputStream *out, const char *bytes, std::size_t count) {
   out->used += count;
 }
 
-void write_through(OutputStream *out, const char *bytes, std::size_t count) {
-  write_block(out, bytes, count);
+void start_buffered_output(OutputStream *out) {
+  out->file = nullptr;
+  out->used = 0;
+  out->error = 0;
+}
+
+void write_buffered_through(OutputStream *out, const OutputStream *buffered) {
+  write_buffered(out);
+  write_block(out, buffered->buffer, buffered->used);
 }
 
 void make_room(OutputStream *out, std::size_t count) {

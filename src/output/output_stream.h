@@ -11,16 +11,24 @@
 constexpr std::size_t output_buffer_size = 1 << 18;
 
 struct OutputStream {
-  std::FILE *file;
+  std::FILE *file;  // null for a stream that only buffers
   std::size_t used;
-  int error;     // errno of the first failed write; 0 while all is well
-  char *buffer;  // `storage`, or another block of output_buffer_size bytes
-                 // the caller swaps in while this one waits to be written
-  char storage[output_buffer_size];
+  int error;  // errno of the first failed write; 0 while all is well
+  char buffer[output_buffer_size];
 };
 
 // Starts writing to `file`, which stays owned by the caller.
 void start_output(OutputStream *out, std::FILE *file);
+
+// Starts a stream that only gathers bytes, for another stream to write
+// later (write_buffered_through): it has no file, so the caller keeps what
+// it reserves within output_room.
+void start_buffered_output(OutputStream *out);
+
+// Bytes the buffer takes before it must be handed to the file.
+inline std::size_t output_room(const OutputStream *out) { return output_buffer_size - out->used; }
+
+inline bool output_failed(const OutputStream *out) { return out->error != 0; }
 
 // Appends bytes; after a failed write nothing more is written.
 void put_bytes(OutputStream *out, const char *bytes, std::size_t count);
@@ -30,9 +38,9 @@ inline void put_text(OutputStream *out, const char *text) {
   put_bytes(out, text, std::strlen(text));
 }
 
-// Hands `count` bytes straight to the file, keeping the first error; the
-// caller sees to the order against what is buffered.
-void write_through(OutputStream *out, const char *bytes, std::size_t count);
+// Hands everything `out` buffers, then everything `buffered` holds, to
+// out's file, keeping out's first error; `buffered` is left as it is.
+void write_buffered_through(OutputStream *out, const OutputStream *buffered);
 
 // Room for up to `count` bytes (at most output_buffer_size) to be formatted
 // in place: returns where they go, after handing the buffer to the file when

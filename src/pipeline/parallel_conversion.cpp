@@ -1,5 +1,6 @@
 #include "pipeline/parallel_conversion.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -17,53 +18,41 @@ namespace {
 // The build's cap on the workers: 0 for none, 1 for the one-thread program.
 constexpr unsigned built_worker_cap = XY2GERBER_THREADS;
 
-// After a run stopped early, the driver converts alone for the rest of its
-// block and one block more: lines that stop chunks often would otherwise
-// cost a run for every few lines.
-constexpr std::uint64_t blocks_alone_after_a_stop = 2;
-
-// A run starts only with at least this many chunks before the list's end.
-constexpr std::uint64_t least_chunks_of_a_run = 2;
-
 // 1. Converting lines.
 
-// The usual lines that start in [*position, stop) of the block, into `out`
-// a batch at a time, up to the first line that is not usual. With
-// `buffer_only`, a batch is read only while all its flashes fit the
-// buffer, which then never reaches a file; `*full` tells whether that
-// stopped it. Returns how many.
-template <PlotFormat format>
-std::uint64_t convert_run_in(const UsualLines &usual, const unsigned char *bytes,
-                             std::size_t *position, std::size_t stop, OutputStream *out,
-                             PointRecord *records, bool buffer_only, bool *full) {
+// The usual lines `read_batch(records)` reads, up to lines_per_batch at a
+// time, into `out`, up to the first line that is not usual. With
+// `buffer_only`, a batch is read only while all its flashes fit the buffer,
+// which then never reaches a file; `*full` tells whether that stopped it.
+// Returns how many.
+template <PlotFormat format, typename ReadBatch>
+std::uint64_t convert_run_in(const ReadBatch &read_batch, OutputStream *out, PointRecord *records,
+                             bool buffer_only, bool *full) {
   std::uint64_t lines = 0;
   *full = false;
   for (;;) {
-    if (buffer_only && output_buffer_size - out->used < lines_per_batch * point_flash_room) {
+    if (buffer_only && output_room(out) < batch_output_room) {
       *full = true;
       break;
     }
-    const std::size_t count =
-        read_fast_points_at(bytes, position, stop, usual.lines, records, lines_per_batch);
+    const std::size_t count = read_batch(records);
     // Room for the whole batch at once.
-    char *p = reserve_output(out, lines_per_batch * point_flash_room);
+    char *p = reserve_output(out, batch_output_room);
     for (std::size_t i = 0; i < count; ++i)
       p = put_point_flash<format>(p, records[i].x, records[i].y);
     commit_output(out, p);
     lines += count;
-    if (count < lines_per_batch || out->error != 0) break;
+    if (count < lines_per_batch || output_failed(out)) break;
   }
   return lines;
 }
 
-std::uint64_t convert_run(const UsualLines &usual, const InputStream *in, std::size_t *position,
-                          std::size_t stop, OutputStream *out, PointRecord *records,
-                          bool buffer_only, bool *full) {
-  return usual.format == PlotFormat::current
-             ? convert_run_in<PlotFormat::current>(usual, in->buffer, position, stop, out,
-                                                   records, buffer_only, full)
-             : convert_run_in<PlotFormat::legacy>(usual, in->buffer, position, stop, out,
-                                                  records, buffer_only, full);
+template <typename ReadBatch>
+std::uint64_t convert_run(PlotFormat format, const ReadBatch &read_batch, OutputStream *out,
+                          PointRecord *records, bool buffer_only, bool *full) {
+  return format == PlotFormat::current
+             ? convert_run_in<PlotFormat::current>(read_batch, out, records, buffer_only, full)
+             : convert_run_in<PlotFormat::legacy>(read_batch, out, records, buffer_only, full);
 }
 
 // The chunk's lines: reads its bytes, from the byte before it (which tells
@@ -74,26 +63,32 @@ void convert_chunk(const ParallelConversion *conversion, Chunk *chunk) {
   const std::uint64_t boundary = conversion->origin + chunk->index * conversion->chunk_size;
   const std::uint64_t read_from = chunk->index == 0 ? boundary : boundary - 1;
   const std::size_t stop = static_cast<std::size_t>(boundary - read_from) + conversion->chunk_size;
-  InputStream *in = &chunk->input;
-  in->length = read_list_at(conversion->file, read_from, in->buffer, stop + chunk_slack);
-  std::memset(in->buffer + in->length, 0, 8);
+  unsigned char *const bytes = chunk->bytes;
+  const std::size_t length = read_list_at(conversion->file, read_from, bytes, stop + chunk_slack);
+  std::memset(bytes + length, 0, chunk_text_end_room);
   chunk->lines = 0;
   chunk->complete = false;
-  for (OutputStream &output : chunk->output) output.used = 0;
+  chunk->outputs_used = 0;
   std::size_t position = 0;
   if (chunk->index != 0) {
-    const void *const feed = std::memchr(in->buffer, line_feed, in->length);
+    const void *const feed = std::memchr(bytes, line_feed, length);
     chunk->start_found = feed != nullptr;
     if (feed == nullptr) return;
-    position = static_cast<std::size_t>(static_cast<const unsigned char *>(feed) - in->buffer) + 1;
+    position = static_cast<std::size_t>(static_cast<const unsigned char *>(feed) - bytes) + 1;
   } else {
     chunk->start_found = true;
   }
   chunk->start = read_from + position;
+  const auto read_batch = [&](PointRecord *records) {
+    return read_fast_points_at(bytes, &position, stop, conversion->usual.lines, records,
+                               lines_per_batch);
+  };
   for (OutputStream &output : chunk->output) {
+    start_buffered_output(&output);
+    ++chunk->outputs_used;
     bool full;
-    chunk->lines += convert_run(conversion->usual, in, &position, stop, &output,
-                                chunk->records, true, &full);
+    chunk->lines +=
+        convert_run(conversion->usual.format, read_batch, &output, chunk->records, true, &full);
     if (!full) break;
   }
   chunk->end = read_from + position;
@@ -104,14 +99,26 @@ void convert_chunk(const ParallelConversion *conversion, Chunk *chunk) {
 
 // 2. The ring of chunks. Everything here runs under the mutex.
 
-Chunk *slot_of(ParallelConversion *conversion, std::uint64_t index) {
+Chunk *slot_of(const ParallelConversion *conversion, std::uint64_t index) {
   return &conversion->chunk[index % conversion->slots];
 }
 
 bool may_take_a_chunk(const ParallelConversion *conversion) {
-  return conversion->run == RunState::running && !conversion->run_ended &&
+  return (conversion->run == RunState::running || conversion->run == RunState::writing) &&
          conversion->next_free < conversion->chunk_count &&
          conversion->next_free < conversion->next_written + conversion->slots;
+}
+
+// Whether the run ended, or its last chunk is written: the driver then
+// stops it.
+bool run_is_over(const ParallelConversion *conversion) {
+  return conversion->run == RunState::ending ||
+         conversion->next_written == conversion->chunk_count;
+}
+
+bool next_to_write_is_converted(const ParallelConversion *conversion) {
+  const Chunk *const chunk = slot_of(conversion, conversion->next_written);
+  return chunk->state == ChunkState::converted && chunk->index == conversion->next_written;
 }
 
 Chunk *take_next_free(ParallelConversion *conversion) {
@@ -130,16 +137,10 @@ void convert_unlocked(ParallelConversion *conversion, Chunk *chunk,
   chunk->state = ChunkState::converted;
 }
 
-// The chunk's flashes, straight from its buffers; the first error, or 0.
-int write_chunk(std::FILE *file, Chunk *chunk) {
-  for (OutputStream &output : chunk->output) {
-    if (output.used == 0) break;
-    output.file = file;
-    output.error = 0;
-    write_through(&output, output.buffer, output.used);
-    if (output.error != 0) return output.error;
-  }
-  return 0;
+// The chunk's flashes, straight from its buffers, through the driver's
+// stream, which keeps the first error.
+void write_chunk(OutputStream *out, const Chunk *chunk) {
+  for (unsigned i = 0; i < chunk->outputs_used; ++i) write_buffered_through(out, &chunk->output[i]);
 }
 
 // Frees the slot of the chunk just written. Sleeping threads are woken
@@ -156,30 +157,29 @@ void free_written(ParallelConversion *conversion, Chunk *chunk) {
 }
 
 // Writes the converted chunks from the next to write on, in order, unless
-// another worker writes: the lines of each must start where those written
+// another thread writes: the lines of each must start where those written
 // end. A chunk that stopped early or starts elsewhere, or a failed write,
-// ends the run.
+// ends the run. Whatever it did, the driver may have something to do now.
 void write_in_order(ParallelConversion *conversion, std::unique_lock<std::mutex> *lock) {
-  while (!conversion->writing && !conversion->run_ended &&
-         conversion->next_written < conversion->chunk_count) {
+  while (conversion->run == RunState::running &&
+         conversion->next_written < conversion->chunk_count &&
+         next_to_write_is_converted(conversion)) {
     Chunk *const chunk = slot_of(conversion, conversion->next_written);
-    if (chunk->state != ChunkState::converted || chunk->index != conversion->next_written) break;
     if (!chunk->start_found || chunk->start != conversion->written_end) {
-      conversion->run_ended = true;
+      conversion->run = RunState::ending;
       break;
     }
-    conversion->writing = true;
+    conversion->run = RunState::writing;
     lock->unlock();
-    const int error = write_chunk(conversion->output_file, chunk);
+    write_chunk(conversion->output, chunk);
     lock->lock();
-    conversion->writing = false;
     conversion->written_lines += chunk->lines;
     conversion->written_end = chunk->end;
-    if (error != 0) conversion->write_error = error;
-    if (!chunk->complete || error != 0) conversion->run_ended = true;
+    conversion->run = chunk->complete && !output_failed(conversion->output) ? RunState::running
+                                                                             : RunState::ending;
     free_written(conversion, chunk);
   }
-  if (conversion->driver_waiting) conversion->chunk_converted.notify_one();
+  conversion->chunk_converted.notify_one();
 }
 
 // What each thread does: takes chunks while there are, converts them and
@@ -188,11 +188,11 @@ void run_worker(void *context, unsigned) {
   auto *conversion = static_cast<ParallelConversion *>(context);
   std::unique_lock<std::mutex> lock(conversion->mutex);
   for (;;) {
-    while (conversion->run != RunState::quitting && !may_take_a_chunk(conversion)) {
-      ++conversion->idle_threads;
-      conversion->slots_freed.wait(lock);
-      --conversion->idle_threads;
-    }
+    ++conversion->idle_threads;
+    conversion->slots_freed.wait(lock, [conversion] {
+      return conversion->run == RunState::quitting || may_take_a_chunk(conversion);
+    });
+    --conversion->idle_threads;
     if (conversion->run == RunState::quitting) return;
     Chunk *const chunk = take_next_free(conversion);
     ++conversion->converting;
@@ -202,19 +202,16 @@ void run_worker(void *context, unsigned) {
   }
 }
 
-void sleep_as_driver(ParallelConversion *conversion, std::unique_lock<std::mutex> *lock) {
-  conversion->driver_waiting = true;
-  conversion->chunk_converted.wait(*lock);
-  conversion->driver_waiting = false;
-}
-
-// Ends the run: no chunk is taken any more; once the threads are done with
-// those they hold, and nobody writes, every slot is free.
+// Ends the run: no chunk is taken or written any more; once the threads
+// are done with those they hold, every slot is free. (Nobody writes: only
+// a running run is written, and the writer leaves `writing` before the
+// run can be seen over.)
 void stop_run(ParallelConversion *conversion, std::unique_lock<std::mutex> *lock,
-              InputStream *in) {
-  conversion->run = RunState::stopped;
-  while (conversion->converting != 0 || conversion->writing) sleep_as_driver(conversion, lock);
+              const InputStream *in) {
+  conversion->run = RunState::ending;
+  conversion->chunk_converted.wait(*lock, [conversion] { return conversion->converting == 0; });
   for (unsigned i = 0; i < conversion->slots; ++i) conversion->chunk[i].state = ChunkState::free;
+  conversion->run = RunState::stopped;
   conversion->first_run_block = in->blocks_read + blocks_alone_after_a_stop;
 }
 
@@ -223,12 +220,12 @@ void stop_run(ParallelConversion *conversion, std::unique_lock<std::mutex> *lock
 // The driver alone: the usual lines of its current block, straight into
 // its buffer.
 std::uint64_t convert_alone(ParallelConversion *conversion, InputStream *in, OutputStream *out) {
+  const auto read_batch = [&](PointRecord *records) {
+    return read_fast_points(in, in->length, conversion->usual.lines, records, lines_per_batch);
+  };
   bool full;
-  const std::uint64_t lines =
-      convert_run(conversion->usual, in, &in->position, in->length, out,
-                  conversion->records, false, &full);
-  in->line_number += lines;
-  return lines;
+  return convert_run(conversion->usual.format, read_batch, out, conversion->records, false,
+                     &full);
 }
 
 bool may_start_a_run(const ParallelConversion *conversion, const InputStream *in) {
@@ -240,16 +237,6 @@ bool may_start_a_run(const ParallelConversion *conversion, const InputStream *in
   return here < size && (size - here) / conversion->chunk_size >= least_chunks_of_a_run;
 }
 
-void prepare_chunk(Chunk *chunk) {
-  chunk->state = ChunkState::free;
-  for (OutputStream &output : chunk->output) {
-    output.file = nullptr;
-    output.used = 0;
-    output.error = 0;
-    output.buffer = output.storage;
-  }
-}
-
 // Ends the threads; they sleep or are on their way out, holding no chunk.
 void end_threads(ParallelConversion *conversion) {
   {
@@ -258,6 +245,7 @@ void end_threads(ParallelConversion *conversion) {
   }
   conversion->slots_freed.notify_all();
   join_worker_threads(&conversion->threads);
+  const std::lock_guard<std::mutex> lock(conversion->mutex);
   conversion->run = RunState::stopped;
 }
 
@@ -310,12 +298,16 @@ bool start_threads_and_ring(ParallelConversion *conversion) {
   conversion->workers =
       start_worker_threads(&conversion->threads, conversion->workers, run_worker, conversion);
   if (conversion->workers >= 2) {
-    unsigned slots = slots_per_worker * conversion->workers;
-    if (slots > max_slots) slots = max_slots;
-    conversion->chunk = take_ring(slots, &conversion->ring_size);
-    if (conversion->chunk != nullptr) {
+    const unsigned slots = std::min(slots_per_worker * conversion->workers, max_slots);
+    unsigned ring_size;
+    Chunk *const ring = take_ring(slots, &ring_size);
+    if (ring != nullptr) {
+      // The threads run already.
+      const std::lock_guard<std::mutex> lock(conversion->mutex);
+      conversion->chunk = ring;
+      conversion->ring_size = ring_size;
       conversion->slots = slots;
-      for (unsigned i = 0; i < slots; ++i) prepare_chunk(&conversion->chunk[i]);
+      for (unsigned i = 0; i < slots; ++i) ring[i].state = ChunkState::free;
       return true;
     }
   }
@@ -324,9 +316,9 @@ bool start_threads_and_ring(ParallelConversion *conversion) {
   return false;
 }
 
-// Starts a run from the driver's place; false when there are no workers
-// to share it with.
-bool start_run(ParallelConversion *conversion, const InputStream *in, std::FILE *output_file) {
+// Starts a run from the driver's place, written through `out`; false when
+// there are no workers to share it with.
+bool start_run(ParallelConversion *conversion, const InputStream *in, OutputStream *out) {
   if (conversion->chunk == nullptr && !start_threads_and_ring(conversion)) return false;
   const std::lock_guard<std::mutex> lock(conversion->mutex);
   conversion->origin = input_offset(in);
@@ -337,9 +329,7 @@ bool start_run(ParallelConversion *conversion, const InputStream *in, std::FILE 
   conversion->next_free = conversion->next_written = 0;
   conversion->written_end = conversion->origin;
   conversion->written_lines = 0;
-  conversion->writing = conversion->run_ended = false;
-  conversion->write_error = 0;
-  conversion->output_file = output_file;
+  conversion->output = out;
   conversion->run = RunState::running;
   if (conversion->idle_threads != 0) conversion->slots_freed.notify_all();
   return true;
@@ -351,24 +341,26 @@ bool start_run(ParallelConversion *conversion, const InputStream *in, std::FILE 
 std::uint64_t take_chunks(ParallelConversion *conversion, InputStream *in, OutputStream *out) {
   // What the driver wrote comes first.
   write_buffered(out);
-  if (out->error != 0) return 0;
-  if (!start_run(conversion, in, out->file)) return convert_alone(conversion, in, out);
+  if (output_failed(out)) return 0;
+  if (!start_run(conversion, in, out)) return convert_alone(conversion, in, out);
   std::unique_lock<std::mutex> lock(conversion->mutex);
   for (;;) {
     write_in_order(conversion, &lock);
-    if (conversion->run_ended || conversion->next_written == conversion->chunk_count) break;
-    if (may_take_a_chunk(conversion))
+    if (run_is_over(conversion)) break;
+    if (may_take_a_chunk(conversion)) {
       convert_unlocked(conversion, take_next_free(conversion), &lock);
-    else
-      sleep_as_driver(conversion, &lock);
+    } else {
+      conversion->chunk_converted.wait(lock, [conversion] {
+        return run_is_over(conversion) || may_take_a_chunk(conversion) ||
+               (conversion->run == RunState::running && next_to_write_is_converted(conversion));
+      });
+    }
   }
   stop_run(conversion, &lock, in);
   const std::uint64_t lines = conversion->written_lines;
   const std::uint64_t end = conversion->written_end;
-  if (conversion->write_error != 0) out->error = conversion->write_error;
   lock.unlock();
-  move_input_to(in, end);
-  in->line_number += lines;
+  move_input_past_lines(in, end, lines);
   return lines;
 }
 
@@ -395,12 +387,9 @@ void start_parallel_conversion(ParallelConversion *conversion, const ParallelSet
   conversion->next_free = conversion->next_written = 0;
   conversion->written_end = 0;
   conversion->written_lines = 0;
-  conversion->writing = conversion->run_ended = false;
-  conversion->write_error = 0;
-  conversion->output_file = nullptr;
+  conversion->output = nullptr;
   conversion->converting = 0;
   conversion->idle_threads = 0;
-  conversion->driver_waiting = false;
   conversion->chunk = nullptr;
   conversion->ring_size = 0;
   init_worker_threads(&conversion->threads);

@@ -22,12 +22,44 @@
 // everything in input order, with one thread's line numbers: the file, the
 // messages and the exit status do not depend on the number of workers.
 //
-// The states: the run is `stopped`, `running` or `quitting` (the threads
-// end); a chunk is `free`, `converting` (a worker holds it and its
-// buffers) or `converted` (its buffers wait to be written). The chunks of
-// a run sit in a ring of slots, chunk k in slot k modulo the slots in use:
-// a worker takes a chunk only while its slot is free, that is, while it is
-// fewer than the slots ahead of the next chunk to write.
+// A chunk is `free`, `converting` (a worker holds it and its buffers) or
+// `converted` (its buffers wait to be written). The chunks of a run sit in
+// a ring of slots, chunk k in slot k modulo the slots in use: a worker
+// takes a chunk only while its slot is free, that is, while it is fewer
+// than the slots ahead of the next chunk to write.
+//
+// The run is in one of five states (RunState), each change made under the
+// mutex; the numbers are the transitions below.
+//
+//              1              2
+//    stopped ----> running ------> writing
+//     ^ |  ^         |  ^    3        |
+//     | |  |         |  +-------------+
+//     8 7  |       5 |                | 4
+//     | |  |         v                |
+//     | v  +--6--- ending <-----------+
+//    quitting
+//
+//  - stopped: no run. The threads, if any, sleep; the driver converts alone.
+//  - running: the workers take free chunks and convert them.
+//  - writing: running, and one thread, the writer, writes the chunks next in
+//    order, one after the other, the lock released meanwhile; nobody else
+//    writes, the others still take chunks.
+//  - ending: no chunk is taken or written any more; those held are
+//    finished, then their slots freed.
+//  - quitting: the threads leave their loops, holding no chunk.
+//
+//  1 start_run (driver): a run from where the driver's stream stands.
+//  2 write_in_order (the writer: whichever thread, the driver or a worker,
+//    finds the next chunk to write converted).
+//  3 the chunk is written, complete, and the write went well (writer).
+//  4 the chunk written stopped early, or its write failed (writer).
+//  5 the next chunk to write holds no line start, or starts elsewhere than
+//    where the lines written end (write_in_order); or every chunk is
+//    written (driver, stop_run).
+//  6 stop_run (driver): no chunk is held any more; every slot is freed.
+//  7 end_threads (driver): the conversion finishes, or no ring can be had.
+//  8 end_threads (driver): every thread has returned.
 //
 // Runs need a list whose size is known (a regular file, which can be read
 // at any place) and more than one worker, that is, a thread the system
@@ -46,22 +78,8 @@
 #include "input/point_reader.h"
 #include "output/output_stream.h"
 #include "output/plot_format.h"
-#include "pipeline/parallel_settings.h"
+#include "pipeline/pipeline_tuning.h"
 #include "pipeline/worker_threads.h"
-
-constexpr std::size_t lines_per_batch = 64;
-// How far a chunk's last line may run past the chunk: what a chunk reads
-// beyond its end. A longer line stops the chunk early.
-constexpr std::size_t chunk_slack = 4096;
-// A chunk, the byte before it and its slack fit an input block.
-constexpr std::size_t chunk_size_limit = input_buffer_size - chunk_slack - 1;
-// Output buffers of a chunk: the shortest usual line, "1 1" and its line
-// feed, takes 34 bytes of flashes for its 4 bytes; these hold the
-// flashes of a whole chunk of such lines.
-constexpr std::size_t chunk_outputs = 5;
-// Slots of the ring for each worker, and at most.
-constexpr unsigned slots_per_worker = 2;
-constexpr unsigned max_slots = 16;
 
 // What the usual lines are read as, and the form their flashes are
 // written in.
@@ -70,7 +88,7 @@ struct UsualLines {
   PlotFormat format;
 };
 
-enum class RunState { stopped, running, quitting };
+enum class RunState { stopped, running, writing, ending, quitting };
 
 enum class ChunkState { free, converting, converted };
 
@@ -84,16 +102,18 @@ struct Chunk {
   std::uint64_t end;
   bool complete;
   std::uint64_t lines;
-  InputStream input;  // its bytes (only the block and its length are used)
+  unsigned outputs_used;  // the output buffers its flashes went to, from the first
   OutputStream output[chunk_outputs];
   PointRecord records[lines_per_batch];
+  // What it read, from the byte before it, then the NUL that ends the text
+  // and the bytes the fast road may read past it.
+  unsigned char bytes[chunk_read_limit + chunk_text_end_room];
 };
 
 struct ParallelConversion {
   UsualLines usual;
   std::size_t chunk_size;
   unsigned workers;  // workers wanted, the driver included; fewer if threads fail
-  unsigned slots;    // slots of the ring in use
   std::FILE *file;
   std::int64_t list_size;  // -1 when not known
   // The driver converts alone until its stream has read this block.
@@ -110,21 +130,22 @@ struct ParallelConversion {
   std::uint64_t next_written;  // the next chunk to write
   std::uint64_t written_end;   // where the lines written end, in the file
   std::uint64_t written_lines;
-  bool writing;    // a worker writes a chunk
-  bool run_ended;  // by a chunk that stopped early, or a failed write
-  int write_error;
-  std::FILE *output_file;
+  // The driver's stream, whose file the writer writes the chunks to, and
+  // whose error it keeps; only the writer touches it during a run.
+  OutputStream *output;
   unsigned converting;    // chunks threads hold
   unsigned idle_threads;  // threads asleep for want of a chunk
-  bool driver_waiting;
 
   WorkerThreads threads;
   PointRecord records[lines_per_batch];  // the driver's, alone
-  // The ring, `slots` chunks (each some 1.4 MB) in use of `ring_size`,
+  // The ring, `slots` chunks (each some 2.2 MB, most of it output buffers
+  // that only chunks of very short lines reach) in use of `ring_size`,
   // taken from the heap once the threads of the first run are there, for
-  // the workers that started; null until then, and in a conversion that
-  // never shares its lines.
+  // the workers that started, and set under `mutex`, which the threads
+  // read it under; null until then, and in a conversion that never shares
+  // its lines.
   Chunk *chunk;
+  unsigned slots;
   unsigned ring_size;
 };
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <thread>
 
-#include "pipeline/worker_threads.h"
+#include "pipeline/pipeline_tuning.h"
 
 namespace {
 

@@ -34,7 +34,7 @@ Keeper *keeper() {
 void run_kept_thread(KeptThread *thread) {
   std::unique_lock<std::mutex> lock(thread->mutex);
   for (;;) {
-    while (!thread->given) thread->changed.wait(lock);
+    thread->changed.wait(lock, [thread] { return thread->given; });
     const WorkerLoop loop = thread->loop;
     void *const context = thread->context;
     const unsigned worker = thread->worker;
@@ -102,7 +102,7 @@ void join_worker_threads(WorkerThreads *threads) {
     KeptThread *const thread = threads->threads[i];
     {
       std::unique_lock<std::mutex> lock(thread->mutex);
-      while (thread->given) thread->changed.wait(lock);
+      thread->changed.wait(lock, [thread] { return !thread->given; });
     }
     const std::lock_guard<std::mutex> lock(kept->mutex);
     thread->in_use = false;

@@ -8,9 +8,7 @@
 // with the process.
 #pragma once
 
-// More workers than this pay nothing: each would wait for the driver to
-// write what the others converted.
-constexpr unsigned max_workers = 8;
+#include "pipeline/pipeline_tuning.h"
 
 using WorkerLoop = void (*)(void *context, unsigned worker);
 
