@@ -9,7 +9,7 @@
 #include "input/table_layout.h"
 #include "input/unit_scaling.h"
 #include "output/plot_format.h"
-#include "pipeline/parallel_settings.h"
+#include "pipeline/pipeline_tuning.h"
 
 
 constexpr std::size_t comment_characters_size = 64;

@@ -33,7 +33,8 @@ inline constexpr FastLines default_fast_lines{
 // Reads lines from `bytes[*position]` on into `records`, up to
 // `capacity`, as long as each is of a shape the fast road takes, converts
 // without a fault, starts before `stop` and ends within the text: the text
-// of `bytes` ends in a NUL, and 8 more bytes after it are readable.
+// of `bytes` ends in a NUL, and a word (8 bytes) may be read from any place
+// up to it, the NUL included, as the input stream's block allows.
 // Advances `*position` past the lines read and returns how many, 0 when
 // the next line is not such a line. Touches nothing else: a worker reads
 // its own chunk of the list in its own buffer so.

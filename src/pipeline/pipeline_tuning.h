@@ -26,9 +26,9 @@ constexpr std::size_t chunk_slack = 4096;
 // first byte) and its slack fit an input block, as the driver reads them.
 constexpr std::size_t chunk_size_limit = input_buffer_size - chunk_slack - 1;
 constexpr std::size_t chunk_read_limit = 1 + chunk_size_limit + chunk_slack;
-// After what a chunk read: the NUL that ends its text and the 8 bytes past
-// it the fast road may read.
-constexpr std::size_t chunk_text_end_room = 1 + 8;
+// After what a chunk read: the NUL that ends its text and the rest of a
+// word read from the NUL on, as the fast road may read.
+constexpr std::size_t chunk_text_end_room = 8;
 
 // The output buffers of a chunk must hold the flashes of every line that
 // can start in it, or a chunk of short lines would stop early and end its
