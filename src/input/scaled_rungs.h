@@ -118,13 +118,15 @@ template <LengthUnit unit, CoordinateUnit target>
 }
 
 constexpr std::uint64_t small_powers_of_ten[7] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+constexpr std::uint64_t eight_powers_of_ten[9] = {1,      10,      100,      1000,     10000,
+                                                  100000, 1000000, 10000000, 100000000};
 
-// Rung 2 in inches or mils: a number of at most six whole digits and six
-// decimals, read a word for each side of the point, scaled in 64-bit
-// arithmetic. Any other number, and a value that arithmetic leaves, goes to
-// rung 3.
+// Rung 2 in inches or mils: a number of at most six whole digits and
+// fourteen decimals, 16 digits at most, read a word for the whole digits and
+// one or two for the decimals, scaled in 64-bit arithmetic. Any other number, and a value that
+// arithmetic leaves, goes to rung 3.
 template <LengthUnit unit, CoordinateUnit target>
-[[gnu::noinline]] const unsigned char *read_scaled_in_two_words(const unsigned char *const start,
+[[gnu::noinline]] const unsigned char *read_scaled_in_words(const unsigned char *const start,
                                                                PlotCoordinate *coordinate) {
   constexpr auto any = read_any_scaled<unit, target>;
   bool negative;
@@ -137,10 +139,23 @@ template <LengthUnit unit, CoordinateUnit target>
   p += whole;
   if (*p == '.') {
     const std::uint64_t decimal_values = load_little_endian(p + 1) ^ every_byte('0');
-    count = leading_digits_below_7(first_non_digits(decimal_values));
-    if (count > 6) return apart<any>(start, coordinate);
-    if (count != 0)
-      digits = digits * small_powers_of_ten[count] + digits_value(decimal_values, count);
+    const std::uint64_t decimal_flags = first_non_digits(decimal_values);
+    if (decimal_flags != 0) {
+      count = leading_digits(decimal_flags);
+      if (count != 0)
+        digits = digits * eight_powers_of_ten[count] + digits_value(decimal_values, count);
+    } else {
+      // Eight decimals and up to seven more, from the next word.
+      const std::uint64_t more_values = load_little_endian(p + 9) ^ every_byte('0');
+      const std::uint64_t more_flags = first_non_digits(more_values);
+      const unsigned more = leading_digits_below_7(more_flags);
+      // At most 16 digits in all, below 2^64 / 254 once scaled.
+      if (more == 7 || whole + 8 + more > 16) return apart<any>(start, coordinate);
+      digits = digits * eight_powers_of_ten[8] + eight_digits_value(decimal_values);
+      if (more != 0)
+        digits = digits * eight_powers_of_ten[more] + digits_value(more_values, more);
+      count = 8 + more;
+    }
     p += 1 + count;
   } else if (whole == 0) {
     return nullptr;
@@ -157,7 +172,7 @@ template <LengthUnit unit, CoordinateUnit target>
 // that one combining gives m, the value in millionths; m times the unit's
 // size is then a whole number of millionths of the target unit, divided by
 // a constant and rounded as scale_decimal rounds: halves upward (toward
-// +infinity). More whole digits go to rung 2, more decimals to rung 3.
+// +infinity). More whole digits or decimals go to rung 2.
 template <LengthUnit unit, CoordinateUnit target>
 [[gnu::always_inline]] inline const unsigned char *read_short_scaled(
     const unsigned char *const start, PlotCoordinate *coordinate) {
@@ -168,7 +183,7 @@ template <LengthUnit unit, CoordinateUnit target>
   const unsigned char *p = skip_sign(start, &negative);
   const std::uint64_t values = load_little_endian(p) ^ every_byte('0');
   const unsigned whole = leading_digits_below_7(first_non_digits(values));
-  if (whole > 4) return apart<read_scaled_in_two_words<unit, target>>(start, coordinate);
+  if (whole > 4) return apart<read_scaled_in_words<unit, target>>(start, coordinate);
   std::uint64_t placed = (values << (8 * (4 - whole))) & 0xFFFFFFFFu;
   std::uint64_t last = 0;
   if (p[whole] == '.') {
@@ -176,7 +191,7 @@ template <LengthUnit unit, CoordinateUnit target>
     const std::uint64_t decimal_values = load_little_endian(decimals) ^ every_byte('0');
     const std::uint64_t decimal_flags = first_non_digits(decimal_values);
     const unsigned count = leading_digits_below_7(decimal_flags);
-    if (count > 6) return apart<read_any_scaled<unit, target>>(start, coordinate);
+    if (count > 6) return apart<read_scaled_in_words<unit, target>>(start, coordinate);
     const std::uint64_t digits = leading_digit_values(decimal_values, decimal_flags);
     placed |= digits << 32;
     last = digits >> 32;
