@@ -80,6 +80,23 @@ template <LengthUnit unit, CoordinateUnit target>
   return end;
 }
 
+// Places the decimals at `decimals`, at most six, beside the whole digits
+// in `*placed`, as rung 1 of plot units places them: the first four in
+// bytes 4 to 7, the fifth and sixth in `*last`. Returns the byte after
+// them, or null for seven decimals or more.
+[[gnu::always_inline]] inline const unsigned char *place_decimals(const unsigned char *decimals,
+                                                                  std::uint64_t *placed,
+                                                                  std::uint64_t *last) {
+  const std::uint64_t decimal_values = load_little_endian(decimals) ^ every_byte('0');
+  const std::uint64_t decimal_flags = first_non_digits(decimal_values);
+  const unsigned count = leading_digits_below_7(decimal_flags);
+  if (count > 6) return nullptr;
+  const std::uint64_t digits = leading_digit_values(decimal_values, decimal_flags);
+  *placed |= digits << 32;
+  *last = digits >> 32;
+  return decimals + count;
+}
+
 // Rung 1 in nanometres, for lists in millimetres: a number of at most four
 // whole digits, below 2000, and at most six decimals is its own digits,
 // the whole ones and the decimals filled up to six with zeros; nothing is
@@ -99,15 +116,8 @@ template <LengthUnit unit, CoordinateUnit target>
   std::uint64_t placed = (values << (8 * (4 - whole))) & 0xFFFFFFFFu;
   std::uint64_t last = 0;
   if (p[whole] == '.') {
-    const unsigned char *const decimals = p + whole + 1;
-    const std::uint64_t decimal_values = load_little_endian(decimals) ^ every_byte('0');
-    const std::uint64_t decimal_flags = first_non_digits(decimal_values);
-    const unsigned count = leading_digits_below_7(decimal_flags);
-    if (count > 6) return apart<read_rounded_nanometres>(start, coordinate);
-    const std::uint64_t digits = leading_digit_values(decimal_values, decimal_flags);
-    placed |= digits << 32;
-    last = digits >> 32;
-    p = decimals + count;
+    p = place_decimals(p + whole + 1, &placed, &last);
+    if (p == nullptr) return apart<read_rounded_nanometres>(start, coordinate);
   } else if (whole == 0) {
     return nullptr;
   } else {
@@ -187,15 +197,8 @@ template <LengthUnit unit, CoordinateUnit target>
   std::uint64_t placed = (values << (8 * (4 - whole))) & 0xFFFFFFFFu;
   std::uint64_t last = 0;
   if (p[whole] == '.') {
-    const unsigned char *const decimals = p + whole + 1;
-    const std::uint64_t decimal_values = load_little_endian(decimals) ^ every_byte('0');
-    const std::uint64_t decimal_flags = first_non_digits(decimal_values);
-    const unsigned count = leading_digits_below_7(decimal_flags);
-    if (count > 6) return apart<read_scaled_in_words<unit, target>>(start, coordinate);
-    const std::uint64_t digits = leading_digit_values(decimal_values, decimal_flags);
-    placed |= digits << 32;
-    last = digits >> 32;
-    p = decimals + count;
+    p = place_decimals(p + whole + 1, &placed, &last);
+    if (p == nullptr) return apart<read_scaled_in_words<unit, target>>(start, coordinate);
   } else if (whole == 0) {
     return nullptr;
   } else {
