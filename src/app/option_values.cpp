@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "input/offset_scaling.h"
 
@@ -70,6 +71,19 @@ bool read_offset(const char *text, const char *end, DecimalNumber *number) {
   return true;
 }
 
+// A value named by one of `choices`: sets `*out` to its value; false for
+// any other text.
+template <typename Value, std::size_t count>
+bool choose(const char *text, const std::pair<const char *, Value> (&choices)[count],
+            Value *out) {
+  for (const auto &[name, value] : choices)
+    if (std::strcmp(text, name) == 0) {
+      *out = value;
+      return true;
+    }
+  return false;
+}
+
 }  // namespace
 
 // --columns X,Y[,T], or two names.
@@ -125,17 +139,10 @@ bool apply_strict(const char *, RunSettings *settings) {
 }
 
 bool apply_units(const char *value, RunSettings *settings) {
+  static constexpr std::pair<const char *, LengthUnit> units[] = {
+      {"mm", LengthUnit::millimetre}, {"in", LengthUnit::inch}, {"mil", LengthUnit::mil}};
   settings->unit_given = true;
-  if (std::strcmp(value, "mm") == 0) {
-    settings->unit = LengthUnit::millimetre;
-  } else if (std::strcmp(value, "in") == 0) {
-    settings->unit = LengthUnit::inch;
-  } else if (std::strcmp(value, "mil") == 0) {
-    settings->unit = LengthUnit::mil;
-  } else {
-    return false;
-  }
-  return true;
+  return choose(value, units, &settings->unit);
 }
 
 bool apply_x2(const char *, RunSettings *settings) {
@@ -149,33 +156,17 @@ bool apply_table(const char *, RunSettings *settings) {
 }
 
 bool apply_separator(const char *value, RunSettings *settings) {
-  struct Choice {
-    const char *name;
-    TableSeparator separator;
-  };
-  static constexpr Choice choices[] = {{",", TableSeparator::comma},
-                                       {"comma", TableSeparator::comma},
-                                       {";", TableSeparator::semicolon},
-                                       {"semicolon", TableSeparator::semicolon},
-                                       {"tab", TableSeparator::tab},
-                                       {"blanks", TableSeparator::blanks}};
-  for (const Choice &choice : choices)
-    if (std::strcmp(value, choice.name) == 0) {
-      settings->separator = choice.separator;
-      return true;
-    }
-  return false;
+  static constexpr std::pair<const char *, TableSeparator> separators[] = {
+      {",", TableSeparator::comma},         {"comma", TableSeparator::comma},
+      {";", TableSeparator::semicolon},     {"semicolon", TableSeparator::semicolon},
+      {"tab", TableSeparator::tab},         {"blanks", TableSeparator::blanks}};
+  return choose(value, separators, &settings->separator);
 }
 
 bool apply_side(const char *value, RunSettings *settings) {
-  if (std::strcmp(value, "top") == 0) {
-    settings->side = BoardSide::top;
-  } else if (std::strcmp(value, "bottom") == 0) {
-    settings->side = BoardSide::bottom;
-  } else {
-    return false;
-  }
-  return true;
+  static constexpr std::pair<const char *, BoardSide> sides[] = {{"top", BoardSide::top},
+                                                                  {"bottom", BoardSide::bottom}};
+  return choose(value, sides, &settings->side);
 }
 
 // --sizes COLUMN: a field number, or a table column's name.
@@ -217,29 +208,19 @@ bool apply_copper_layers(const char *value, RunSettings *settings) {
 }
 
 bool apply_bottom_x(const char *value, RunSettings *settings) {
+  static constexpr std::pair<const char *, BottomX> conventions[] = {
+      {"as-is", BottomX::as_is}, {"negated", BottomX::negated}};
   settings->bottom_given = true;
-  if (std::strcmp(value, "as-is") == 0) {
-    settings->bottom_x = BottomX::as_is;
-  } else if (std::strcmp(value, "negated") == 0) {
-    settings->bottom_x = BottomX::negated;
-  } else {
-    return false;
-  }
-  return true;
+  return choose(value, conventions, &settings->bottom_x);
 }
 
 bool apply_bottom_rotation(const char *value, RunSettings *settings) {
+  static constexpr std::pair<const char *, BottomRotation> conventions[] = {
+      {"as-is", BottomRotation::as_is},
+      {"180-plus", BottomRotation::plus_180},
+      {"180-minus", BottomRotation::minus_180}};
   settings->bottom_given = true;
-  if (std::strcmp(value, "as-is") == 0) {
-    settings->bottom_rotation = BottomRotation::as_is;
-  } else if (std::strcmp(value, "180-plus") == 0) {
-    settings->bottom_rotation = BottomRotation::plus_180;
-  } else if (std::strcmp(value, "180-minus") == 0) {
-    settings->bottom_rotation = BottomRotation::minus_180;
-  } else {
-    return false;
-  }
-  return true;
+  return choose(value, conventions, &settings->bottom_rotation);
 }
 
 bool apply_summary(const char *, RunSettings *settings) {
