@@ -3,6 +3,10 @@
 // it takes gives the record the general road would give; it leaves every
 // other line to the general road. fast_road.cpp lays out which lines those
 // are and how they are read.
+//
+// A usual line is a line the fast road takes; a run of lines is what one
+// call reads, lines of one layout climbing one ladder. (The workers' runs
+// are runs of chunks: parallel_conversion.h.)
 #pragma once
 
 #include <cstddef>
