@@ -25,7 +25,6 @@ namespace {
 
 constexpr char layer_name[] = "CENTER";
 constexpr std::int32_t aperture_number = 10;
-constexpr std::int32_t end_code = 2;
 
 // Everything one conversion works in, taken from the heap at once: the
 // request, the line and field buffers and the stream buffers.
@@ -68,8 +67,7 @@ ListReading list_reading_of(const RunSettings &settings) {
       .numbers_required = settings.numbers_required,
       .unit = settings.unit,
       .unit_given = settings.unit_given,
-      .coordinate_unit = settings.format == PlotFormat::current ? CoordinateUnit::nanometre
-                                                                : CoordinateUnit::plot_unit,
+      .coordinate_unit = coordinate_unit_of(settings),
       .table = settings.table,
       .separator = settings.separator,
       .x_name = by_name ? settings.x_name : nullptr,
@@ -114,10 +112,7 @@ int finish_points(Workspace *work, PlotFormat format, std::FILE *errors) {
                                     work->input.error, work->photoplot, errors);
   OutputStream *out = &work->output;
   if (out->error != 0) return exit_success;  // told by the caller, which closes the file
-  if (format == PlotFormat::current)
-    write_current_end(out);
-  else
-    write_plot_end(out, end_code);
+  write_file_end(out, format);
   return exit_success;
 }
 
@@ -125,18 +120,12 @@ int finish_points(Workspace *work, PlotFormat format, std::FILE *errors) {
 // for each point, each aperture comes before its first flash instead.
 void write_head(Workspace *work, const RunSettings &settings, bool sized) {
   OutputStream *out = &work->output;
-  const PlotFormat format = settings.format;
   if (settings.components) {
     const bool bottom = settings.side == BoardSide::bottom;
     write_component_header(out, XY2GERBER_VERSION, bottom, bottom ? settings.copper_layers : 1);
     return;
   }
-  if (format == PlotFormat::current) {
-    write_current_header(out, XY2GERBER_VERSION, layer_name);
-  } else {
-    write_plot_header(out);
-    write_layer_name(out, layer_name);
-  }
+  write_file_head(out, settings.format, XY2GERBER_VERSION, layer_name);
   if (sized) return;
   write_circle_aperture(out, aperture_number, work->request.ap);
   write_aperture_select(out, aperture_number);
@@ -242,8 +231,7 @@ int convert_point_list(const char *argument, const RunSettings &settings, std::F
   // Decoded or split at lone CRs, the list is not read at places in the file.
   const UsualLines usual{
       .lines = {.unit = settings.unit,
-                .target = settings.format == PlotFormat::current ? CoordinateUnit::nanometre
-                                                                 : CoordinateUnit::plot_unit,
+                .target = coordinate_unit_of(settings),
                 .with_third = false,
                 .x_column = settings.x_column,
                 .y_column = settings.y_column},

@@ -63,6 +63,12 @@ constexpr bool reads_point_data(const RunSettings &settings) {
          settings.components || settings.bottom_given;
 }
 
+// The unit of the records: the unit of the file's form.
+constexpr CoordinateUnit coordinate_unit_of(const RunSettings &settings) {
+  return settings.format == PlotFormat::current ? CoordinateUnit::nanometre
+                                                : CoordinateUnit::plot_unit;
+}
+
 // True when each point has a diameter of its own (--sizes).
 constexpr bool sizes_given(const RunSettings &settings) {
   return settings.size_column != 0 || settings.size_name[0] != '\0';

@@ -9,8 +9,18 @@
 #include "output/plot_writer.h"
 
 // The default form, whose bytes stored files and downstream tools rely on,
-// in plot units; or the current form of the format, in nanometres.
+// in plot units; or the current form of the format, in nanometres. Only the
+// functions here tell the two apart: the rest of the program passes the
+// form along.
 enum class PlotFormat { legacy, current };
+
+// The lines before the aperture of a file in `format`, for the layer
+// named `layer_name`, written by `software_version`.
+void write_file_head(OutputStream *out, PlotFormat format, const char *software_version,
+                     const char *layer_name);
+
+// The line that ends a file in `format`.
+void write_file_end(OutputStream *out, PlotFormat format);
 
 // Room for the flash of one point in either form.
 constexpr std::size_t point_flash_room =
