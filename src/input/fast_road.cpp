@@ -159,7 +159,7 @@ constexpr Ladder ladder_out_of_line =
 
 // X after blanks at the start of the line.
 template <Ladder ladder>
-[[gnu::noinline]] const unsigned char *read_after_blanks(const unsigned char *p,
+const unsigned char *read_after_blanks(const unsigned char *p,
                                                          PlotCoordinate *coordinate) {
   while (is_blank(*p)) ++p;
   return read_coordinate<ladder_out_of_line<ladder>>(p, coordinate);
@@ -169,7 +169,7 @@ template <Ladder ladder>
 // field: the quotes are no part of it. Returns the byte after the closing
 // quote, or null.
 template <Ladder ladder>
-[[gnu::noinline]] const unsigned char *read_quoted(const unsigned char *p,
+const unsigned char *read_quoted(const unsigned char *p,
                                                    PlotCoordinate *coordinate) {
   if (*p != '"') return nullptr;
   p = read_coordinate<ladder_out_of_line<ladder>>(p + 1, coordinate);

@@ -14,7 +14,7 @@
 namespace fast_rungs {
 
 // Rung 3: any plain number. Returns the byte after it, or null.
-[[gnu::noinline]] const unsigned char *read_any_coordinate(const unsigned char *start,
+inline const unsigned char *read_any_coordinate(const unsigned char *start,
                                                            PlotCoordinate *coordinate) {
   DecimalNumber number;
   const unsigned char *const end = read_plain_number(start, &number);
@@ -112,7 +112,7 @@ template <unsigned whole>
 }
 
 // Rungs 2 and 3, for a number rung 1 does not take.
-[[gnu::noinline]] const unsigned char *read_longer_coordinate(const unsigned char *start,
+inline const unsigned char *read_longer_coordinate(const unsigned char *start,
                                                               PlotCoordinate *coordinate) {
   const unsigned char *const end = read_long_coordinate(start, coordinate);
   return end != nullptr ? end : read_any_coordinate(start, coordinate);
@@ -177,7 +177,7 @@ template <unsigned whole>
   return end;
 }
 
-[[gnu::noinline]] const unsigned char *read_many_decimals_out_of_line(
+[[gnu::noinline]] inline const unsigned char *read_many_decimals_out_of_line(
     const unsigned char *start, const unsigned char *decimals, std::uint64_t placed, bool negative,
     PlotCoordinate *coordinate) {
   return read_many_decimals(start, decimals, placed, negative, coordinate);
@@ -234,17 +234,11 @@ template <bool many_inline>
   return p;
 }
 
-// Rung 1 out of line, for the short numbers in a run of long ones.
-[[gnu::noinline]] const unsigned char *read_short_out_of_line(const unsigned char *start,
-                                                              PlotCoordinate *coordinate) {
-  return read_short_first<false>(start, coordinate);
-}
-
 // The ladder with rung 2 first, for runs of long numbers.
 [[gnu::always_inline]] inline const unsigned char *read_long_first(const unsigned char *start,
                                                                    PlotCoordinate *coordinate) {
   const unsigned char *const end = read_long_coordinate(start, coordinate);
-  return end != nullptr ? end : apart<read_short_out_of_line>(start, coordinate);
+  return end != nullptr ? end : apart<read_short_first<false>>(start, coordinate);
 }
 
 }  // namespace fast_rungs

@@ -17,7 +17,7 @@ namespace fast_rungs {
 // Rung 3 in another unit than the default file's millimetres to plot
 // units: any plain number, scaled exactly as the general road scales it.
 template <LengthUnit unit, CoordinateUnit target>
-[[gnu::noinline]] const unsigned char *read_any_scaled(const unsigned char *start,
+inline const unsigned char *read_any_scaled(const unsigned char *start,
                                                        PlotCoordinate *coordinate) {
   DecimalNumber number;
   const unsigned char *const end = read_plain_number(start, &number);
@@ -49,7 +49,7 @@ template <LengthUnit unit, CoordinateUnit target>
 // rung 1 found to have at most four whole digits, below 2000, and seven
 // decimals or more; it reads the number again, which keeps rung 1's own
 // registers free. More decimals go to rung 3.
-[[gnu::noinline]] inline const unsigned char *read_rounded_nanometres(
+inline const unsigned char *read_rounded_nanometres(
     const unsigned char *start, PlotCoordinate *coordinate) {
   bool negative;
   const unsigned char *const p = skip_sign(start, &negative);
@@ -136,7 +136,7 @@ constexpr std::uint64_t eight_powers_of_ten[9] = {1,      10,      100,      100
 // one or two for the decimals, scaled in 64-bit arithmetic. Any other number, and a value that
 // arithmetic leaves, goes to rung 3.
 template <LengthUnit unit, CoordinateUnit target>
-[[gnu::noinline]] const unsigned char *read_scaled_in_words(const unsigned char *const start,
+inline const unsigned char *read_scaled_in_words(const unsigned char *const start,
                                                                PlotCoordinate *coordinate) {
   constexpr auto any = read_any_scaled<unit, target>;
   bool negative;
