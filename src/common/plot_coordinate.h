@@ -23,9 +23,8 @@
 //       in its low bytes (the first in the lowest) and the sign in its top
 //       bit. Both are told apart by those bytes, which only here hold the
 //       bits of '0'.
-// Make one with coordinate_of_units, coordinate_of_digits or
-// coordinate_of_nanometre_digits (the fast road's rungs, which meet the
-// digit values, set the same fields directly); read it with plot_units,
+// Make one with coordinate_of_units, coordinate_of_digits,
+// coordinate_of_nanometre_digits or their forms from digit values; read it with plot_units,
 // which gives the value in any form, is_negative, both_in_digit_form,
 // digit_text and last_digits. The unit is not in the coordinate: the reader
 // is told it (FastLines::target, ListReading::coordinate_unit) and the
@@ -91,6 +90,13 @@ constexpr PlotCoordinate coordinate_of_digits(bool negative, std::uint64_t digit
                         .digit_text = digit_text};
 }
 
+// The same from the digit values 0-9 of the eight digits, as the reader
+// meets them.
+constexpr PlotCoordinate coordinate_of_digit_values(bool negative, std::uint64_t values) {
+  return PlotCoordinate{.units = -static_cast<std::int32_t>(negative & (values != 0)),
+                        .digit_text = digit_text_of(values)};
+}
+
 // A coordinate in nanometres in its digit form, from the text of its first
 // eight digits and the two digit values 0-9 of its last two (the first in
 // the low byte); zero has no sign.
@@ -100,4 +106,16 @@ constexpr PlotCoordinate coordinate_of_nanometre_digits(bool negative, std::uint
   const std::uint32_t sign = negative && !zero ? 0x80000000u : 0u;
   return PlotCoordinate{.units = static_cast<std::int32_t>(sign | last_values | 0x3030u),
                         .digit_text = digit_text};
+}
+
+// The same from the digit values 0-9 of the first eight digits and of the
+// last two (the first in the low byte), as the reader meets them.
+constexpr PlotCoordinate coordinate_of_nanometre_digit_values(bool negative,
+                                                              std::uint64_t values,
+                                                              std::uint64_t last_values) {
+  const std::uint32_t sign_bit = (negative & ((values | last_values) != 0)) ? 0x80000000u : 0u;
+  return PlotCoordinate{
+      .units = static_cast<std::int32_t>(sign_bit | static_cast<std::uint32_t>(last_values) |
+                                         0x3030u),
+      .digit_text = digit_text_of(values)};
 }

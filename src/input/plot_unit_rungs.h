@@ -15,15 +15,15 @@ namespace fast_rungs {
 
 // Rung 3: any plain number. Returns the byte after it, or null.
 inline const unsigned char *read_any_coordinate(const unsigned char *start,
-                                                           PlotCoordinate *coordinate) {
+                                                PlotCoordinate *coordinate) {
   DecimalNumber number;
   const unsigned char *const end = read_plain_number(start, &number);
   if (end == nullptr) return nullptr;
-  if (!whole_plot_units(number.digits, number.exponent, number.negative, &coordinate->units) &&
-      decimal_to_plot_units(number,
-                            &coordinate->units) != PlotUnitsResult::ok)
+  std::int32_t units;
+  if (!whole_plot_units(number.digits, number.exponent, number.negative, &units) &&
+      decimal_to_plot_units(number, &units) != PlotUnitsResult::ok)
     return nullptr;
-  coordinate->digit_text = no_digit_text;
+  *coordinate = coordinate_of_units(units);
   return end;
 }
 
@@ -43,7 +43,8 @@ inline const unsigned char *read_any_coordinate(const unsigned char *start,
     }
     text = digit_text_of(carried);
   }
-  // Zero has no sign.
+  // As coordinate_of_digit_values makes it (zero has no sign), from the
+  // text: set so, the common path keeps the fewest registers.
   coordinate->units = -static_cast<std::int32_t>(negative & (values != 0));
   coordinate->digit_text = text;
 }
@@ -123,8 +124,7 @@ inline const unsigned char *read_longer_coordinate(const unsigned char *start,
 // digit form; zero has no sign.
 [[gnu::always_inline]] inline void set_exact(std::uint64_t placed, bool negative,
                                              PlotCoordinate *coordinate) {
-  coordinate->units = -static_cast<std::int32_t>(negative & (placed != 0));
-  coordinate->digit_text = digit_text_of(placed);
+  *coordinate = coordinate_of_digit_values(negative, placed);
 }
 
 // Rung 1 for a short number whose decimals after the fourth, r, are not

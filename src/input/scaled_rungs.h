@@ -36,10 +36,7 @@ inline const unsigned char *read_any_scaled(const unsigned char *start,
 [[gnu::always_inline]] inline void set_nanometre_digits(bool negative, std::uint64_t placed,
                                                         std::uint64_t last,
                                                         PlotCoordinate *coordinate) {
-  const std::uint32_t sign_bit = (negative & ((placed | last) != 0)) ? 0x80000000u : 0u;
-  coordinate->units =
-      static_cast<std::int32_t>(sign_bit | static_cast<std::uint32_t>(last) | 0x3030u);
-  coordinate->digit_text = digit_text_of(placed);
+  *coordinate = coordinate_of_nanometre_digit_values(negative, placed, last);
 }
 
 // Rung 1 in nanometres for a number of seven to thirteen decimals, out of
