@@ -8,8 +8,8 @@
 // from the block, and checks that it gives the same records and faults; and
 // that the fast road reads the plain number at the start of every line
 // and after its first separator as the general scanner does; and that the
-// fast road of scaled coordinates (inches, mils, nanometres) gives the
-// general road's coordinates and faults, whichever fields hold X and Y.
+// fast road in other units (inches, mils, nanometres) gives the general
+// road's coordinates and faults, whichever fields hold X and Y.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

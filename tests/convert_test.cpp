@@ -312,7 +312,7 @@ TEST(Conversion, ShippedSharingOfALongListGivesTheFileOfOneWorker) {
 namespace {
 
 // Skipped first lines, comment lines and --strict leave the usual lines as
-// they are, so the fast roads and the workers read those lines under them:
+// they are, so the fast road and the workers read those lines under them:
 // the file must be the one of the same list without what they pass over.
 TEST(Conversion, OptionsThatPassLinesOverGiveTheFileOfTheListWithoutThem) {
   const std::string folder = make_scratch_folder("options-on-fast-roads");
@@ -428,10 +428,10 @@ TEST(Conversion, WorkersAndTraceGiveTheFileOfOneThreadInEveryUnitAndForm) {
 
 namespace {
 
-// Lists in inches or mils, in the current form, or with X and Y in other
-// fields take the fast road of scaled coordinates; the same list with X and
-// Y swapped and read with the columns swapped takes the general road: both
-// must give the same file, or the same failure.
+// Lists in inches or mils, in the current form, with X and Y in other
+// fields, every field quoted or right-aligned, take the fast road; the same
+// list with X and Y swapped and read with the columns swapped takes the
+// general road: both must give the same file, or the same failure.
 TEST(Conversion, ScaledCoordinatesGiveTheGeneralRoadsFile) {
   const std::string folder = make_scratch_folder("scaled-fast-road");
   std::mt19937_64 random(14);

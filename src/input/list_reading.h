@@ -104,7 +104,7 @@ enum class ListEnd { end_of_input, empty_line, nul_line, ctrl_z_byte };
 
 struct ListProgress {
   std::uint64_t points;  // read by next_list_point
-  // Read by the fast roads, which the driver sets to; the checks at the
+  // Read by the fast road, which the driver sets to; the checks at the
   // end count them.
   std::uint64_t fast_road_points;
   std::uint64_t lines_skipped, comment_lines, preamble_lines, empty_lines, other_side_rows;
