@@ -23,10 +23,10 @@
 //       in its low bytes (the first in the lowest) and the sign in its top
 //       bit. Both are told apart by those bytes, which only here hold the
 //       bits of '0'.
-// Make one with coordinate_of_units, coordinate_of_digits,
-// coordinate_of_nanometre_digits or their forms from digit values; read it with plot_units,
-// which gives the value in any form, is_negative, both_in_digit_form,
-// digit_text and last_digits. The unit is not in the coordinate: the reader
+// Make one with coordinate_of_units, coordinate_of_digits (or
+// coordinate_of_digit_values) or coordinate_of_nanometre_digit_values; read
+// it with plot_units, which gives the value in any form, is_negative,
+// both_in_digit_form, digit_text and last_digits. The unit is not in the coordinate: the reader
 // is told it (FastLines::target, ListReading::coordinate_unit) and the
 // writer is told the file's form, which has one unit. There is no
 // arithmetic on a coordinate: an offset or a negated X is applied to the
@@ -97,19 +97,9 @@ constexpr PlotCoordinate coordinate_of_digit_values(bool negative, std::uint64_t
                         .digit_text = digit_text_of(values)};
 }
 
-// A coordinate in nanometres in its digit form, from the text of its first
-// eight digits and the two digit values 0-9 of its last two (the first in
-// the low byte); zero has no sign.
-constexpr PlotCoordinate coordinate_of_nanometre_digits(bool negative, std::uint64_t digit_text,
-                                                        std::uint32_t last_values) {
-  const bool zero = ((digit_text & 0x0F0F0F0F0F0F0F0Fu) | last_values) == 0;
-  const std::uint32_t sign = negative && !zero ? 0x80000000u : 0u;
-  return PlotCoordinate{.units = static_cast<std::int32_t>(sign | last_values | 0x3030u),
-                        .digit_text = digit_text};
-}
-
-// The same from the digit values 0-9 of the first eight digits and of the
-// last two (the first in the low byte), as the reader meets them.
+// A coordinate in nanometres in its digit form, from the digit values 0-9
+// of its first eight digits and of its last two (the first in the low
+// byte), as the reader meets them; zero has no sign.
 constexpr PlotCoordinate coordinate_of_nanometre_digit_values(bool negative,
                                                               std::uint64_t values,
                                                               std::uint64_t last_values) {

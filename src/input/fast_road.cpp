@@ -298,13 +298,10 @@ template <Ladder ladder, Layout layout, bool with_third>
 }
 
 // The ladders that read long numbers or many decimals first serve plain
-// runs only: in the other layouts the short numbers come first.
+// runs only: the other layouts take the ladder of the out-of-line reads.
 template <Layout layout, Ladder ladder>
 constexpr Ladder ladder_of_layout =
-    layout != Layout::plain && (ladder == Ladder::long_first ||
-                                ladder == Ladder::many_decimals_first)
-        ? Ladder::short_first
-        : ladder;
+    layout == Layout::plain ? ladder : ladder_out_of_line<ladder>;
 
 using RunReader = RunEnd (*)(const unsigned char *p, const unsigned char *stop_at,
                              const FastLines &lines, PointRecord *record,

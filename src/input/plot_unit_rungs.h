@@ -119,14 +119,6 @@ inline const unsigned char *read_longer_coordinate(const unsigned char *start,
   return end != nullptr ? end : read_any_coordinate(start, coordinate);
 }
 
-
-// A coordinate of exactly q units, q's digit values in `placed`, in its
-// digit form; zero has no sign.
-[[gnu::always_inline]] inline void set_exact(std::uint64_t placed, bool negative,
-                                             PlotCoordinate *coordinate) {
-  *coordinate = coordinate_of_digit_values(negative, placed);
-}
-
 // Rung 1 for a short number whose decimals after the fourth, r, are not
 // all 0: k of them (up to six) in `rest`, the first in the lowest byte.
 // `placed` holds q's digit values, `end` is the byte after the number.
@@ -164,7 +156,7 @@ inline const unsigned char *read_longer_coordinate(const unsigned char *start,
   const unsigned char *const end = decimals + 4 + k;
   rest = leading_digit_values(rest, rest_flags);
   if (rest == 0) {
-    set_exact(placed, negative, coordinate);
+    *coordinate = coordinate_of_digit_values(negative, placed);
     return end;
   }
   if (k <= 6) return read_rounded(start, end, placed, rest, negative, coordinate);
@@ -230,7 +222,7 @@ template <bool many_inline>
   } else {
     p += whole;
   }
-  set_exact(placed, negative, coordinate);
+  *coordinate = coordinate_of_digit_values(negative, placed);
   return p;
 }
 

@@ -30,15 +30,6 @@ inline const unsigned char *read_any_scaled(const unsigned char *start,
   return end;
 }
 
-// The nanometres' digit form (as coordinate_of_nanometre_digits makes it)
-// of the digit values in `placed`, four whole digits and four decimals,
-// and in `last`, the fifth and sixth decimals.
-[[gnu::always_inline]] inline void set_nanometre_digits(bool negative, std::uint64_t placed,
-                                                        std::uint64_t last,
-                                                        PlotCoordinate *coordinate) {
-  *coordinate = coordinate_of_nanometre_digit_values(negative, placed, last);
-}
-
 // Rung 1 in nanometres for a number of seven to thirteen decimals, out of
 // line: the first six decimals make the digits, the rest r rounds them up
 // when it is half a nanometre or more, halves upward (for a negative value
@@ -66,7 +57,7 @@ inline const unsigned char *read_rounded_nanometres(
   const std::uint64_t last = (decimal_values >> 32) & 0xFFFF;
   const unsigned char *const end = decimals + 6 + leading_digits(rest_flags);
   if (!up) {
-    set_nanometre_digits(negative, placed, last, coordinate);
+    *coordinate = coordinate_of_nanometre_digit_values(negative, placed, last);
     return end;
   }
   // One nanometre more, in the value form: below 2 * 10^9, in range.
@@ -120,13 +111,10 @@ inline const unsigned char *read_rounded_nanometres(
   } else {
     p += whole;
   }
-  set_nanometre_digits(negative, placed, last, coordinate);
+  *coordinate = coordinate_of_nanometre_digit_values(negative, placed, last);
   return p;
 }
 
-constexpr std::uint64_t small_powers_of_ten[7] = {1, 10, 100, 1000, 10000, 100000, 1000000};
-constexpr std::uint64_t eight_powers_of_ten[9] = {1,      10,      100,      1000,     10000,
-                                                  100000, 1000000, 10000000, 100000000};
 
 // Rung 2 in inches or mils: a number of at most six whole digits and
 // fourteen decimals, 16 digits at most, read a word for the whole digits and
@@ -150,7 +138,7 @@ inline const unsigned char *read_scaled_in_words(const unsigned char *const star
     if (decimal_flags != 0) {
       count = leading_digits(decimal_flags);
       if (count != 0)
-        digits = digits * eight_powers_of_ten[count] + digits_value(decimal_values, count);
+        digits = digits * powers_of_ten_64[count] + digits_value(decimal_values, count);
     } else {
       // Eight decimals and up to seven more, from the next word.
       const std::uint64_t more_values = load_little_endian(p + 9) ^ every_byte('0');
@@ -158,9 +146,9 @@ inline const unsigned char *read_scaled_in_words(const unsigned char *const star
       const unsigned more = leading_digits_below_7(more_flags);
       // At most 16 digits in all, below 2^64 / 254 once scaled.
       if (more == 7 || whole + 8 + more > 16) return apart<any>(start, coordinate);
-      digits = digits * eight_powers_of_ten[8] + eight_digits_value(decimal_values);
+      digits = digits * powers_of_ten_64[8] + eight_digits_value(decimal_values);
       if (more != 0)
-        digits = digits * eight_powers_of_ten[more] + digits_value(more_values, more);
+        digits = digits * powers_of_ten_64[more] + digits_value(more_values, more);
       count = 8 + more;
     }
     p += 1 + count;
@@ -185,7 +173,7 @@ template <LengthUnit unit, CoordinateUnit target>
     const unsigned char *const start, PlotCoordinate *coordinate) {
   constexpr UnitSize size = unit_size(unit, target);
   static_assert(size.power_of_ten >= 0 && size.power_of_ten < 6);
-  constexpr std::uint64_t divisor = small_powers_of_ten[6 - size.power_of_ten];
+  constexpr std::uint64_t divisor = powers_of_ten_64[6 - size.power_of_ten];
   bool negative;
   const unsigned char *p = skip_sign(start, &negative);
   const std::uint64_t values = load_little_endian(p) ^ every_byte('0');

@@ -46,6 +46,28 @@ constexpr UnitSize unit_size(LengthUnit unit, CoordinateUnit target) {
 PlotUnitsResult scale_decimal(DecimalNumber number, LengthUnit unit, CoordinateUnit target,
                               std::int32_t *units);
 
+// 10^0 to 10^19, every power of ten below 2^64.
+constexpr std::uint64_t powers_of_ten_64[20] = {1u,
+                                                10u,
+                                                100u,
+                                                1000u,
+                                                10000u,
+                                                100000u,
+                                                1000000u,
+                                                10000000u,
+                                                100000000u,
+                                                1000000000u,
+                                                10000000000u,
+                                                100000000000u,
+                                                1000000000000u,
+                                                10000000000000u,
+                                                100000000000000u,
+                                                1000000000000000u,
+                                                10000000000000000u,
+                                                100000000000000000u,
+                                                1000000000000000000u,
+                                                10000000000000000000u};
+
 // scale_decimal for nearly every coordinate, inline for the fast road:
 // `digits` (below 2^64 / 254) times the unit's size times 10^-decimals
 // worked out in 64-bit arithmetic, by the same rule. True with *units set;
@@ -53,13 +75,6 @@ PlotUnitsResult scale_decimal(DecimalNumber number, LengthUnit unit, CoordinateU
 // reach) or the result is out of range, which scale_decimal then tells.
 inline bool scale_decimal_in_64_bits(std::uint64_t digits, unsigned decimals, bool negative,
                                      UnitSize size, std::int32_t *units) {
-  constexpr std::uint64_t powers[] = {1u,         10u,         100u,         1000u,
-                                      10000u,     100000u,     1000000u,     10000000u,
-                                      100000000u, 1000000000u, 10000000000u, 100000000000u,
-                                      1000000000000u, 10000000000000u, 100000000000000u,
-                                      1000000000000000u, 10000000000000000u,
-                                      100000000000000000u, 1000000000000000000u,
-                                      10000000000000000000u};
   const std::int64_t power = static_cast<std::int64_t>(size.power_of_ten) - decimals;
   if (digits > UINT64_MAX / 254 || power < -19 || power > 9) return false;
   const std::uint64_t scaled = digits * size.factor;
@@ -67,9 +82,9 @@ inline bool scale_decimal_in_64_bits(std::uint64_t digits, unsigned decimals, bo
   if (power >= 0) {
     // Beyond 2^31 before the power, beyond the range after it.
     if (scaled > 0x80000000u) return false;
-    whole = scaled * powers[power];
+    whole = scaled * powers_of_ten_64[power];
   } else {
-    divisor = powers[-power];
+    divisor = powers_of_ten_64[-power];
     whole = scaled / divisor;
     remainder = scaled % divisor;
   }
