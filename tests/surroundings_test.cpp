@@ -130,12 +130,7 @@ ProgramRun run_in(const Surroundings &around, const std::vector<std::string> &ar
     std::this_thread::sleep_for(std::chrono::milliseconds(waiting_to_stop ? 1 : 5));
   }
   if (waiting_to_stop) ADD_FAILURE() << "the run ended before it could be stopped";
-  run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  run.out = read_file(out_path);
-  run.errors = read_file(errors_path);
-  std::error_code ignored;
-  fs::remove_all(folder, ignored);
-  return run;
+  return collect_program_run(status, out_path, errors_path, folder);
 }
 
 std::string quoted(const std::string &path) { return "'" + path + "'"; }

@@ -200,9 +200,13 @@ ProgramRun run_program(const std::string &program, const std::vector<std::string
     }
   }
   waitpid(child, &status, 0);
-  run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  run.out = read_file(out_path);
-  run.errors = read_file(errors_path);
+  return collect_program_run(status, out_path, errors_path, folder);
+}
+
+ProgramRun collect_program_run(int status, const std::string &out_path,
+                               const std::string &errors_path, const std::string &folder) {
+  ProgramRun run{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
+                 read_file(out_path), read_file(errors_path)};
   std::error_code ignored;
   fs::remove_all(folder, ignored);
   return run;

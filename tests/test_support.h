@@ -72,6 +72,13 @@ ProgramRun run_program(const std::string &program, const std::vector<std::string
                        const std::string &input_path = "", int time_limit = 0);
 
 #ifndef _WIN32
+// What a program that ended with the wait status `status` left: its exit
+// status (128 and the signal's number when a signal ended it) and what it
+// wrote to `out_path` and `errors_path`. The run's scratch `folder`, which
+// holds those files, is removed.
+ProgramRun collect_program_run(int status, const std::string &out_path,
+                               const std::string &errors_path, const std::string &folder);
+
 // Starts `program` with `arguments` and every standard stream on the null
 // device, and returns its process id at once (-1 when it cannot start).
 int start_program(const std::string &program, const std::vector<std::string> &arguments);
