@@ -127,16 +127,15 @@ bool same_records(const Reading &a, const Reading &b) {
 
 // Digits handed over with a coordinate must be those of its magnitude,
 // eight of them, the most significant in the lowest byte.
-// A coordinate in its digit form: eight digits below 10^8, and units
-// only its sign, none for zero. (Its value is checked against the
-// general road's.)
+// A coordinate in its digit form: eight digits below 10^8, and a sign
+// only below zero. (Its value is checked against the general road's.)
 void check_digit_form(PlotCoordinate coordinate) {
-  if (coordinate.digit_text == no_digit_text) return;
+  if (!in_digit_form(coordinate)) return;
   for (int i = 0; i < 8; ++i) {
-    const unsigned byte = (coordinate.digit_text >> (8 * i)) & 0xFF;
+    const unsigned byte = (digit_text(coordinate) >> (8 * i)) & 0xFF;
     require(byte >= '0' && byte <= '9');
   }
-  require(coordinate.units == (plot_units(coordinate) < 0 ? -1 : 0));
+  require(is_negative(coordinate) == (plot_units(coordinate) < 0));
 }
 
 // The list as the converter reads it: runs of the fast road's lines straight from the

@@ -326,18 +326,18 @@ RoadsCount expect_roads_agree(const std::string &bytes, bool with_third) {
       EXPECT_EQ(std::bit_cast<std::uint64_t>(direct.third), std::bit_cast<std::uint64_t>(general.third))
           << where;
     }
-    EXPECT_EQ(general.x.digit_text, 0u);
-    EXPECT_EQ(general.y.digit_text, 0u);
+    EXPECT_FALSE(in_digit_form(general.x));
+    EXPECT_FALSE(in_digit_form(general.y));
     for (const PlotCoordinate coordinate : {direct.x, direct.y}) {
-      if (coordinate.digit_text == no_digit_text) continue;
+      if (!in_digit_form(coordinate)) continue;
       ++count.with_digits;
       const std::int32_t value = plot_units(coordinate);
       const std::uint32_t magnitude =
           value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
       EXPECT_LT(magnitude, 100000000u) << where;
-      EXPECT_EQ(coordinate.digit_text, digits_of(magnitude)) << where;
-      // In the digit form, units is only the sign, and zero has none.
-      EXPECT_EQ(coordinate.units, value < 0 ? -1 : 0) << where;
+      EXPECT_EQ(digit_text(coordinate), digits_of(magnitude)) << where;
+      // Zero has no sign.
+      EXPECT_EQ(is_negative(coordinate), value < 0) << where;
     }
     if (::testing::Test::HasFailure()) break;
   }
@@ -573,8 +573,8 @@ TEST(PointRecords, LongCoordinatesHandOverTheirDigits) {
         if (c.magnitude != 0) {
           EXPECT_EQ(magnitude, c.magnitude) << number;
         }
-        EXPECT_EQ(record.x.digit_text, c.with_digits ? digits_of(magnitude) : 0u) << number;
-        EXPECT_EQ(record.y.digit_text, record.x.digit_text) << number;
+        EXPECT_EQ(digit_text(record.x), c.with_digits ? digits_of(magnitude) : 0u) << number;
+        EXPECT_EQ(digit_text(record.y), digit_text(record.x)) << number;
       }
     }
   }

@@ -24,17 +24,33 @@
 //       bit. Both are told apart by those bytes, which only here hold the
 //       bits of '0'.
 // Make one with coordinate_of_units, coordinate_of_digits (or
-// coordinate_of_digit_values) or coordinate_of_nanometre_digit_values; read
+// coordinate_of_digit_values, coordinate_of_signed_text, set_signed_text) or coordinate_of_nanometre_digit_values; read
 // it with plot_units, which gives the value in any form, is_negative,
-// both_in_digit_form, digit_text and last_digits. The unit is not in the coordinate: the reader
-// is told it (FastLines::target, ListReading::coordinate_unit) and the
-// writer is told the file's form, which has one unit. There is no
-// arithmetic on a coordinate: an offset or a negated X is applied to the
-// decimal value before it is scaled, where overflow is reported
-// (offset_scaling.h).
+// in_digit_form, both_in_digit_form, digit_text and last_digits. Its fields
+// are private to these functions, so that no code reads a sign as a value
+// or changes one form's bits as if they were the other's. The unit is not
+// in the coordinate: the reader is told it (FastLines::target,
+// ListReading::coordinate_unit) and the writer is told the file's form,
+// which has one unit. There is no arithmetic on a coordinate: an offset or
+// a negated X is applied to the decimal value before it is scaled, where
+// overflow is reported (offset_scaling.h).
 struct PlotCoordinate {
-  std::int32_t units;
-  std::uint64_t digit_text;
+ private:
+  std::int32_t value_or_sign;
+  std::uint64_t text;
+
+  friend constexpr PlotCoordinate coordinate_of_units(std::int32_t units);
+  friend constexpr void set_signed_text(PlotCoordinate *coordinate, bool negative,
+                                        std::uint64_t digit_text);
+  friend constexpr PlotCoordinate coordinate_of_nanometre_digit_values(bool negative,
+                                                                      std::uint64_t values,
+                                                                      std::uint64_t last_values);
+  friend constexpr bool is_negative(PlotCoordinate coordinate);
+  friend constexpr bool in_digit_form(PlotCoordinate coordinate);
+  friend constexpr bool both_in_digit_form(PlotCoordinate x, PlotCoordinate y);
+  friend constexpr std::uint64_t digit_text(PlotCoordinate coordinate);
+  friend constexpr std::uint32_t last_digits(PlotCoordinate coordinate);
+  friend constexpr std::int32_t plot_units(PlotCoordinate coordinate);
 };
 
 constexpr std::uint64_t no_digit_text = 0;
@@ -44,32 +60,37 @@ constexpr std::uint64_t digit_text_of(std::uint64_t digit_values) {
   return digit_values | 0x3030303030303030u;
 }
 
-constexpr bool is_negative(PlotCoordinate coordinate) { return coordinate.units < 0; }
+constexpr bool is_negative(PlotCoordinate coordinate) { return coordinate.value_or_sign < 0; }
+
+// True for a coordinate in a digit form, false for one in its value form.
+constexpr bool in_digit_form(PlotCoordinate coordinate) {
+  return coordinate.text != no_digit_text;
+}
 
 // True when both coordinates are in a digit form: every byte of a digit
 // text holds the bits of '0', so two share a bit when both are texts.
 constexpr bool both_in_digit_form(PlotCoordinate x, PlotCoordinate y) {
-  return (x.digit_text & y.digit_text) != 0;
+  return (x.text & y.text) != 0;
 }
 
 // The digit text of a coordinate in a digit form.
-constexpr std::uint64_t digit_text(PlotCoordinate coordinate) { return coordinate.digit_text; }
-
-// True for a coordinate in the nanometres' digit form.
-constexpr bool has_last_digits(PlotCoordinate coordinate) {
-  return (static_cast<std::uint32_t>(coordinate.units) & 0xF0F0u) == 0x3030u;
-}
+constexpr std::uint64_t digit_text(PlotCoordinate coordinate) { return coordinate.text; }
 
 // The text of the last two digits of a nanometre digit form, the first in
 // the low byte.
 constexpr std::uint32_t last_digits(PlotCoordinate coordinate) {
-  return static_cast<std::uint32_t>(coordinate.units) & 0xFFFFu;
+  return static_cast<std::uint32_t>(coordinate.value_or_sign) & 0xFFFFu;
+}
+
+// True for a coordinate in the nanometres' digit form.
+constexpr bool has_last_digits(PlotCoordinate coordinate) {
+  return (last_digits(coordinate) & 0xF0F0u) == 0x3030u;
 }
 
 constexpr std::int32_t plot_units(PlotCoordinate coordinate) {
-  if (coordinate.digit_text == no_digit_text) return coordinate.units;
+  if (!in_digit_form(coordinate)) return coordinate.value_or_sign;
   auto magnitude =
-      static_cast<std::int32_t>(eight_digits_value(coordinate.digit_text ^ 0x3030303030303030u));
+      static_cast<std::int32_t>(eight_digits_value(digit_text(coordinate) ^ 0x3030303030303030u));
   if (has_last_digits(coordinate)) {
     const std::uint32_t last = last_digits(coordinate);
     magnitude = magnitude * 100 + static_cast<std::int32_t>((last & 0x0F) * 10 + ((last >> 8) & 0x0F));
@@ -79,22 +100,39 @@ constexpr std::int32_t plot_units(PlotCoordinate coordinate) {
 
 // A coordinate in its value form.
 constexpr PlotCoordinate coordinate_of_units(std::int32_t units) {
-  return PlotCoordinate{.units = units, .digit_text = no_digit_text};
+  PlotCoordinate coordinate;
+  coordinate.value_or_sign = units;
+  coordinate.text = no_digit_text;
+  return coordinate;
 }
 
-// A coordinate in plot units in its digit form, from the text of its
-// digits; zero has no sign.
+// Sets `*coordinate` to a coordinate in plot units in its digit form, from
+// the text of its digits and its sign, which a zero must not have. Set
+// through the pointer, field by field, the fast road's loop keeps fewer
+// registers than with a whole coordinate made and copied.
+[[gnu::always_inline]] constexpr void set_signed_text(PlotCoordinate *coordinate, bool negative,
+                                                      std::uint64_t digit_text) {
+  coordinate->value_or_sign = -static_cast<std::int32_t>(negative);
+  coordinate->text = digit_text;
+}
+
+// The same as a coordinate of its own.
+constexpr PlotCoordinate coordinate_of_signed_text(bool negative, std::uint64_t digit_text) {
+  PlotCoordinate coordinate;
+  set_signed_text(&coordinate, negative, digit_text);
+  return coordinate;
+}
+
+// The same from the digit text and any sign: zero has none.
 constexpr PlotCoordinate coordinate_of_digits(bool negative, std::uint64_t digit_text) {
   const bool zero = (digit_text & 0x0F0F0F0F0F0F0F0Fu) == 0;
-  return PlotCoordinate{.units = -static_cast<std::int32_t>(negative && !zero),
-                        .digit_text = digit_text};
+  return coordinate_of_signed_text(negative && !zero, digit_text);
 }
 
 // The same from the digit values 0-9 of the eight digits, as the reader
 // meets them.
 constexpr PlotCoordinate coordinate_of_digit_values(bool negative, std::uint64_t values) {
-  return PlotCoordinate{.units = -static_cast<std::int32_t>(negative & (values != 0)),
-                        .digit_text = digit_text_of(values)};
+  return coordinate_of_signed_text(negative & (values != 0), digit_text_of(values));
 }
 
 // A coordinate in nanometres in its digit form, from the digit values 0-9
@@ -104,8 +142,9 @@ constexpr PlotCoordinate coordinate_of_nanometre_digit_values(bool negative,
                                                               std::uint64_t values,
                                                               std::uint64_t last_values) {
   const std::uint32_t sign_bit = (negative & ((values | last_values) != 0)) ? 0x80000000u : 0u;
-  return PlotCoordinate{
-      .units = static_cast<std::int32_t>(sign_bit | static_cast<std::uint32_t>(last_values) |
-                                         0x3030u),
-      .digit_text = digit_text_of(values)};
+  PlotCoordinate coordinate;
+  coordinate.value_or_sign =
+      static_cast<std::int32_t>(sign_bit | static_cast<std::uint32_t>(last_values) | 0x3030u);
+  coordinate.text = digit_text_of(values);
+  return coordinate;
 }

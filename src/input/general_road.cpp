@@ -47,8 +47,7 @@ PointFault read_point_as(const char *line, char *field, const PointReading &read
   // the field in the line is the number at the start of its copy. Only a
   // field with quotes in it, whose text is not what stands in the line, is
   // copied. Fields the line does not have are empty and read as 0.
-  record->x = coordinate_of_units(0);
-  record->y = coordinate_of_units(0);
+  std::int32_t x_units = 0, y_units = 0;
   record->third = 0.0;
   const std::int32_t x_column = reading.x_column, y_column = reading.y_column,
                      third_column = reading.third_column;
@@ -87,18 +86,20 @@ PointFault read_point_as(const char *line, char *field, const PointReading &read
                            starts_with_number(text);
     if (n == x_column) {
       x_number = is_number;
-      x = scale_coordinate(number, reading.unit, reading.coordinate_unit, &record->x.units);
+      x = scale_coordinate(number, reading.unit, reading.coordinate_unit, &x_units);
       if (notes != nullptr && is_number && number_end != text_end)
         notes->x_tail = read_number_tail(number_end, text_end, &notes->x_unit);
     }
     if (n == y_column) {
       y_number = is_number;
-      y = scale_coordinate(number, reading.unit, reading.coordinate_unit, &record->y.units);
+      y = scale_coordinate(number, reading.unit, reading.coordinate_unit, &y_units);
       if (notes != nullptr && is_number && number_end != text_end)
         notes->y_tail = read_number_tail(number_end, text_end, &notes->y_unit);
     }
     if (n == third_column) record->third = number_value(number);
   }
+  record->x = coordinate_of_units(x_units);
+  record->y = coordinate_of_units(y_units);
   if (notes != nullptr) {
     notes->x_number = x_number;
     notes->y_number = y_number;

@@ -44,10 +44,12 @@ bool move_listed_point(const char *line, char *field, const ListReading &reading
   const ScannedNumber x = scan_number(field);
   CopyLineField(line, reading.y_column, field, line_buffer_size);
   const ScannedNumber y = scan_number(field);
-  record->x = coordinate_of_units(0);
-  record->y = coordinate_of_units(0);
-  return offset_coordinate(x, reading.unit, reading, true, number, progress, &record->x.units) &&
-         offset_coordinate(y, reading.unit, reading, false, number, progress, &record->y.units);
+  std::int32_t x_units = 0, y_units = 0;
+  const bool read = offset_coordinate(x, reading.unit, reading, true, number, progress, &x_units) &&
+                    offset_coordinate(y, reading.unit, reading, false, number, progress, &y_units);
+  record->x = coordinate_of_units(x_units);
+  record->y = coordinate_of_units(y_units);
+  return read;
 }
 
 }  // namespace

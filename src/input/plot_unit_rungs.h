@@ -44,9 +44,8 @@ inline const unsigned char *read_any_coordinate(const unsigned char *start,
     text = digit_text_of(carried);
   }
   // As coordinate_of_digit_values makes it (zero has no sign), from the
-  // text: set so, the common path keeps the fewest registers.
-  coordinate->units = -static_cast<std::int32_t>(negative & (values != 0));
-  coordinate->digit_text = text;
+  // text.
+  set_signed_text(coordinate, negative & (values != 0), text);
 }
 
 // Whether the number at `start` may be a long number; sets `*negative` to

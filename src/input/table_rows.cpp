@@ -249,15 +249,16 @@ ListStep next_table_point(InputStream *in, char *line, char *field, const ListRe
         continue;
       }
     }
-    record->x = coordinate_of_units(0);
-    record->y = coordinate_of_units(0);
+    std::int32_t x_units = 0, y_units = 0;
     record->third = 0.0;
     const bool bottom = reading.side == BoardSide::bottom;
     if (!read_table_value(row.fields[header.x_index], reading, true, number, field, progress,
-                          &record->x.units, bottom && reading.bottom_x == BottomX::negated) ||
+                          &x_units, bottom && reading.bottom_x == BottomX::negated) ||
         !read_table_value(row.fields[header.y_index], reading, false, number, field, progress,
-                          &record->y.units))
+                          &y_units))
       return ListStep::fault;
+    record->x = coordinate_of_units(x_units);
+    record->y = coordinate_of_units(y_units);
     if (header.third_index >= 0 && header.third_index < row.count) {
       const FieldText &cell = row.fields[header.third_index];
       std::memcpy(field, cell.text, cell.length);
