@@ -475,17 +475,20 @@ TEST(Conversion, ScaledCoordinatesGiveTheGeneralRoadsFile) {
     aligned_swapped += aligned_field(y) + aligned_field(x) + aligned_field("90.0") + end;
   }
   // Halves of a unit in every unit, the edges of the nanometres' range and
-  // of their digit form, and lines for the general road.
+  // of their digit form, lines for the general road, and the mils' ties and
+  // the sums that carry through every digit.
   const std::string odd =
       "0.0000005 -0.0000005\n0.00005 -0.00005\n1e1 2\n\"3\" 4\n"
       "1999.999999 -1999.999999\n2000 -2000.0000005\n2147.483647 -2147.483648\n"
       "0.000099 -0.000001\n-0 -0.000000\n"
-      "84.12345678901234 -0.00000000000005\n12.123456789012345 -1.00000000000005\n";
+      "84.12345678901234 -0.00000000000005\n12.123456789012345 -1.00000000000005\n"
+      "12.25 -12.25\n-0.75 12.75\n1999.9999 -1999.9999\n392.9999 -393.0001\n";
   const std::string odd_swapped =
       "-0.0000005 0.0000005\n-0.00005 0.00005\n2 1e1\n4 \"3\"\n"
       "-1999.999999 1999.999999\n-2000.0000005 2000\n-2147.483648 2147.483647\n"
       "-0.000001 0.000099\n-0.000000 -0\n"
-      "-0.00000000000005 84.12345678901234\n-1.00000000000005 12.123456789012345\n";
+      "-0.00000000000005 84.12345678901234\n-1.00000000000005 12.123456789012345\n"
+      "-12.25 12.25\n12.75 -0.75\n-1999.9999 1999.9999\n-393.0001 392.9999\n";
   const struct {
     const char *name;
     void (*set)(RunSettings *);

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
+#include "common/digit_values.h"
+#include "common/plot_coordinate.h"
+#include "input/scaled_digit_sums.h"
 #include "input/unit_scaling.h"
 
 namespace {
@@ -49,6 +53,52 @@ TEST(UnitScaling, RoundsExactlyWithHalvesUpward) {
       EXPECT_EQ(units, c.units);
     }
   }
+}
+
+
+
+// The digit values of w (whole units) and d (ten-thousandths) as the fast
+// road places them: four digits each, the most significant first.
+std::uint64_t placed_digit_values(std::uint32_t w, std::uint32_t d) {
+  std::uint64_t values = 0;
+  const std::uint32_t digits[8] = {w / 1000,     w / 100 % 10, w / 10 % 10, w % 10,
+                                   d / 1000,     d / 100 % 10, d / 10 % 10, d % 10};
+  for (int i = 0; i < 8; ++i) values |= std::uint64_t{digits[i]} << (8 * i);
+  return values;
+}
+
+// The digit sums of inches and mils against scale_decimal: every four
+// decimals, both signs, with whole parts that make the sums carry through
+// every digit (9999 mils, 392 inches), the last whole part the tables hold
+// and the first they leave to the arithmetic (393 inches); the mils' ties
+// round a negative number's magnitude down.
+template <LengthUnit unit>
+void expect_digit_sums_scale_as_the_rule(std::uint32_t whole_count) {
+  std::vector<std::uint32_t> wholes = {0, 1, 9, 99, 392, 393, 999, 3937, 9999};
+  for (std::uint32_t w = 7; w < 10000; w += 541) wholes.push_back(w);
+  for (const std::uint32_t w : wholes) {
+    for (std::uint32_t d = 0; d < 10000; ++d) {
+      for (const bool negative : {false, true}) {
+        PlotCoordinate coordinate = coordinate_of_units(12345);
+        const std::uint64_t lanes = four_digit_lanes(placed_digit_values(w, d));
+        const bool set = fast_rungs::set_scaled_digits<unit>(negative, lanes, &coordinate);
+        ASSERT_EQ(set, w < whole_count) << w << "." << d;
+        if (!set) continue;
+        std::int32_t expected = 0;
+        ASSERT_EQ(scale_decimal({std::uint64_t{w} * 10000 + d, -4, negative}, unit,
+                                CoordinateUnit::plot_unit, &expected),
+                  ok);
+        ASSERT_TRUE(in_digit_form(coordinate));
+        ASSERT_EQ(plot_units(coordinate), expected) << (negative ? "-" : "") << w << "." << d;
+        ASSERT_EQ(is_negative(coordinate), expected < 0) << w << "." << d;
+      }
+    }
+  }
+}
+
+TEST(UnitScaling, DigitSumsOfInchesAndMilsScaleAsTheRule) {
+  expect_digit_sums_scale_as_the_rule<LengthUnit::inch>(393);
+  expect_digit_sums_scale_as_the_rule<LengthUnit::mil>(10000);
 }
 
 }  // namespace

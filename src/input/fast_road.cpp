@@ -75,9 +75,14 @@
 //
 // In inches or mils, to either unit (scaled_rungs.h):
 //  1. At most four whole digits and six decimals, inline [every
-//     coordinate]: the digits placed as above give the value in
-//     millionths, which one multiplication and one division by a constant
-//     scale and round.
+//     coordinate]. To plot units, a number of at most four decimals is
+//     summed from tables of the digits that its whole units and its
+//     decimals are worth, a digit a byte (scaled_digit_sums.h) [every
+//     coordinate in mils; in inches, those below 393 in, 4 in 5]: the sum
+//     is the digit form. Otherwise the digits placed as above give the
+//     value in millionths, which one multiplication and one division by a
+//     constant scale and round [in inches, 1 in 5: 393 in and more, nine
+//     digits of plot units].
 //  2. Up to six whole digits, out of line [none]: a word each side of the
 //     point, scaled in 64-bit arithmetic.
 //  3. Any other plain number, out of line [none], by scale_decimal.

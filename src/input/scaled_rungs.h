@@ -10,6 +10,7 @@
 #include "input/exact_conversion.h"
 #include "input/fast_numbers.h"
 #include "input/fast_rungs.h"
+#include "input/scaled_digit_sums.h"
 #include "input/unit_scaling.h"
 
 namespace fast_rungs {
@@ -163,11 +164,13 @@ inline const unsigned char *read_scaled_in_words(const unsigned char *const star
 }
 
 // Rung 1 in inches or mils: a number of at most four whole digits and six
-// decimals. Its digits are placed as rung 1 of nanometres places them, so
-// that one combining gives m, the value in millionths; m times the unit's
-// size is then a whole number of millionths of the target unit, divided by
-// a constant and rounded as scale_decimal rounds: halves upward (toward
-// +infinity). More whole digits or decimals go to rung 2.
+// decimals. Its digits are placed as rung 1 of nanometres places them. To
+// plot units, with at most four decimals, tables give the digits of its
+// size (scaled_digit_sums.h). Otherwise one combining of the digits gives
+// m, the value in millionths; m times the unit's size is then a whole
+// number of millionths of the target unit, divided by a constant and
+// rounded as scale_decimal rounds: halves upward (toward +infinity). More
+// whole digits or decimals go to rung 2.
 template <LengthUnit unit, CoordinateUnit target>
 [[gnu::always_inline]] inline const unsigned char *read_short_scaled(
     const unsigned char *const start, PlotCoordinate *coordinate) {
@@ -189,7 +192,13 @@ template <LengthUnit unit, CoordinateUnit target>
   } else {
     p += whole;
   }
-  std::uint64_t millionths = eight_digits_value(placed) * 100;
+  // The values of the whole digits and of the first four decimals, which
+  // both ways need.
+  const std::uint64_t lanes = four_digit_lanes(placed);
+  if constexpr (target == CoordinateUnit::plot_unit) {
+    if (last == 0 && set_scaled_digits<unit>(negative, lanes, coordinate)) return p;
+  }
+  std::uint64_t millionths = value_of_halves(lanes & 0x0000FFFF0000FFFFu) * 100;
   if (last != 0) millionths += (last & 0xFF) * 10 + (last >> 8);
   const std::uint64_t scaled = millionths * size.factor;
   const std::uint64_t remainder = scaled % divisor;
