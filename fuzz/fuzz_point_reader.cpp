@@ -212,9 +212,10 @@ Reading read_scaled(const std::string &bytes, const FastLines &lines, bool fast)
     if (fast) {
       const std::size_t count = read_fast_points(&in, in.length, lines, batch, std::size(batch));
       for (std::size_t i = 0; i < count; ++i) {
-        // Zero has no sign in any form.
+        // Zero has no sign, but in the nanometres' digit form.
         for (const PlotCoordinate c : {batch[i].x, batch[i].y})
-          require(is_negative(c) == (plot_units(c) < 0));
+          require(is_negative(c) == (plot_units(c) < 0) ||
+                  (has_last_digits(c) && plot_units(c) == 0));
         batch[i].third = 0.0;
         reading.records.push_back(batch[i]);
         reading.faults.push_back(PointFault::none);

@@ -8,25 +8,29 @@
 // A coordinate in the unit of the file's form: plot units (0.0001 mm) in
 // the default form, nanometres in the current one. It comes in one of two
 // forms:
-//  - Its value: `digit_text` is no_digit_text and `units` holds the value.
+//  - Its value: `text` is no_digit_text and `value_or_sign` holds the
+//    value.
 //  - Its digits: the fast road meets the decimal digits of most
 //    coordinates before their value, and keeps them so that the writer
 //    may copy them instead of working out the value and formatting it
-//    again. `digit_text` holds eight decimal digits of the magnitude,
-//    leading zeros included, as the characters '0' to '9', the most
-//    significant in the lowest byte of the word (the first in memory on a
+//    again. `text` holds eight decimal digits of the magnitude, leading
+//    zeros included, as the characters '0' to '9', the most significant
+//    in the lowest byte of the word (the first in memory on a
 //    little-endian machine); a digit text is never 0.
 //     - In plot units they are the whole magnitude (below 10^8), and
-//       `units` is only the sign: -1 for a value below 0, else 0.
+//       `value_or_sign` is only the sign: -1 for a value below 0, else 0.
 //     - In nanometres the magnitude has ten digits (below 2 * 10^9): the
-//       text holds the first eight, and `units` the text of the last two
-//       in its low bytes (the first in the lowest) and the sign in its top
-//       bit. Both are told apart by those bytes, which only here hold the
-//       bits of '0'.
+//       text holds the first eight, and `value_or_sign` the text of the
+//       last two in its low bytes (the first in the lowest) and the sign
+//       in its top bit. Both are told apart by those bytes, which only
+//       here hold the bits of '0'. A zero keeps the sign it was read with
+//       ("-0.000"), which spares the reader a test on every number: its
+//       value is 0 all the same, and the writer writes it as 0.
 // Make one with coordinate_of_units, coordinate_of_digits (or
-// coordinate_of_digit_values, coordinate_of_signed_text, set_signed_text) or coordinate_of_nanometre_digit_values; read
-// it with plot_units, which gives the value in any form, is_negative,
-// in_digit_form, both_in_digit_form, digit_text and last_digits. Its fields
+// coordinate_of_digit_values, coordinate_of_signed_text, set_signed_text)
+// or coordinate_of_nanometre_digit_values; read it with plot_units, which
+// gives the value in any form, is_negative, in_digit_form,
+// both_in_digit_form, digit_text and last_digits. Its fields
 // are private to these functions, so that no code reads a sign as a value
 // or changes one form's bits as if they were the other's. The unit is not
 // in the coordinate: the reader is told it (FastLines::target,
@@ -60,6 +64,8 @@ constexpr std::uint64_t digit_text_of(std::uint64_t digit_values) {
   return digit_values | 0x3030303030303030u;
 }
 
+// True for a coordinate with a minus sign: a value below 0, or a zero in
+// the nanometres' digit form read with one.
 constexpr bool is_negative(PlotCoordinate coordinate) { return coordinate.value_or_sign < 0; }
 
 // True for a coordinate in a digit form, false for one in its value form.
@@ -137,11 +143,11 @@ constexpr PlotCoordinate coordinate_of_digit_values(bool negative, std::uint64_t
 
 // A coordinate in nanometres in its digit form, from the digit values 0-9
 // of its first eight digits and of its last two (the first in the low
-// byte), as the reader meets them; zero has no sign.
+// byte), as the reader meets them, and its sign, which a zero may keep.
 constexpr PlotCoordinate coordinate_of_nanometre_digit_values(bool negative,
                                                               std::uint64_t values,
                                                               std::uint64_t last_values) {
-  const std::uint32_t sign_bit = (negative & ((values | last_values) != 0)) ? 0x80000000u : 0u;
+  const std::uint32_t sign_bit = static_cast<std::uint32_t>(negative) << 31;
   PlotCoordinate coordinate;
   coordinate.value_or_sign =
       static_cast<std::int32_t>(sign_bit | static_cast<std::uint32_t>(last_values) | 0x3030u);

@@ -48,7 +48,9 @@ inline char *put_nanometre_digits(char *out, PlotCoordinate coordinate) {
   const std::uint32_t last = last_digits(coordinate);
   const std::uint64_t shown = digit_text(coordinate) & 0x0F0F0F0F0F0F0F0Fu;
   if (shown == 0) {
-    // Below 100 nm: the last two digits, the first only when it is not 0.
+    // Below 100 nm: the last two digits, the first only when it is not 0;
+    // a zero without the sign it may keep.
+    if (last == 0x3030) out -= is_negative(coordinate);
     const bool tens = (last & 0x0F) != 0;
     put_two_bytes(out, tens ? last : last >> 8);
     return out + 1 + tens;
