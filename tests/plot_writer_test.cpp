@@ -134,7 +134,8 @@ TEST(PlotWriter, WritesGivenDigitsAsItFormatsTheCoordinates) {
       write_flash(out, digit_form(x), digit_form(y));
     }
   });
-  // With one digit text unknown, the writer formats both.
+  // With one coordinate in its value form, the writer formats it and copies
+  // the other.
   const std::string half_known = written_by([&](OutputStream *out) {
     for (std::size_t i = 0; i < n; ++i) {
       const std::int32_t x = values[i], y = values[n - 1 - i];

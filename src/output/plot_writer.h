@@ -74,12 +74,30 @@ inline char *put_flash_units(char *line, std::int32_t x, std::int32_t y) {
   return finish_flash(line, p);
 }
 
+// One coordinate as the default file writes it: its digit text copied, or
+// its value formatted.
+inline char *put_plot_coordinate(char *out, PlotCoordinate coordinate) {
+  if (in_digit_form(coordinate))
+    return put_digit_text(out, is_negative(coordinate), digit_text(coordinate));
+  return format_int32(out, plot_units(coordinate));
+}
+
+// The record of a point with a coordinate in its value form: each
+// coordinate written in its own form.
+inline char *put_flash_of_forms(char *line, PlotCoordinate x, PlotCoordinate y) {
+  char *p = line;
+  *p++ = 'X';
+  p = put_plot_coordinate(p, x);
+  *p++ = 'Y';
+  p = put_plot_coordinate(p, y);
+  return finish_flash(line, p);
+}
+
 // The record of a point as the reader hands it over: the digit texts are
-// copied when both coordinates are in their digit form, else the values
-// are formatted.
+// copied when both coordinates are in their digit form (one test for the
+// common case), else each coordinate is written in its own form.
 inline char *put_flash(char *line, PlotCoordinate x, PlotCoordinate y) {
-  if (!both_in_digit_form(x, y))
-    return put_flash_units(line, plot_units(x), plot_units(y));
+  if (!both_in_digit_form(x, y)) return put_flash_of_forms(line, x, y);
   char *p = line;
   *p++ = 'X';
   p = put_digit_text(p, is_negative(x), digit_text(x));
