@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <numeric>
+#include <type_traits>
 
 #include "common/digit_values.h"
 #include "common/plot_coordinate.h"
@@ -62,6 +63,11 @@ constexpr std::uint64_t low_first_digit_values(std::uint64_t n) {
   return values;
 }
 
+// Four bytes hold the digits of a second term below 10^4 (the mil's).
+template <LengthUnit unit>
+using DecimalDigits =
+    std::conditional_t<largest_decimal_part(unit) < 10000, std::uint32_t, std::uint64_t>;
+
 // The tables of one unit: `whole[w]` the digits of w * F, each plus 0xF6,
 // for every w whose sum stays below 10^8 with any second term, so that it
 // has eight digits; `decimals[i]` the digits of d * F / 10^4 rounded to the
@@ -69,7 +75,7 @@ constexpr std::uint64_t low_first_digit_values(std::uint64_t n) {
 template <LengthUnit unit>
 struct ScaledDigitTables {
   std::uint64_t whole[whole_count_of(unit)];
-  std::uint64_t decimals[decimal_count_of(unit)];
+  DecimalDigits<unit> decimals[decimal_count_of(unit)];
 };
 
 template <LengthUnit unit>
@@ -86,7 +92,8 @@ constexpr ScaledDigitTables<unit> make_scaled_digit_tables() {
     const bool negative = ties && i % 2 == 1;
     const std::uint64_t remainder = d * size % 10000;
     const bool up = negative ? 2 * remainder > 10000 : 2 * remainder >= 10000;
-    tables.decimals[i] = low_first_digit_values(d * size / 10000 + up);
+    tables.decimals[i] =
+        static_cast<DecimalDigits<unit>>(low_first_digit_values(d * size / 10000 + up));
   }
   return tables;
 }
