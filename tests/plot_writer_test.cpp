@@ -100,14 +100,6 @@ TEST(PlotWriter, FormatsEverySizeOfIntegerInDecimal) {
   }
 }
 
-// Eight digits as characters, the most significant in the lowest byte.
-std::uint64_t digits_of(std::uint32_t magnitude) {
-  std::uint64_t digits = 0;
-  for (int i = 7; i >= 0; --i, magnitude /= 10)
-    digits |= static_cast<std::uint64_t>('0' + magnitude % 10) << (8 * i);
-  return digits;
-}
-
 TEST(PlotWriter, WritesGivenDigitsAsItFormatsTheCoordinates) {
   std::vector<std::int32_t> values = {0, 1, -1, 99999999, -99999999, 10000000, -10000000};
   for (std::int32_t power = 1; power <= 10000000; power *= 10) {

@@ -267,13 +267,6 @@ TEST(PointRecords, PointAtATimeAgreesWithTheLineByLineRoad) {
 }
 
 // The digits of a magnitude below 10^8 as the fast road hands them over.
-std::uint64_t digits_of(std::uint32_t magnitude) {
-  std::uint64_t digits = 0;
-  for (int i = 7; i >= 0; --i, magnitude /= 10)
-    digits |= static_cast<std::uint64_t>('0' + magnitude % 10) << (8 * i);
-  return digits;
-}
-
 struct RoadsCount {
   std::size_t direct_lines;  // lines the fast road took
   std::size_t points;        // points read without a fault

@@ -390,3 +390,10 @@ bool holds_only_warnings(const std::string &errors) {
   }
   return true;
 }
+
+std::uint64_t digits_of(std::uint32_t magnitude) {
+  std::uint64_t digits = 0;
+  for (int i = 7; i >= 0; --i, magnitude /= 10)
+    digits |= static_cast<std::uint64_t>('0' + magnitude % 10) << (8 * i);
+  return digits;
+}

@@ -4,6 +4,7 @@
 
 #include "app/run_settings.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -29,6 +30,10 @@ std::FILE *temporary_stream();
 
 // Everything written so far to an open temporary file.
 std::string rewound_contents(std::FILE *file);
+
+// The digit text of a magnitude below 10^8: eight digits as characters,
+// leading zeros included, the most significant in the lowest byte.
+std::uint64_t digits_of(std::uint32_t magnitude);
 
 // The build-time settings with the trace switched on.
 inline constexpr RunSettings tracing_settings{0, 0, 1, 2, 3};

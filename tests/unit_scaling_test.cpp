@@ -7,6 +7,7 @@
 #include "common/plot_coordinate.h"
 #include "input/scaled_digit_sums.h"
 #include "input/unit_scaling.h"
+#include "test_support.h"
 
 namespace {
 
@@ -57,16 +58,6 @@ TEST(UnitScaling, RoundsExactlyWithHalvesUpward) {
 
 
 
-// The digit values of w (whole units) and d (ten-thousandths) as the fast
-// road places them: four digits each, the most significant first.
-std::uint64_t placed_digit_values(std::uint32_t w, std::uint32_t d) {
-  std::uint64_t values = 0;
-  const std::uint32_t digits[8] = {w / 1000,     w / 100 % 10, w / 10 % 10, w % 10,
-                                   d / 1000,     d / 100 % 10, d / 10 % 10, d % 10};
-  for (int i = 0; i < 8; ++i) values |= std::uint64_t{digits[i]} << (8 * i);
-  return values;
-}
-
 // The digit sums of inches and mils against scale_decimal: every four
 // decimals, both signs, with whole parts that make the sums carry through
 // every digit (9999 mils, 392 inches), the last whole part the tables hold
@@ -80,7 +71,10 @@ void expect_digit_sums_scale_as_the_rule(std::uint32_t whole_count) {
     for (std::uint32_t d = 0; d < 10000; ++d) {
       for (const bool negative : {false, true}) {
         PlotCoordinate coordinate = coordinate_of_units(12345);
-        const std::uint64_t lanes = four_digit_lanes(placed_digit_values(w, d));
+        // The digit values of w and d as the fast road places them, four
+        // digits each, the most significant first.
+        const std::uint64_t placed = digits_of(w * 10000 + d) ^ 0x3030303030303030u;
+        const std::uint64_t lanes = four_digit_lanes(placed);
         const bool set = fast_rungs::set_scaled_digits<unit>(negative, lanes, &coordinate);
         ASSERT_EQ(set, w < whole_count) << w << "." << d;
         if (!set) continue;
