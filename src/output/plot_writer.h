@@ -58,22 +58,6 @@ inline char *finish_flash(char *line, char *end) {
   return p + 6;
 }
 
-// X<x>Y<y>D02*X<x>Y<y>D03*: move to the point with the exposure off, then
-// flash the selected aperture there, at `line` with flash_record_room
-// bytes of room; returns the end. Coordinates are in 0.0001 mm and are
-// written in full, never clipped to the eight digits the format announces.
-// Inline: it runs once for every point.
-inline char *put_flash_units(char *line, std::int32_t x, std::int32_t y) {
-  // The move and the flash carry the same coordinates: format "X<x>Y<y>"
-  // once and copy it into the second half.
-  char *p = line;
-  *p++ = 'X';
-  p = format_int32(p, x);
-  *p++ = 'Y';
-  p = format_int32(p, y);
-  return finish_flash(line, p);
-}
-
 // One coordinate as the default file writes it: its digit text copied, or
 // its value formatted.
 inline char *put_plot_coordinate(char *out, PlotCoordinate coordinate) {
@@ -82,8 +66,13 @@ inline char *put_plot_coordinate(char *out, PlotCoordinate coordinate) {
   return format_int32(out, plot_units(coordinate));
 }
 
-// The record of a point with a coordinate in its value form: each
-// coordinate written in its own form.
+// X<x>Y<y>D02*X<x>Y<y>D03*: move to the point with the exposure off, then
+// flash the selected aperture there, at `line` with flash_record_room
+// bytes of room; returns the end. Coordinates are in 0.0001 mm and are
+// written in full, never clipped to the eight digits the format announces.
+// The move and the flash carry the same coordinates: "X<x>Y<y>" is written
+// once and copied into the second half. Here each coordinate is written in
+// its own form, as a record with a coordinate in its value form needs.
 inline char *put_flash_of_forms(char *line, PlotCoordinate x, PlotCoordinate y) {
   char *p = line;
   *p++ = 'X';
@@ -93,9 +82,10 @@ inline char *put_flash_of_forms(char *line, PlotCoordinate x, PlotCoordinate y) 
   return finish_flash(line, p);
 }
 
-// The record of a point as the reader hands it over: the digit texts are
-// copied when both coordinates are in their digit form (one test for the
-// common case), else each coordinate is written in its own form.
+// The same for the record of a point as the reader hands it over: the
+// digit texts are copied when both coordinates are in their digit form (one
+// test for the common case), else each coordinate is written in its own
+// form. Inline: it runs once for every point.
 inline char *put_flash(char *line, PlotCoordinate x, PlotCoordinate y) {
   if (!both_in_digit_form(x, y)) return put_flash_of_forms(line, x, y);
   char *p = line;
@@ -107,7 +97,8 @@ inline char *put_flash(char *line, PlotCoordinate x, PlotCoordinate y) {
 }
 
 inline void write_flash(OutputStream *out, std::int32_t x, std::int32_t y) {
-  commit_output(out, put_flash_units(reserve_output(out, flash_record_room), x, y));
+  commit_output(out, put_flash(reserve_output(out, flash_record_room), coordinate_of_units(x),
+                               coordinate_of_units(y)));
 }
 
 inline void write_flash(OutputStream *out, PlotCoordinate x, PlotCoordinate y) {
