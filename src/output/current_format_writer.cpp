@@ -1,7 +1,5 @@
 #include "output/current_format_writer.h"
 
-#include <cstring>
-
 void write_current_header(OutputStream *out, const char *software_version,
                           const char *layer_name) {
   // Attributes as comments: readers that know them take them as %TF
@@ -16,14 +14,8 @@ void write_current_header(OutputStream *out, const char *software_version,
 }
 
 void write_current_flash(OutputStream *out, std::int32_t x, std::int32_t y) {
-  char *const line = reserve_output(out, 48);  // 30 at most, and room for whole-word copies
-  char *p = line;
-  *p++ = 'X';
-  p = format_int32(p, x);
-  *p++ = 'Y';
-  p = format_int32(p, y);
-  std::memcpy(p, "D03*\r\n", 6);
-  commit_output(out, p + 6);
+  commit_output(out, put_current_flash(reserve_output(out, current_flash_room),
+                                       coordinate_of_units(x), coordinate_of_units(y)));
 }
 
 void write_current_end(OutputStream *out) { put_text(out, "M02*\r\n"); }

@@ -68,23 +68,30 @@ inline char *put_nanometre_digits(char *out, PlotCoordinate coordinate) {
   return out + 2;
 }
 
+// One coordinate as the current form writes it: its digits copied, or its
+// value formatted.
+inline char *put_nanometre_coordinate(char *out, PlotCoordinate coordinate) {
+  if (in_digit_form(coordinate)) return put_nanometre_digits(out, coordinate);
+  return format_int32(out, plot_units(coordinate));
+}
+
 }  // namespace output_detail
 
 // Room for a flash line of the current form, and for whole-word copies.
 constexpr std::size_t current_flash_room = 48;
 
 // X<x>Y<y>D03* and CR LF at `line`, with current_flash_room bytes of room;
-// returns the end.
-// The digit forms are copied when both coordinates are in theirs, else the
-// values are formatted.
+// returns the end. The digit forms are copied when both coordinates are in
+// theirs (one test for the common case), else each coordinate is written in
+// its own form.
 inline char *put_current_flash(char *line, PlotCoordinate x, PlotCoordinate y) {
   using namespace output_detail;
   char *p = line;
   *p++ = 'X';
   if (!both_in_digit_form(x, y)) {
-    p = format_int32(p, plot_units(x));
+    p = put_nanometre_coordinate(p, x);
     *p++ = 'Y';
-    p = format_int32(p, plot_units(y));
+    p = put_nanometre_coordinate(p, y);
   } else {
     p = put_nanometre_digits(p, x);
     *p++ = 'Y';
