@@ -27,8 +27,8 @@
 //       ("-0.000"), which spares the reader a test on every number: its
 //       value is 0 all the same, and the writer writes it as 0.
 // Make one with coordinate_of_units, coordinate_of_digits (or
-// coordinate_of_digit_values, coordinate_of_signed_text, set_signed_text)
-// or coordinate_of_nanometre_digit_values; read it with plot_units, which
+// coordinate_of_digit_values, set_signed_text) or
+// coordinate_of_nanometre_digit_values; read it with plot_units, which
 // gives the value in any form, is_negative, in_digit_form,
 // both_in_digit_form, digit_text and last_digits. Its fields
 // are private to these functions, so that no code reads a sign as a value
@@ -122,23 +122,18 @@ constexpr PlotCoordinate coordinate_of_units(std::int32_t units) {
   coordinate->text = digit_text;
 }
 
-// The same as a coordinate of its own.
-constexpr PlotCoordinate coordinate_of_signed_text(bool negative, std::uint64_t digit_text) {
+// A coordinate in plot units in its digit form, from the digit values 0-9
+// of its eight digits, as the reader meets them, and any sign: zero has
+// none.
+constexpr PlotCoordinate coordinate_of_digit_values(bool negative, std::uint64_t values) {
   PlotCoordinate coordinate;
-  set_signed_text(&coordinate, negative, digit_text);
+  set_signed_text(&coordinate, negative & (values != 0), digit_text_of(values));
   return coordinate;
 }
 
-// The same from the digit text and any sign: zero has none.
+// The same from the text of its digits.
 constexpr PlotCoordinate coordinate_of_digits(bool negative, std::uint64_t digit_text) {
-  const bool zero = (digit_text & 0x0F0F0F0F0F0F0F0Fu) == 0;
-  return coordinate_of_signed_text(negative && !zero, digit_text);
-}
-
-// The same from the digit values 0-9 of the eight digits, as the reader
-// meets them.
-constexpr PlotCoordinate coordinate_of_digit_values(bool negative, std::uint64_t values) {
-  return coordinate_of_signed_text(negative & (values != 0), digit_text_of(values));
+  return coordinate_of_digit_values(negative, digit_text & 0x0F0F0F0F0F0F0F0Fu);
 }
 
 // A coordinate in nanometres in its digit form, from the digit values 0-9
