@@ -164,21 +164,26 @@ constexpr Ladder ladder_out_of_line =
 
 // X after blanks at the start of the line.
 template <Ladder ladder>
-const unsigned char *read_after_blanks(const unsigned char *p,
-                                                         PlotCoordinate *coordinate) {
+const unsigned char *read_after_blanks(const unsigned char *p, PlotCoordinate *coordinate) {
   while (is_blank(*p)) ++p;
   return read_coordinate<ladder_out_of_line<ladder>>(p, coordinate);
 }
 
 // A plain number in double quotes, "12.345", as spreadsheets write every
 // field: the quotes are no part of it. Returns the byte after the closing
-// quote, or null.
+// quote, or null. Inline, for the quoted layout.
 template <Ladder ladder>
-const unsigned char *read_quoted(const unsigned char *p,
-                                                   PlotCoordinate *coordinate) {
+[[gnu::always_inline]] inline const unsigned char *read_in_quotes(const unsigned char *p,
+                                                                  PlotCoordinate *coordinate) {
   if (*p != '"') return nullptr;
-  p = read_coordinate<ladder_out_of_line<ladder>>(p + 1, coordinate);
+  p = read_coordinate<ladder>(p + 1, coordinate);
   return p != nullptr && *p == '"' ? p + 1 : nullptr;
+}
+
+// The same as a rung of its own, for a quoted number in another layout.
+template <Ladder ladder>
+const unsigned char *read_quoted(const unsigned char *p, PlotCoordinate *coordinate) {
+  return read_in_quotes<ladder_out_of_line<ladder>>(p, coordinate);
 }
 
 // Whether the number at p is a short number of eight decimals or more.
@@ -199,15 +204,6 @@ inline bool has_many_decimals(const unsigned char *p) {
 // in a plain run, a line of another layout is read out of line.
 enum class Layout { plain, quoted, aligned, fielded };
 
-// A coordinate in double quotes at p, inline; the byte after the closing
-// quote, or null.
-template <Ladder ladder>
-[[gnu::always_inline]] inline const unsigned char *read_in_quotes(const unsigned char *p,
-                                                                  PlotCoordinate *coordinate) {
-  if (*p != '"') return nullptr;
-  p = read_coordinate<ladder>(p + 1, coordinate);
-  return p != nullptr && *p == '"' ? p + 1 : nullptr;
-}
 
 // The first byte from p on that is no space, eight spaces a step.
 inline const unsigned char *skip_spaces(const unsigned char *p) {
