@@ -103,6 +103,8 @@ TEST(Tables, ReadAsTheirExportersWriteThem) {
        "Designator Comment Layer Footprint Center-X(mil) Center-Y(mil) Rotation\n"
        "C1 100n TopLayer C0603 100 -200 90\n",
        {"X25400Y-50800"}},
+      {"a header after lines of numbers only, in two-word names", {"--table"},
+       "20261213\n1 2\nDesignator Location X Location Y\nU1 3 4\n", {"X30000Y40000"}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -267,7 +269,7 @@ TEST(Tables, SummaryNamesWhatWasRead) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.errors.rfind("xy2gerber: point list \"", 0), 0u) << run.errors;
   const std::string summary =
-      "list.txt\": 2 points written; 4 lines passed over (2 preamble, 1 comments, 1 other "
+      "list.txt\": 2 points written; 4 lines passed over (2 preamble, 1 comment, 1 other "
       "side); unit mm; X from -0.25 to 1.5 mm, Y from -2 to 3.0001 mm; columns X \"Mid X\", "
       "Y \"Mid Y\" (header on line 3)\n";
   EXPECT_EQ(run.errors.substr(run.errors.size() - std::min(run.errors.size(), summary.size())),

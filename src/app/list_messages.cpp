@@ -278,7 +278,7 @@ void report_list_summary(std::FILE *errors, const char *shown_from, const ListPr
     };
     part(progress.lines_skipped, "skipped");
     part(progress.preamble_lines, "preamble");
-    part(progress.comment_lines, "comments");
+    part(progress.comment_lines, progress.comment_lines == 1 ? "comment" : "comments");
     part(progress.empty_lines, "empty");
     part(progress.other_side_rows, "other side");
     append(text, sizeof text, ")");

@@ -48,6 +48,14 @@ struct NamePair {
   const char *y;
 };
 
+bool holds_letter(const char *text) {
+  for (; *text != '\0'; ++text) {
+    const char l = lower(*text);
+    if (l >= 'a' && l <= 'z') return true;
+  }
+  return false;
+}
+
 // In order of preference: a part's centre before its reference point or a
 // pad, where an export gives several.
 constexpr NamePair coordinate_names[] = {
@@ -227,6 +235,18 @@ bool read_table_header(const char *line, const HeaderSearch &search, TableRow *s
     while (is_blank(*p)) ++p;
   }
   if (*p == '\0') return false;
+  char x_key[key_size], y_key[key_size];
+  if (search.x_name != nullptr) {
+    name_key(search.x_name, std::strlen(search.x_name), x_key);
+    name_key(search.y_name, std::strlen(search.y_name), y_key);
+  }
+  // Every name the exporters write holds a letter, and so do most a user
+  // gives: a line without one, a row of numbers, cannot be the header. Told
+  // without splitting it, a long list without a header is refused at the
+  // speed of reading it.
+  const bool names_hold_letters =
+      search.x_name == nullptr || (holds_letter(x_key) && holds_letter(y_key));
+  if (names_hold_letters && !holds_letter(p)) return false;
   const TableSeparator separator =
       search.separator == TableSeparator::guess ? separator_of(p) : search.separator;
   split_table_row(p, separator, true, scratch);
@@ -234,9 +254,6 @@ bool read_table_header(const char *line, const HeaderSearch &search, TableRow *s
   header->field_count = scratch->count;
   header->x_index = header->y_index = -1;
   if (search.x_name != nullptr) {
-    char x_key[key_size], y_key[key_size];
-    name_key(search.x_name, std::strlen(search.x_name), x_key);
-    name_key(search.y_name, std::strlen(search.y_name), y_key);
     header->x_index = find_key(*scratch, x_key);
     header->y_index = find_key(*scratch, y_key);
   } else {
@@ -293,8 +310,9 @@ std::int32_t find_named_column(const TableRow &header_fields, const char *name) 
 
 const char *known_column_names() {
   return "Mid X/Mid Y, Center-X/Center-Y, PosX/PosY, Position X/Position Y, "
-         "X position/Y position, SYM_CENTER_X/SYM_CENTER_Y, X/Y, SYM_X/SYM_Y, Ref X/Ref Y, "
-         "Pad X/Pad Y, each also with a unit such as (mm) or (mil)";
+         "X position/Y position, SYM_CENTER_X/SYM_CENTER_Y, X/Y, SYM_X/SYM_Y, "
+         "Location X/Location Y, Ref X/Ref Y, Pad X/Pad Y, each also with a unit such as (mm) "
+         "or (mil)";
 }
 
 BoardSide side_of_cell(const FieldText &cell, bool mirror) {
