@@ -105,6 +105,10 @@ TEST(Tables, ReadAsTheirExportersWriteThem) {
        {"X25400Y-50800"}},
       {"a header after lines of numbers only, in two-word names", {"--table"},
        "20261213\n1 2\nDesignator Location X Location Y\nU1 3 4\n", {"X30000Y40000"}},
+      {"--skip passes lines over before the header is looked for", {"--table", "--skip", "2"},
+       "X,Y\n9,9\nRef,X,Y\nR1,1,2\n", {"X10000Y20000"}},
+      {"a units line among the skipped lines still gives the unit",
+       {"--table", "--skip", "1"}, "Units used: mil\nRef,X,Y\nR1,100,200\n", {"X25400Y50800"}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);

@@ -39,7 +39,9 @@ inline constexpr OptionRow option_rows[] = {
      .value_wanted = "a number of lines",
      .apply = apply_skip,
      .group = UsageGroup::every_list,
-     .help = "skip the first N lines, whatever they hold"},
+     .help = "skip the first N lines, whatever they hold; with\n"
+             "--table the header is looked for after them (a\n"
+             "units line among them still gives the unit)"},
     {.name = "comments",
      .placeholder = "CHARS",
      .value_wanted = "printable characters that are no digit, sign, point or blank",

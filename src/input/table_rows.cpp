@@ -57,7 +57,11 @@ bool find_header(InputStream *in, char *line, const ListReading &reading,
     }
     const std::uint64_t number = in->line_number;
     progress->any_text = progress->any_text || holds_text(line);
-    if (read_table_header(line, search, &progress->row, &progress->header)) {
+    // --skip: the header is looked for after the lines skipped. A units
+    // line among them still counts: skipping a preamble must not change
+    // the unit the file says.
+    const bool skipped = number <= static_cast<std::uint64_t>(reading.skip_lines);
+    if (!skipped && read_table_header(line, search, &progress->row, &progress->header)) {
       progress->header_found = true;
       progress->header_line = number;
       const TableHeader &header = progress->header;
@@ -89,7 +93,7 @@ bool find_header(InputStream *in, char *line, const ListReading &reading,
       }
       return true;
     }
-    ++progress->preamble_lines;
+    ++(skipped ? progress->lines_skipped : progress->preamble_lines);
     LengthUnit unit;
     if (unit_of_units_line(line, &unit) &&
         !agree_on_unit(progress, unit, "this units line says ", number))
