@@ -109,6 +109,8 @@ TEST(Tables, ReadAsTheirExportersWriteThem) {
        "X,Y\n9,9\nRef,X,Y\nR1,1,2\n", {"X10000Y20000"}},
       {"a units line among the skipped lines still gives the unit",
        {"--table", "--skip", "1"}, "Units used: mil\nRef,X,Y\nR1,100,200\n", {"X25400Y50800"}},
+      {"--units says the unit where a column's name gives none the program reads",
+       {"--table", "--units", "mil"}, "Ref,X (um),Y (um)\nR1,100,200\n", {"X25400Y50800"}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -135,6 +137,14 @@ TEST(Tables, WhatCannotBeReadRightIsRefused) {
        "line 1: the units disagree: the header says mm, but the list is read in mil"},
       {"a value against the units line", {"--table"}, "Units used: mm\nX,Y\n1mil,2\n",
        "line 3: the units disagree: a value says mil"},
+      {"a unit in a column's name the program does not read", {"--table"},
+       "Ref,X (um),Y (um)\nR1,100,200\n",
+       "line 1: the column \"X (um)\" names a unit this program does not read: \"um\"; give "
+       "--units or convert the file"},
+      {"a scale in a column's name", {"--table"}, "Ref;X [1/10 mm];Y [1/10 mm]\nR1;100;200\n",
+       "the column \"X [1/10 mm]\" names a unit this program does not read: \"1/10 mm\""},
+      {"centimetres in an aligned header", {"--table"}, "Part X (cm) Y (cm)\nR1 1 2\n",
+       "the column \"X (cm)\" names a unit this program does not read: \"cm\""},
       {"an unquoted comma in a value", {"--table"},
        "Designator,Comment,Mid X,Mid Y\nJ1,MC1,5/3-G-3,81,5.08,40.64\n",
        "line 2: the row has 6 fields, but the header (line 1) has 4; a separator inside a value"},

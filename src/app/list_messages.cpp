@@ -151,6 +151,14 @@ void describe_list_fault(const ListFault &fault, const ListProgress &progress,
       append(text, size, "the units disagree: %s", show_name(fault.text, &shown));
       break;
     }
+    case ListFaultKind::column_unit_unknown: {
+      ShownName column, unit;
+      append(text, size,
+             "the column \"%s\" names a unit this program does not read: \"%s\"; give --units "
+             "or convert the file",
+             show_name(fault.column, &column), show_name(fault.text, &unit));
+      break;
+    }
     case ListFaultKind::grouped_number:
       name_column(text, size, fault, axis);
       append(text, size,

@@ -74,6 +74,7 @@ enum class ListFaultKind {
   no_side_column,    // --side, and the table has no side column
   unknown_side,      // text: the cell
   unit_conflict,     // text: what says which unit
+  column_unit_unknown,  // column: X's or Y's; text: what its name holds in brackets
   grouped_number,    // text: a number with both . and , or two commas
   size_column_missing,  // --sizes names a column the header does not have
   size_no_decimal,      // text: the size cell

@@ -77,10 +77,12 @@ bool is_known_key(const char *key) {
   return false;
 }
 
-bool only_unit(const FieldText &field) {
-  LengthUnit unit;
-  return field.length > 2 && (field.text[0] == '(' || field.text[0] == '[') &&
-         unit_of_column_name(field.text, field.length, &unit);
+// A field that is all in parentheses or brackets, "(mm)": the unit of
+// the name before it, in aligned text.
+bool only_bracketed(const FieldText &field) {
+  if (field.length < 2) return false;
+  const char first = field.text[0], last = field.text[field.length - 1];
+  return (first == '(' && last == ')') || (first == '[' && last == ']');
 }
 
 // Appends [text, text + length) and a NUL to the row's storage.
@@ -142,7 +144,7 @@ void merge_known_names(TableRow *row, std::size_t *used) {
         name_key(text, length, joined);
         name_key(field.text, field.length, alone);
         name_key(next.text, next.length, next_alone);
-        if (only_unit(next) ||
+        if (only_bracketed(next) ||
             (is_known_key(joined) && (!is_known_key(alone) || !is_known_key(next_alone)))) {
           field.text = store(row, used, text, length);
           field.length = length;
@@ -289,16 +291,23 @@ bool read_table_header(const char *line, const HeaderSearch &search, TableRow *s
   };
   name_of(header->x_index, header->x_name);
   name_of(header->y_index, header->y_name);
-  LengthUnit x_unit = LengthUnit::millimetre, y_unit = LengthUnit::millimetre;
-  const bool x_has = header->x_index < scratch->count &&
-                     unit_of_column_name(scratch->fields[header->x_index].text,
-                                         scratch->fields[header->x_index].length, &x_unit);
-  const bool y_has = header->y_index < scratch->count &&
-                     unit_of_column_name(scratch->fields[header->y_index].text,
-                                         scratch->fields[header->y_index].length, &y_unit);
+  const FieldText none{"", 0};
+  const FieldText &x_field = header->x_index < scratch->count ? scratch->fields[header->x_index] : none;
+  const FieldText &y_field = header->y_index < scratch->count ? scratch->fields[header->y_index] : none;
+  const ColumnUnit x_unit = unit_of_column_name(x_field.text, x_field.length);
+  const ColumnUnit y_unit = unit_of_column_name(y_field.text, y_field.length);
+  const bool x_has = x_unit.kind == ColumnUnit::known, y_has = y_unit.kind == ColumnUnit::known;
   header->has_unit = x_has || y_has;
-  header->unit = x_has ? x_unit : y_unit;
-  header->units_differ = x_has && y_has && x_unit != y_unit;
+  header->unit = x_has ? x_unit.unit : y_unit.unit;
+  header->units_differ = x_has && y_has && x_unit.unit != y_unit.unit;
+  header->unknown_unit_column[0] = header->unknown_unit[0] = '\0';
+  const bool x_unknown = x_unit.kind == ColumnUnit::unknown;
+  if (x_unknown || y_unit.kind == ColumnUnit::unknown) {
+    const FieldText &field = x_unknown ? x_field : y_field;
+    const ColumnUnit &unit = x_unknown ? x_unit : y_unit;
+    copy_name(field, header->unknown_unit_column);
+    copy_name(FieldText{field.text + unit.text_start, unit.text_length}, header->unknown_unit);
+  }
   return true;
 }
 

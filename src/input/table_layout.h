@@ -47,6 +47,10 @@ struct TableHeader {
   bool has_unit;        // the X and Y names state a unit
   LengthUnit unit;
   bool units_differ;    // X and Y state different units
+  // X's or Y's name holds text in parentheses or brackets that is no unit
+  // word ("X (um)"): the name, and that text; both empty when none does.
+  char unknown_unit_column[column_name_size];
+  char unknown_unit[column_name_size];
   char x_name[column_name_size];
   char y_name[column_name_size];
 };

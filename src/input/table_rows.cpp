@@ -76,6 +76,13 @@ bool find_header(InputStream *in, char *line, const ListReading &reading,
         set_fault(progress, ListFaultKind::no_side_column, number);
         return false;
       }
+      // --units says the unit where a name's does not read as one.
+      if (header.unknown_unit_column[0] != '\0' && !reading.unit_given) {
+        set_fault(progress, ListFaultKind::column_unit_unknown, number);
+        std::memcpy(progress->fault.column, header.unknown_unit_column, column_name_size);
+        set_fault_text(progress, header.unknown_unit, std::strlen(header.unknown_unit));
+        return false;
+      }
       if (header.units_differ) {
         set_fault(progress, ListFaultKind::unit_conflict, number);
         set_fault_text(progress, "the X and Y columns name different units", 40);

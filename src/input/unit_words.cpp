@@ -69,20 +69,29 @@ NumberTail read_number_tail(const char *text, const char *end, LengthUnit *unit)
   return p == end ? tail : NumberTail::other_text;
 }
 
-bool unit_of_column_name(const char *name, std::size_t length, LengthUnit *unit) {
+ColumnUnit unit_of_column_name(const char *name, std::size_t length) {
+  ColumnUnit found{ColumnUnit::none, LengthUnit::millimetre, 0, 0};
   for (std::size_t i = 0; i < length; ++i) {
     if (name[i] != '(' && name[i] != '[') continue;
     const char close = name[i] == '(' ? ')' : ']';
-    std::size_t j = i + 1;
-    while (j < length && is_blank(name[j])) ++j;
-    const std::size_t word = j;
-    while (j < length && is_letter(name[j])) ++j;
-    const std::size_t word_end = j;
-    while (j < length && is_blank(name[j])) ++j;
-    if (j < length && name[j] == close && unit_of_word(name + word, word_end - word, unit))
-      return true;
+    std::size_t start = i + 1;
+    std::size_t end = start;
+    while (end < length && name[end] != close) ++end;
+    i = end;
+    while (start < end && is_blank(name[start])) ++start;
+    std::size_t last = end;
+    while (last > start && is_blank(name[last - 1])) --last;
+    if (start == last) continue;
+    LengthUnit unit = LengthUnit::millimetre;
+    const bool is_word = unit_of_word(name + start, last - start, &unit);
+    if (is_word && found.kind == ColumnUnit::none) {
+      found = {ColumnUnit::known, unit, start, last - start};
+    } else if (!is_word || unit != found.unit) {
+      // A second unit that differs is no more one unit than a word unknown.
+      return {ColumnUnit::unknown, LengthUnit::millimetre, start, last - start};
+    }
   }
-  return false;
+  return found;
 }
 
 bool unit_of_units_line(const char *line, LengthUnit *unit) {

@@ -20,9 +20,21 @@ enum class NumberTail {
 // blanks and closing quotes.
 NumberTail read_number_tail(const char *text, const char *end, LengthUnit *unit);
 
-// The unit a column's name states in parentheses or brackets ("(mm)",
-// "[mil]"); false when it states none.
-bool unit_of_column_name(const char *name, std::size_t length, LengthUnit *unit);
+// What a column's name says of its unit, in parentheses or brackets.
+struct ColumnUnit {
+  enum Kind {
+    none,     // nothing in parentheses or brackets (or only blanks)
+    known,    // a unit word alone: "(mm)", "[ mil ]"; `unit` set
+    unknown,  // any other text there, "(um)", "[1/10 mm]", "(foo)": `text` is it
+  } kind;
+  LengthUnit unit;
+  std::size_t text_start, text_length;  // within the name, blanks around left out
+};
+
+// Any text in parentheses or brackets of an X or Y column's name is taken
+// as its unit: a name annotated otherwise is so rare, and a unit misread
+// so costly, that what is not a unit word alone is refused, not passed over.
+ColumnUnit unit_of_column_name(const char *name, std::size_t length);
 
 // The unit a line of the preamble or a comment gives: a unit word after
 // the word "unit" or "units", or right after the word "in". False when the
