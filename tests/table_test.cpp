@@ -111,6 +111,9 @@ TEST(Tables, ReadAsTheirExportersWriteThem) {
        {"--table", "--skip", "1"}, "Units used: mil\nRef,X,Y\nR1,100,200\n", {"X25400Y50800"}},
       {"--units says the unit where a column's name gives none the program reads",
        {"--table", "--units", "mil"}, "Ref,X (um),Y (um)\nR1,100,200\n", {"X25400Y50800"}},
+      {"prose that mentions a unit is no units line", {"--table"},
+       "Values in mils converted to mm\nNote: all values in inch are rounded\nRef,X,Y\nR1,1,2\n",
+       {"X10000Y20000"}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -145,6 +148,18 @@ TEST(Tables, WhatCannotBeReadRightIsRefused) {
        "the column \"X [1/10 mm]\" names a unit this program does not read: \"1/10 mm\""},
       {"centimetres in an aligned header", {"--table"}, "Part X (cm) Y (cm)\nR1 1 2\n",
        "the column \"X (cm)\" names a unit this program does not read: \"cm\""},
+      {"a fraction of an inch in a units line", {"--table"},
+       "Units: 1/10000 inch\nRef,X,Y\nR1,100,200\n",
+       "line 1: the units line \"Units: 1/10000 inch\" names no unit this program reads"},
+      {"a scale before the unit of a units line", {"--table"},
+       "Title\nUnits = 0.01 mm\nRef,X,Y\nR1,100,200\n",
+       "line 2: the units line \"Units = 0.01 mm\" names no unit"},
+      {"a unit in words in a units line", {"--table"},
+       "units: thousandths of an inch\nRef,X,Y\nR1,100,200\n", "line 1: the units line"},
+      {"micrometres in a units line", {"--table"}, "# Units used: um\nRef,X,Y\nR1,100,200\n",
+       "line 1: the units line \"# Units used: um\""},
+      {"a unit system, no unit", {"--table"}, "Imperial\nRef,X,Y\nR1,100,200\n",
+       "line 1: the units line \"Imperial\""},
       {"an unquoted comma in a value", {"--table"},
        "Designator,Comment,Mid X,Mid Y\nJ1,MC1,5/3-G-3,81,5.08,40.64\n",
        "line 2: the row has 6 fields, but the header (line 1) has 4; a separator inside a value"},

@@ -159,6 +159,14 @@ void describe_list_fault(const ListFault &fault, const ListProgress &progress,
              show_name(fault.column, &column), show_name(fault.text, &unit));
       break;
     }
+    case ListFaultKind::units_line_unreadable: {
+      ShownName line;
+      append(text, size,
+             "the units line \"%s%s\" names no unit this program reads (mm, mil or in, or their "
+             "spellings, alone); give --units or convert the file",
+             show_name(fault.text, &line), fault.text_cut ? "..." : "");
+      break;
+    }
     case ListFaultKind::grouped_number:
       name_column(text, size, fault, axis);
       append(text, size,

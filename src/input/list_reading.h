@@ -75,6 +75,7 @@ enum class ListFaultKind {
   unknown_side,      // text: the cell
   unit_conflict,     // text: what says which unit
   column_unit_unknown,  // column: X's or Y's; text: what its name holds in brackets
+  units_line_unreadable,  // text: the line
   grouped_number,    // text: a number with both . and , or two commas
   size_column_missing,  // --sizes names a column the header does not have
   size_no_decimal,      // text: the size cell

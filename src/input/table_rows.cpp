@@ -39,6 +39,24 @@ bool find_size_column(const ListReading &reading, std::uint64_t number, ListProg
   return true;
 }
 
+// A units line of the preamble or a comment: the unit it gives agrees
+// with the list's or sets it; one that gives none the program reads is
+// refused, unless --units says the unit. False with the fault set.
+bool take_units_line(const char *line, const ListReading &reading, const char *source,
+                     std::uint64_t number, ListProgress *progress) {
+  LengthUnit unit;
+  const UnitsLine said = read_units_line(line, &unit);
+  if (said == UnitsLine::unit) return agree_on_unit(progress, unit, source, number);
+  if (said == UnitsLine::none || reading.unit_given) return true;
+  set_fault(progress, ListFaultKind::units_line_unreadable, number);
+  const char *start = line;
+  while (is_space_or_tab(*start)) ++start;
+  std::size_t length = std::strlen(start);
+  while (length > 0 && is_space_or_tab(start[length - 1])) --length;
+  set_fault_text(progress, start, length);
+  return false;
+}
+
 // The header line, and what it must hold for the options given.
 bool find_header(InputStream *in, char *line, const ListReading &reading,
                  ListProgress *progress) {
@@ -101,10 +119,7 @@ bool find_header(InputStream *in, char *line, const ListReading &reading,
       return true;
     }
     ++(skipped ? progress->lines_skipped : progress->preamble_lines);
-    LengthUnit unit;
-    if (unit_of_units_line(line, &unit) &&
-        !agree_on_unit(progress, unit, "this units line says ", number))
-      return false;
+    if (!take_units_line(line, reading, "this units line says ", number, progress)) return false;
   }
 }
 
@@ -223,9 +238,7 @@ ListStep next_table_point(InputStream *in, char *line, char *field, const ListRe
     progress->any_text = true;
     if (is_table_comment(line, reading.comment_characters)) {
       ++progress->comment_lines;
-      LengthUnit unit;
-      if (unit_of_units_line(line, &unit) &&
-          !agree_on_unit(progress, unit, "this comment says ", number))
+      if (!take_units_line(line, reading, "this comment says ", number, progress))
         return ListStep::fault;
       continue;
     }

@@ -46,6 +46,49 @@ bool word_is(const char *word, std::size_t length, const char *text) {
   return true;
 }
 
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The first unit word of `text` other than "in" that is not `unit`, or
+// any unit word other than "in" with `any`.
+bool unit_word_in(const char *text, LengthUnit unit, bool any, LengthUnit *found) {
+  for (const char *p = text; *p != '\0';) {
+    if (!is_letter(*p)) {
+      ++p;
+      continue;
+    }
+    const char *const word = p;
+    while (is_letter(*p)) ++p;
+    const auto length = static_cast<std::size_t>(p - word);
+    if (!word_is(word, length, "in") && unit_of_word(word, length, found) &&
+        (any || *found != unit))
+      return true;
+  }
+  return false;
+}
+
+// A line that names a system of units and no unit: "Imperial", "# Metric
+// units".
+bool is_unit_system(const char *line) {
+  static constexpr const char *systems[] = {"imperial", "metric", "english"};
+  const char *p = line;
+  while (*p != '\0' && !is_letter(*p)) ++p;
+  const char *word = p;
+  while (is_letter(*p)) ++p;
+  bool system = false;
+  for (const char *name : systems)
+    system = system || word_is(word, static_cast<std::size_t>(p - word), name);
+  if (!system) return false;
+  while (is_blank(*p)) ++p;
+  word = p;
+  while (is_letter(*p)) ++p;
+  const auto length = static_cast<std::size_t>(p - word);
+  if (length != 0 && !word_is(word, length, "unit") && !word_is(word, length, "units") &&
+      !word_is(word, length, "system"))
+    return false;
+  while (*p != '\0' && !is_letter(*p) && !is_digit(*p)) ++p;
+  return *p == '\0';
+}
+
 }  // namespace
 
 NumberTail read_number_tail(const char *text, const char *end, LengthUnit *unit) {
@@ -94,25 +137,62 @@ ColumnUnit unit_of_column_name(const char *name, std::size_t length) {
   return found;
 }
 
-bool unit_of_units_line(const char *line, LengthUnit *unit) {
-  bool after_units = false;  // the word "unit" or "units" was met
-  bool after_in = false;     // the word before was "in"
-  for (const char *p = line; *p != '\0';) {
-    if (!is_letter(*p)) {
-      ++p;
-      continue;
-    }
+UnitsLine read_units_line(const char *line, LengthUnit *unit) {
+  const char *p = line;
+  while (*p != '\0' && !is_letter(*p) && !is_digit(*p)) ++p;  // comment marks, quotes
+  // The label, its words joined in lower case ("xandy"), up to the
+  // separator: ":", "=" or the word "in".
+  char joined[32];
+  std::size_t joined_length = 0;
+  int words = 0;
+  bool has_unit_word = false, first_is_unit = false, colon = false, in = false;
+  for (;;) {
     const char *const word = p;
     while (is_letter(*p)) ++p;
     const auto length = static_cast<std::size_t>(p - word);
-    // "in" is itself a unit, but only after "unit" does it say one.
-    if ((after_units || after_in) && unit_of_word(word, length, unit) &&
-        !(after_in && !after_units && word_is(word, length, "in")))
-      return true;
-    if (word_is(word, length, "unit") || word_is(word, length, "units")) after_units = true;
-    after_in = word_is(word, length, "in");
+    if (length == 0) break;
+    if (words > 0 && word_is(word, length, "in")) {
+      in = true;
+      break;
+    }
+    const bool unit_word = word_is(word, length, "unit") || word_is(word, length, "units");
+    first_is_unit = first_is_unit || (words == 0 && unit_word);
+    has_unit_word = has_unit_word || unit_word;
+    if (++words > 6) break;
+    for (std::size_t i = 0; i < length && joined_length + 1 < sizeof joined; ++i)
+      joined[joined_length++] = lower(word[i]);
+    const char *gap = p;
+    while (is_blank(*gap) || *gap == '-' || *gap == '_' || *gap == ',' || *gap == '/') ++gap;
+    if (*gap == ':' || *gap == '=') {
+      colon = true;
+      p = gap + 1;
+      break;
+    }
+    if (gap == p) break;
+    p = gap;
   }
-  return false;
+  joined[joined_length] = '\0';
+  const bool xy = std::strcmp(joined, "xy") == 0 || std::strcmp(joined, "xandy") == 0;
+  const bool units_line = words <= 6 && ((has_unit_word && colon) ||
+                                         (first_is_unit && words == 1 && in) ||
+                                         (xy && (colon || in)));
+  if (!units_line) {
+    LengthUnit named;
+    if (first_is_unit && unit_word_in(line, LengthUnit::millimetre, true, &named))
+      return UnitsLine::unreadable;
+    return is_unit_system(line) ? UnitsLine::unreadable : UnitsLine::none;
+  }
+  while (is_blank(*p) || *p == '"' || *p == '\'' || *p == ',' || *p == ';') ++p;
+  const char *const word = p;
+  while (is_letter(*p)) ++p;
+  LengthUnit said = LengthUnit::millimetre;
+  if (!unit_of_word(word, static_cast<std::size_t>(p - word), &said) ||
+      std::strchr(" \t.,;)]\"'", *p) == nullptr)  // the terminating NUL counts as found
+    return UnitsLine::unreadable;
+  LengthUnit other;
+  if (unit_word_in(p, said, false, &other)) return UnitsLine::unreadable;
+  *unit = said;
+  return UnitsLine::unit;
 }
 
 const char *unit_name(LengthUnit unit) {

@@ -36,10 +36,26 @@ struct ColumnUnit {
 // so costly, that what is not a unit word alone is refused, not passed over.
 ColumnUnit unit_of_column_name(const char *name, std::size_t length);
 
-// The unit a line of the preamble or a comment gives: a unit word after
-// the word "unit" or "units", or right after the word "in". False when the
-// line gives none.
-bool unit_of_units_line(const char *line, LengthUnit *unit);
+// What a line of a table's preamble or a comment says of the unit.
+enum class UnitsLine {
+  none,        // no units line; prose that mentions a unit word is none
+  unit,        // a units line that gives one unit: *unit set
+  unreadable,  // a units line that gives no unit this program reads alone
+};
+
+// Units lines have the shapes exporters write, read without regard to case
+// and after any comment marks or quotes:
+//  - a label of at most six words, one of them "unit" or "units", then
+//    ":" or "=": "Units used: mil", "## Unit = mm, Angle = deg.";
+//  - "Unit" or "Units" then "in": "Units in mm";
+//  - X and Y then "in", ":" or "=": "# X,Y in mils.  rotation in degrees."
+// The unit word stands alone: before it only blanks, quotes and
+// separators, after it the end or punctuation, and the rest of the line
+// names no other unit ("in" aside, which is mostly the preposition).
+// "Units: 1/10000 inch", "Units = 0.01 mm", "Units: um" are unreadable, and
+// so are a line starting with "unit" or "units" that names a unit in no
+// such shape ("Units are mils") and a unit system alone ("Imperial").
+UnitsLine read_units_line(const char *line, LengthUnit *unit);
 
 // "mm", "in" or "mil".
 const char *unit_name(LengthUnit unit);
