@@ -111,6 +111,8 @@ TEST(Tables, ReadAsTheirExportersWriteThem) {
        {"--table", "--skip", "1"}, "Units used: mil\nRef,X,Y\nR1,100,200\n", {"X25400Y50800"}},
       {"--units says the unit where a column's name gives none the program reads",
        {"--table", "--units", "mil"}, "Ref,X (um),Y (um)\nR1,100,200\n", {"X25400Y50800"}},
+      {"values in mil: the offset is in mil too", {"--table", "--offset", "10,-10"},
+       "Ref,X,Y\nR1,100mil,200mil\n", {"X27940Y48260"}},
       {"prose that mentions a unit is no units line", {"--table"},
        "Values in mils converted to mm\nNote: all values in inch are rounded\nRef,X,Y\nR1,1,2\n",
        {"X10000Y20000"}},
@@ -160,6 +162,17 @@ TEST(Tables, WhatCannotBeReadRightIsRefused) {
        "line 1: the units line \"# Units used: um\""},
       {"a unit system, no unit", {"--table"}, "Imperial\nRef,X,Y\nR1,100,200\n",
        "line 1: the units line \"Imperial\""},
+      {"plain numbers after values that carry a unit", {"--table"},
+       "Ref,X,Y\nR1,100mil,200mil\nR2,100,200\n",
+       "line 3: column \"X\" holds a number without a unit (\"100\"), though values before it "
+       "give one (mil, on line 2)"},
+      {"values with a unit after plain numbers", {"--table"},
+       "Ref,X,Y\nR1,100,200\nR2,100mil,200mil\n",
+       "line 3: the units disagree: a value says mil, but values without a unit before it (line "
+       "2) were read in mm"},
+      {"a units comment among the rows", {"--table"},
+       "Ref,X,Y\nR1,1,2\n## Unit = inches\nR2,1,2\n",
+       "line 3: the units disagree: this comment says in, but values without a unit before it"},
       {"an unquoted comma in a value", {"--table"},
        "Designator,Comment,Mid X,Mid Y\nJ1,MC1,5/3-G-3,81,5.08,40.64\n",
        "line 2: the row has 6 fields, but the header (line 1) has 4; a separator inside a value"},
@@ -292,17 +305,29 @@ TEST(Tables, TableOptionsNeedATable) {
 }
 
 TEST(Tables, SummaryNamesWhatWasRead) {
-  const TableRun run = convert_with({"--table", "--side", "top", "--summary"},
-                               "Title\n\nRef,Mid X,Mid Y,Layer\n# note\nC1,1.5,-2,Top\n"
-                               "C2,-0.25,3.0001,Top\nC3,9,9,Bottom\n");
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.errors.rfind("xy2gerber: point list \"", 0), 0u) << run.errors;
-  const std::string summary =
-      "list.txt\": 2 points written; 4 lines passed over (2 preamble, 1 comment, 1 other "
-      "side); unit mm; X from -0.25 to 1.5 mm, Y from -2 to 3.0001 mm; columns X \"Mid X\", "
-      "Y \"Mid Y\" (header on line 3)\n";
-  EXPECT_EQ(run.errors.substr(run.errors.size() - std::min(run.errors.size(), summary.size())),
-            summary);
+  const struct {
+    std::vector<std::string> words;
+    std::string list;
+    std::string summary;  // after "point list \""
+  } cases[] = {
+      {{"--table", "--side", "top", "--summary"},
+       "Title\n\nRef,Mid X,Mid Y,Layer\n# note\nC1,1.5,-2,Top\nC2,-0.25,3.0001,Top\nC3,9,9,Bottom\n",
+       "list.txt\": 2 points written; 4 lines passed over (2 preamble, 1 comment, 1 other side); "
+       "unit mm; X from -0.25 to 1.5 mm, Y from -2 to 3.0001 mm; columns X \"Mid X\", Y \"Mid "
+       "Y\" (header on line 3)\n"},
+      // A title that reads as a header, skipped; the unit the values give.
+      {{"--table", "--skip", "1", "--summary"}, "Plot X Y\nRef,X,Y\nR1,100mil,200mil\n",
+       "list.txt\": 1 point written; 1 line passed over (1 skipped); unit mil; X from 2.54 to "
+       "2.54 mm, Y from 5.08 to 5.08 mm; columns X \"X\", Y \"Y\" (header on line 2)\n"},
+  };
+  for (const auto &c : cases) {
+    const TableRun run = convert_with(c.words, c.list);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors.rfind("xy2gerber: point list \"", 0), 0u) << run.errors;
+    EXPECT_EQ(
+        run.errors.substr(run.errors.size() - std::min(run.errors.size(), c.summary.size())),
+        c.summary);
+  }
 }
 
 }  // namespace

@@ -151,6 +151,15 @@ void describe_list_fault(const ListFault &fault, const ListProgress &progress,
       append(text, size, "the units disagree: %s", show_name(fault.text, &shown));
       break;
     }
+    case ListFaultKind::unit_missing: {
+      ShownName shown;
+      name_column(text, size, fault, axis);
+      append(text, size,
+             " holds a number without a unit (\"%s\"), though values before it give one (%s, "
+             "on line %" PRIu64 "); write the unit after every value, or give --units",
+             show_name(fault.text, &shown), unit_name(progress.unit), progress.unit_line);
+      break;
+    }
     case ListFaultKind::column_unit_unknown: {
       ShownName column, unit;
       append(text, size,

@@ -1,5 +1,6 @@
 #include "input/list_progress.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "fields/characters.h"
@@ -52,19 +53,38 @@ void note_extent(ListProgress *progress, const PointRecord &record) {
   ++progress->points;
 }
 
-bool agree_on_unit(ListProgress *progress, LengthUnit unit, const char *source,
+bool agree_on_unit(ListProgress *progress, LengthUnit unit, UnitSource source, const char *says,
                    std::uint64_t line) {
   if (!progress->unit_known) {
     progress->unit_known = true;
     progress->unit = unit;
+    progress->unit_source = source;
+    progress->unit_line = line;
     return true;
   }
   if (progress->unit == unit) return true;
   set_fault(progress, ListFaultKind::unit_conflict, line);
-  set_fault_text(progress, source, std::strlen(source));
-  std::strncat(progress->fault.text, unit_name(unit), 8);
-  std::strncat(progress->fault.text, ", but the list is read in ", 32);
-  std::strncat(progress->fault.text, unit_name(progress->unit), 8);
+  char *const text = progress->fault.text;
+  const std::size_t size = sizeof progress->fault.text;
+  const unsigned long long before = progress->unit_line;
+  const char *const known = unit_name(progress->unit);
+  switch (progress->unit_source) {
+    case UnitSource::values:
+      std::snprintf(text, size, "%s%s, but the values before it give %s (line %llu)", says,
+                    unit_name(unit), known, before);
+      break;
+    case UnitSource::plain_values:
+      std::snprintf(text, size,
+                    "%s%s, but values without a unit before it (line %llu) were read in %s", says,
+                    unit_name(unit), before, known);
+      break;
+    case UnitSource::none:
+    case UnitSource::option:
+    case UnitSource::header:
+    case UnitSource::units_line:
+      std::snprintf(text, size, "%s%s, but the list is read in %s", says, unit_name(unit), known);
+      break;
+  }
   return false;
 }
 

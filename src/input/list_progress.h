@@ -26,9 +26,10 @@ void set_field_fault(ListProgress *progress, ListFaultKind kind, std::uint64_t n
 // Counts the point and widens the extent to take it in.
 void note_extent(ListProgress *progress, const PointRecord &record);
 
-// The unit the list is in takes `unit`, said by `source` on `line`: the
-// first to say it sets it; a later one that differs is a conflict.
-bool agree_on_unit(ListProgress *progress, LengthUnit unit, const char *source,
+// The unit the list is in takes `unit`, said on `line` by `source`, which
+// `says` tells ("the header says "): the first to say it sets it; a later
+// one that differs is a conflict.
+bool agree_on_unit(ListProgress *progress, LengthUnit unit, UnitSource source, const char *says,
                    std::uint64_t line);
 
 // The size cell of the point read on `line`: its diameter into

@@ -27,6 +27,8 @@ void start_list_reading(ListProgress *progress, const ListReading &reading) {
   progress->header_line = 0;
   progress->unit_known = reading.unit_given;
   progress->unit = reading.unit;
+  progress->unit_source = reading.unit_given ? UnitSource::option : UnitSource::none;
+  progress->unit_line = 0;
   progress->point_size = 0;
   progress->size_index = -1;
   progress->size_column_name[0] = '\0';

@@ -74,6 +74,7 @@ enum class ListFaultKind {
   no_side_column,    // --side, and the table has no side column
   unknown_side,      // text: the cell
   unit_conflict,     // text: what says which unit
+  unit_missing,      // a number without a unit where the values give theirs; text: the cell
   column_unit_unknown,  // column: X's or Y's; text: what its name holds in brackets
   units_line_unreadable,  // text: the line
   grouped_number,    // text: a number with both . and , or two commas
@@ -88,6 +89,12 @@ enum class ListFaultKind {
   no_designator,         // --components, and the row's designator cell is empty
   rotation_no_decimal,   // text: the rotation cell
 };
+
+// What set the unit of a table, for the messages. The first source sets
+// it, and every later one must agree: a number without a unit, read in
+// millimetres while none is known, fixes it as much as a units line, so
+// that no row is read in another unit than the rows before it.
+enum class UnitSource { none, option, header, units_line, values, plain_values };
 
 // Where and why reading stopped. Texts are as found (up to a limit), for
 // the message to show escaped.
@@ -125,6 +132,8 @@ struct ListProgress {
   TableHeader header;
   bool unit_known;
   LengthUnit unit;  // the list's unit, given or found
+  UnitSource unit_source;
+  std::uint64_t unit_line;  // where the source said it; 0 for --units
   ListFault fault;
   // With --sizes: the diameter of the point just read in nanometres, 0 for
   // an empty cell (the argument's aperture); a table's size column.

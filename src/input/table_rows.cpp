@@ -42,11 +42,12 @@ bool find_size_column(const ListReading &reading, std::uint64_t number, ListProg
 // A units line of the preamble or a comment: the unit it gives agrees
 // with the list's or sets it; one that gives none the program reads is
 // refused, unless --units says the unit. False with the fault set.
-bool take_units_line(const char *line, const ListReading &reading, const char *source,
+bool take_units_line(const char *line, const ListReading &reading, const char *says,
                      std::uint64_t number, ListProgress *progress) {
   LengthUnit unit;
   const UnitsLine said = read_units_line(line, &unit);
-  if (said == UnitsLine::unit) return agree_on_unit(progress, unit, source, number);
+  if (said == UnitsLine::unit)
+    return agree_on_unit(progress, unit, UnitSource::units_line, says, number);
   if (said == UnitsLine::none || reading.unit_given) return true;
   set_fault(progress, ListFaultKind::units_line_unreadable, number);
   const char *start = line;
@@ -106,7 +107,8 @@ bool find_header(InputStream *in, char *line, const ListReading &reading,
         set_fault_text(progress, "the X and Y columns name different units", 40);
         return false;
       }
-      if (header.has_unit && !agree_on_unit(progress, header.unit, "the header says ", number))
+      if (header.has_unit &&
+          !agree_on_unit(progress, header.unit, UnitSource::header, "the header says ", number))
         return false;
       if (!find_size_column(reading, number, progress)) return false;
       if (reading.components) {
@@ -154,22 +156,25 @@ bool read_table_value(const FieldText &cell, const ListReading &reading, bool is
     value.decimal.negative = !value.decimal.negative;
   }
   if (!starts_with_number(field)) return fail(is_x ? ListFaultKind::x_no_number : ListFaultKind::y_no_number);
-  LengthUnit unit = progress->unit_known ? progress->unit : LengthUnit::millimetre;
-  LengthUnit suffix = unit;
+  LengthUnit suffix = LengthUnit::millimetre;
   const NumberTail tail = read_number_tail(end, field + cell.length, &suffix);
   if (tail == NumberTail::other_text)
     return fail(is_x ? ListFaultKind::x_text_after : ListFaultKind::y_text_after);
+  // The first value read fixes the unit where nothing said it before:
+  // its own, or millimetres for a number without one. A number without a
+  // unit after values that gave theirs is in no unit the table says.
   if (tail == NumberTail::unit) {
-    if (progress->unit_known && suffix != progress->unit) {
-      fail(ListFaultKind::unit_conflict);
-      set_fault_text(progress, "a value says ", 13);
-      std::strncat(progress->fault.text, unit_name(suffix), 8);
-      std::strncat(progress->fault.text, ", but the list is read in ", 32);
-      std::strncat(progress->fault.text, unit_name(progress->unit), 8);
+    if (!agree_on_unit(progress, suffix, UnitSource::values, "a value says ", number))
       return false;
-    }
-    unit = suffix;
+  } else if (!progress->unit_known) {
+    progress->unit_known = true;
+    progress->unit = LengthUnit::millimetre;
+    progress->unit_source = UnitSource::plain_values;
+    progress->unit_line = number;
+  } else if (progress->unit_source == UnitSource::values) {
+    return fail(ListFaultKind::unit_missing);
   }
+  const LengthUnit unit = progress->unit;
   if (reading.offset)
     return offset_coordinate(value, unit, reading, is_x, number, progress, units) ||
            fail(progress->fault.kind);
