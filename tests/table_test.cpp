@@ -136,6 +136,9 @@ TEST(Tables, WhatCannotBeReadRightIsRefused) {
     const char *message;
   } cases[] = {
       {"no header", {"--table"}, "1 2\n3 4\n", "no header line naming the X and Y columns"},
+      {"the header among the lines skipped", {"--table", "--skip", "2"},
+       "Ref,X,Y\nR0,9,9\nR1,1,2\n",
+       "no header line naming the X and Y columns was found after the 2 lines --skip passes over"},
       {"the user's names not in the header", {"--table", "--columns", "A,B"}, kicad_csv,
        "looked for the names given with --columns (\"A\" and \"B\")"},
       {"--units against the header", {"--table", "--units", "mil"}, "X (mm),Y (mm)\n1,2\n",

@@ -109,8 +109,11 @@ void describe_list_fault(const ListFault &fault, const ListProgress &progress,
       append(text, size, "no line of the list gave a point");
       break;
     case ListFaultKind::no_header:
-      append(text, size,
-             "no header line naming the X and Y columns was found; looked for %s",
+      append(text, size, "no header line naming the X and Y columns was found");
+      if (settings.skip_lines > 0)
+        append(text, size, " after the %lld lines --skip passes over",
+               static_cast<long long>(settings.skip_lines));
+      append(text, size, "; looked for %s",
              settings.x_name[0] != '\0' ? "the names given with --columns" : known_column_names());
       if (settings.x_name[0] != '\0') {
         ShownName x, y;
