@@ -42,6 +42,25 @@ std::string utf16(const std::string &ascii, bool big_endian) {
   return bytes;
 }
 
+// Aligned text as Altium writes it: values from the left edge of their
+// column, an empty cell left blank (a fiducial has no Comment).
+const std::string altium_text =
+    "Designator Comment        Layer       Footprint    Center-X(mm) Center-Y(mm) Rotation "
+    "Description\r\n"
+    "C1         100nF          TopLayer    C0603        10.000       20.000      90       "
+    "Capacitor\r\n"
+    "FID1                      TopLayer    FIDUCIAL     5.000        6.000       0        \r\n";
+
+// KiCad's text: the header in a comment, numbers from the right edge of
+// their column, a part without a value.
+const std::string kicad_text =
+    "## Unit = mm, Angle = deg.\n"
+    "# Ref  Val   Package        PosX       PosY       Rot  Side\n"
+    "C1     100n  C_0603     104.1400   -73.6600   90.0000  top\n"
+    "FID1         Fiducial     5.0000     6.0000    0.0000  top\n"
+    "R1     10k   R_0603    -101.6000   -80.0100  180.0000  bottom\n"
+    "## End\n";
+
 const std::string kicad_csv =
     "Ref,Val,Package,PosX,PosY,Rot,Side\n"
     "\"C1\",\"100n\",\"C_0603\",104.14,-73.66,90,top\n"
@@ -116,6 +135,23 @@ TEST(Tables, ReadAsTheirExportersWriteThem) {
       {"prose that mentions a unit is no units line", {"--table"},
        "Values in mils converted to mm\nNote: all values in inch are rounded\nRef,X,Y\nR1,1,2\n",
        {"X10000Y20000"}},
+      {"Altium text, a fiducial's empty Comment", {"--table"}, altium_text,
+       {"X100000Y200000", "X50000Y60000"}},
+      {"Altium text, on one side", {"--table", "--side", "top"}, altium_text,
+       {"X100000Y200000", "X50000Y60000"}},
+      {"KiCad text, a part without a value", {"--table"}, kicad_text,
+       {"X1041400Y-736600", "X50000Y60000", "X-1016000Y-800100"}},
+      {"aligned text, values with a blank inside", {"--table"},
+       "Ref   Comment    X     Y     Description\n"
+       "C1    100n       5.0   6.0   capacitor\n"
+       "R1    10k 1%     1.0   2.0   resistor\n"
+       "FID1             3.0   4.0   fiducial mark\n",
+       {"X50000Y60000", "X10000Y20000", "X30000Y40000"}},
+      {"an aligned header Ref X Y", {"--table"}, "Ref X Y\nR1 1 2\n", {"X10000Y20000"}},
+      {"an aligned header Pad X Y, columns by number", {"--table", "--columns", "2,3"},
+       "Pad X Y\nP1 1 2\n", {"X10000Y20000"}},
+      {"the user's two-word names in aligned text", {"--table", "--columns", "Part X,Part Y"},
+       "Ref Part X Part Y\nR1 1 2\n", {"X10000Y20000"}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -180,6 +216,22 @@ TEST(Tables, WhatCannotBeReadRightIsRefused) {
        "Designator,Comment,Mid X,Mid Y\nJ1,MC1,5/3-G-3,81,5.08,40.64\n",
        "line 2: the row has 6 fields, but the header (line 1) has 4; a separator inside a value"},
       {"a row cut short", {"--table"}, "X,Y,Side\n1,2\n", "line 2: the row has 2 fields"},
+      {"a row of one field", {"--table"}, "X,Y\n1\n", "line 2: the row has 1 field, but"},
+      {"aligned text, an empty X", {"--table"},
+       "Designator Layer       Center-X(mm) Center-Y(mm) Rotation\n"
+       "FID1       TopLayer                 6.000        0\n",
+       "line 2: no value under column \"Center-X(mm)\""},
+      {"aligned text, a side of two words", {"--table", "--side", "top"},
+       "Ref  Layer      X    Y\nR1   Top Layer  1.0  2.0\n",
+       "line 2: two values under column \"Layer\", \"Top\" and \"Layer\""},
+      {"aligned text, a value under two columns", {"--table"},
+       "Ref  X  Y  Side\nR1   1.5555 top\n",
+       "line 2: the value \"1.5555\" stands under both column \"X\" and column \"Y\""},
+      {"an unknown two-word name, a row not aligned", {"--table"},
+       "Ref  Part Number  PosX PosY Rot Side\nR1 LM358 10.0 20.0 90 top\n",
+       "line 2: the value \"90\" stands under column \"PosX\" but lines up with neither end"},
+      {"aligned text with tabs", {"--table"}, "Ref  X    Y    Comment\nR1\t1.0  2.0\n",
+       "line 2: the row has 3 fields, but the header (line 1) has 4, and aligned text with tabs"},
       {"an unknown side", {"--table", "--side", "top"}, "X,Y,Side\n1,2,up\n",
        "line 2: the side column holds \"up\""},
       {"no side column", {"--table", "--side", "top"}, "X,Y\n1,2\n", "--side needs a column"},

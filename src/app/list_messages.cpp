@@ -73,6 +73,52 @@ const char *table_hint(bool header_seen, std::uint64_t header_line, char *text,
   return text;
 }
 
+const char *fields_word(std::int32_t count) { return count == 1 ? "field" : "fields"; }
+
+// A cell of an aligned row, taken by place, that cannot be told for sure.
+void describe_placed_cell(const ListFault &fault, const ListProgress &progress, char *text,
+                          std::size_t size) {
+  ShownName column, found, other;
+  show_name(fault.column, &column);
+  show_name(fault.text, &found);
+  show_name(fault.other, &other);
+  const char *cut = fault.text_cut ? "..." : "";
+  const char *hint = "";
+  switch (fault.kind) {
+    case ListFaultKind::cell_missing:
+      append(text, size, "no value under column \"%s\"", column.text);
+      if (fault.text[0] != '\0')
+        append(text, size, ", and \"%s%s\" stands under no column", found.text, cut);
+      hint = "; an empty cell, or a row not aligned under its header?";
+      break;
+    case ListFaultKind::cells_doubled:
+      append(text, size, "two values under column \"%s\", \"%s%s\" and \"%s\"", column.text,
+             found.text, cut, other.text);
+      hint = "; a value with a blank inside that is not quoted?";
+      break;
+    case ListFaultKind::cell_straddles:
+      append(text, size, "the value \"%s%s\" stands under both column \"%s\" and column \"%s\"",
+             found.text, cut, column.text, other.text);
+      hint = "; a row not aligned under its header?";
+      break;
+    case ListFaultKind::cell_unaligned:
+      append(text, size,
+             "the value \"%s%s\" stands under column \"%s\" but lines up with neither end of "
+             "its name", found.text, cut, column.text);
+      hint = "; a row not aligned under its header?";
+      break;
+    default:
+      append(text, size, "the row has %d %s, but the header (line %" PRIu64
+             ") has %d, and aligned text with tabs among its blanks cannot be read by place",
+             fault.found, fields_word(fault.found), progress.header_line, fault.expected);
+      return;
+  }
+  append(text, size,
+         " (the row has %d %s and the header (line %" PRIu64
+         ") %d, so its cells are taken by their place under the header)%s",
+         fault.found, fields_word(fault.found), progress.header_line, fault.expected, hint);
+}
+
 }  // namespace
 
 void describe_list_fault(const ListFault &fault, const ListProgress &progress,
@@ -130,11 +176,18 @@ void describe_list_fault(const ListFault &fault, const ListProgress &progress,
              fault.expected);
       break;
     case ListFaultKind::field_count:
-      append(text, size, "the row has %d fields, but the header (line %" PRIu64 ") has %d",
-             fault.found, progress.header_line, fault.expected);
+      append(text, size, "the row has %d %s, but the header (line %" PRIu64 ") has %d",
+             fault.found, fields_word(fault.found), progress.header_line, fault.expected);
       append(text, size, fault.found > fault.expected
                              ? "; a separator inside a value that is not quoted?"
                              : "; a cell missing, or a row cut short?");
+      break;
+    case ListFaultKind::cell_missing:
+    case ListFaultKind::cells_doubled:
+    case ListFaultKind::cell_straddles:
+    case ListFaultKind::cell_unaligned:
+    case ListFaultKind::aligned_tabs:
+      describe_placed_cell(fault, progress, text, size);
       break;
     case ListFaultKind::no_side_column:
       append(text, size,

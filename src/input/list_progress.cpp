@@ -21,6 +21,7 @@ void set_fault(ListProgress *progress, ListFaultKind kind, std::uint64_t line) {
   progress->fault.column[0] = '\0';
   progress->fault.text[0] = '\0';
   progress->fault.text_cut = false;
+  progress->fault.other[0] = '\0';
   progress->fault.expected = progress->fault.found = 0;
 }
 

@@ -32,6 +32,8 @@ void start_list_reading(ListProgress *progress, const ListReading &reading) {
   progress->point_size = 0;
   progress->size_index = -1;
   progress->size_column_name[0] = '\0';
+  progress->wanted_count = 0;
+  progress->alignment = TableAlignment::unknown;
   set_fault(progress, ListFaultKind::none, 0);
 }
 

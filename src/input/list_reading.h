@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "input/aligned_cells.h"
 #include "input/component_cells.h"
 #include "input/list_bytes.h"
 #include "input/point_record.h"
@@ -71,6 +72,14 @@ enum class ListFaultKind {
   no_data_row,       // a table with a header and no row
   column_missing,    // a named or numbered column the header does not have
   field_count,       // a row with another number of fields than the header
+  // Aligned text whose row has another number of fields than the header,
+  // its cells taken by place (aligned_cells.h): `column` the column
+  // concerned, `expected` and `found` the two counts.
+  cell_missing,      // nothing under the column; text: a field under no column, if any
+  cells_doubled,     // text and other: two fields under the column
+  cell_straddles,    // text: a field under the column and `other`, the next one
+  cell_unaligned,    // text: a field under the column, not lined up with its name
+  aligned_tabs,      // tabs among the blanks
   no_side_column,    // --side, and the table has no side column
   unknown_side,      // text: the cell
   unit_conflict,     // text: what says which unit
@@ -106,6 +115,7 @@ struct ListFault {
   char column[column_name_size];  // the column concerned, as the header names it
   char text[128];
   bool text_cut;
+  char other[column_name_size];  // a second column or text, as the kind says
 };
 
 // How the list ended.
@@ -144,6 +154,13 @@ struct ListProgress {
   // just read.
   ComponentColumns component_columns;
   ComponentCells component;
+  // The header line split, for its columns' names and, in aligned text,
+  // their places; and the columns a row is read for, taken by place in
+  // an aligned row of another field count.
+  TableRow header_fields;
+  WantedColumn wanted[10];
+  std::int32_t wanted_count;
+  TableAlignment alignment;
   TableRow row;
 };
 

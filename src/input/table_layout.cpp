@@ -126,12 +126,30 @@ const char *take_field(const char *p, char separator, TableRow *row, std::size_t
   return p;
 }
 
-// Merges blank-separated words into the names a header writes with a
-// blank ("Mid X", "X (mm)", "Position X").
-void merge_known_names(TableRow *row, std::size_t *used) {
+// The names a header is read for: those the program knows, and the
+// user's two (keys, or null).
+struct SoughtNames {
+  const char *x_key;
+  const char *y_key;
+};
+
+bool is_sought_key(const char *key, const SoughtNames &sought) {
+  if (*key == '\0') return false;
+  if (sought.x_key != nullptr &&
+      (std::strcmp(key, sought.x_key) == 0 || std::strcmp(key, sought.y_key) == 0))
+    return true;
+  return is_known_key(key);
+}
+
+// Joins blank-separated words into the names a header writes with a
+// blank: a unit after a name ("X (mm)") always, and with `words` two words
+// that form a sought name ("Mid X", "Position X") unless each is one
+// alone.
+void join_words(TableRow *row, std::size_t *used, const SoughtNames &sought, bool words) {
   std::int32_t out = 0;
   for (std::int32_t i = 0; i < row->count; ++i) {
     FieldText field = row->fields[i];
+    FieldSpan span = row->spans[i];
     if (i + 1 < row->count) {
       const FieldText &next = row->fields[i + 1];
       char joined[2 * key_size], alone[key_size], next_alone[key_size];
@@ -145,14 +163,17 @@ void merge_known_names(TableRow *row, std::size_t *used) {
         name_key(field.text, field.length, alone);
         name_key(next.text, next.length, next_alone);
         if (only_bracketed(next) ||
-            (is_known_key(joined) && (!is_known_key(alone) || !is_known_key(next_alone)))) {
+            (words && is_sought_key(joined, sought) &&
+             (!is_sought_key(alone, sought) || !is_sought_key(next_alone, sought)))) {
           field.text = store(row, used, text, length);
           field.length = length;
+          span.end = row->spans[i + 1].end;
           ++i;
         }
       }
     }
-    row->fields[out++] = field;
+    row->fields[out] = field;
+    row->spans[out++] = span;
   }
   row->count = out;
 }
@@ -206,32 +227,52 @@ char separator_character(TableSeparator separator) {
 
 }  // namespace
 
-void split_table_row(const char *line, TableSeparator separator, bool known_names,
-                     TableRow *row) {
+namespace {
+
+// Splits `line` into `row`; returns how much of the row's storage it
+// used.
+std::size_t split_fields(const char *line, TableSeparator separator, TableRow *row) {
   const char c = separator_character(separator);
   row->count = 0;
   std::size_t used = 0;
   const char *p = line;
   if (c == ' ') {
+    // Places counted as the fields are found: a byte that continues a
+    // UTF-8 sequence takes none.
+    const char *counted = line;
+    std::int32_t place = 0;
+    const auto place_of = [&counted, &place](const char *to) {
+      for (; counted < to; ++counted) place += (static_cast<unsigned char>(*counted) & 0xC0) != 0x80;
+      return place;
+    };
     for (;;) {
       while (is_blank(*p)) ++p;
       if (*p == '\0') break;
+      const std::int32_t start = place_of(p);
       p = take_field(p, c, row, &used);
+      row->spans[row->count - 1] = FieldSpan{start, place_of(p)};
     }
-    if (known_names) merge_known_names(row, &used);
-    return;
+    return used;
   }
   for (;;) {
     p = take_field(p, c, row, &used);
     if (*p != c) break;
     ++p;
   }
+  return used;
+}
+
+}  // namespace
+
+void split_table_row(const char *line, TableSeparator separator, TableRow *row) {
+  split_fields(line, separator, row);
 }
 
 bool read_table_header(const char *line, const HeaderSearch &search, TableRow *scratch,
                        TableHeader *header) {
   const char *p = line;
   while (is_blank(*p)) ++p;
+  const char *const hash = *p == '#' ? p : nullptr;
   if (*p == '#') {
     while (*p == '#') ++p;
     while (is_blank(*p)) ++p;
@@ -251,20 +292,36 @@ bool read_table_header(const char *line, const HeaderSearch &search, TableRow *s
   if (names_hold_letters && !holds_letter(p)) return false;
   const TableSeparator separator =
       search.separator == TableSeparator::guess ? separator_of(p) : search.separator;
-  split_table_row(p, separator, true, scratch);
+  const auto find_pair = [&]() {
+    header->x_index = header->y_index = -1;
+    if (search.x_name != nullptr) {
+      header->x_index = find_key(*scratch, x_key);
+      header->y_index = find_key(*scratch, y_key);
+    } else {
+      for (const NamePair &pair : coordinate_names) {
+        header->x_index = find_key(*scratch, pair.x);
+        header->y_index = find_key(*scratch, pair.y);
+        if (header->x_index >= 0 && header->y_index >= 0) break;
+      }
+    }
+    return header->x_index >= 0 && header->y_index >= 0;
+  };
+  if (separator == TableSeparator::blanks) {
+    const SoughtNames sought{search.x_name != nullptr ? x_key : nullptr,
+                             search.x_name != nullptr ? y_key : nullptr};
+    std::size_t used = split_fields(p, separator, scratch);
+    join_words(scratch, &used, sought, true);
+    if (!find_pair()) {
+      used = split_fields(p, separator, scratch);
+      join_words(scratch, &used, sought, false);
+      find_pair();
+    }
+  } else {
+    split_table_row(p, separator, scratch);
+    find_pair();
+  }
   header->separator = separator;
   header->field_count = scratch->count;
-  header->x_index = header->y_index = -1;
-  if (search.x_name != nullptr) {
-    header->x_index = find_key(*scratch, x_key);
-    header->y_index = find_key(*scratch, y_key);
-  } else {
-    for (const NamePair &pair : coordinate_names) {
-      header->x_index = find_key(*scratch, pair.x);
-      header->y_index = find_key(*scratch, pair.y);
-      if (header->x_index >= 0 && header->y_index >= 0) break;
-    }
-  }
   if (header->x_index < 0 || header->y_index < 0) return false;
   // Field numbers given: the header is found by its names, the values are
   // taken where the numbers say.
@@ -307,6 +364,18 @@ bool read_table_header(const char *line, const HeaderSearch &search, TableRow *s
     const ColumnUnit &unit = x_unknown ? x_unit : y_unit;
     copy_name(field, header->unknown_unit_column);
     copy_name(FieldText{field.text + unit.text_start, unit.text_length}, header->unknown_unit);
+  }
+  header->has_tab = std::strchr(line, '\t') != nullptr;
+  if (separator == TableSeparator::blanks) {
+    // The fields were placed from `p`; a commented header's first column
+    // is titled from its '#', under which a row's first cell starts.
+    const std::int32_t shift = static_cast<std::int32_t>(p - line);
+    for (std::int32_t i = 0; i < scratch->count; ++i) {
+      scratch->spans[i].start += shift;
+      scratch->spans[i].end += shift;
+    }
+    if (hash != nullptr && scratch->count > 0)
+      scratch->spans[0].start = static_cast<std::int32_t>(hash - line);
   }
   return true;
 }

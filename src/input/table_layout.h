@@ -26,17 +26,22 @@ struct FieldText {
   std::size_t length;
 };
 
+// Where a field stands in aligned text: its first character and the one
+// after its last, counted from the start of the line. A character is one
+// place whatever its length in UTF-8, as an aligned text shows it.
+struct FieldSpan {
+  std::int32_t start, end;
+};
+
 struct TableRow {
   std::int32_t count;
   FieldText fields[max_table_fields];
+  FieldSpan spans[max_table_fields];  // split by blanks only
   char storage[2 * 1025 + 2 * max_table_fields];
 };
 
-// Splits `line` by `separator` (not guess). Aligned text with
-// `known_names` merges two blank-separated words that form a column name
-// the header reader knows ("Mid X"), as header lines write them.
-void split_table_row(const char *line, TableSeparator separator, bool known_names,
-                     TableRow *row);
+// Splits `line` by `separator` (not guess).
+void split_table_row(const char *line, TableSeparator separator, TableRow *row);
 
 // Which columns a table's header names.
 struct TableHeader {
@@ -53,6 +58,7 @@ struct TableHeader {
   char unknown_unit[column_name_size];
   char x_name[column_name_size];
   char y_name[column_name_size];
+  bool has_tab;  // the header line holds a tab: places in it are unclear
 };
 
 // What the reader looks for. Names are matched without regard to case,
@@ -67,7 +73,13 @@ struct HeaderSearch {
 };
 
 // Whether `line` is the header: its fields name both X and Y. A header
-// in a comment ("# Ref Val Package PosX PosY Rot Side") counts.
+// in a comment ("# Ref Val Package PosX PosY Rot Side") counts. Aligned
+// text may name a column with two words ("Mid X", "X (mm)"): the header is
+// read with such words joined where they form a name the reader looks for
+// and, when X and Y are not found that way, with only the units joined
+// ("Ref X Y" is Ref, X and Y, not "Ref X" and Y). `scratch` keeps the
+// header's fields; in aligned text their places count from the start of
+// `line`, the first column's from a comment's '#'.
 bool read_table_header(const char *line, const HeaderSearch &search, TableRow *scratch,
                        TableHeader *header);
 

@@ -12,11 +12,11 @@
 namespace {
 
 // The size column of a table, by name or number, from the header line
-// split in progress->row.
+// split in progress->header_fields.
 bool find_size_column(const ListReading &reading, std::uint64_t number, ListProgress *progress) {
   progress->size_index = -1;
   if (reading.size_name != nullptr) {
-    progress->size_index = find_named_column(progress->row, reading.size_name);
+    progress->size_index = find_named_column(progress->header_fields, reading.size_name);
   } else if (reading.size_column > 0) {
     progress->size_index = reading.size_column - 1;
     if (progress->size_index >= progress->header.field_count) progress->size_index = -1;
@@ -31,7 +31,7 @@ bool find_size_column(const ListReading &reading, std::uint64_t number, ListProg
     progress->fault.found = progress->header.field_count;
     return false;
   }
-  const FieldText &name = progress->row.fields[progress->size_index];
+  const FieldText &name = progress->header_fields.fields[progress->size_index];
   const std::size_t length =
       name.length < column_name_size - 1 ? name.length : column_name_size - 1;
   std::memcpy(progress->size_column_name, name.text, length);
@@ -58,6 +58,107 @@ bool take_units_line(const char *line, const ListReading &reading, const char *s
   return false;
 }
 
+// The columns a row is read for, those that must hold a value first.
+void note_wanted_columns(const ListReading &reading, ListProgress *progress) {
+  const TableHeader &header = progress->header;
+  progress->wanted_count = 0;
+  const auto want = [progress](std::int32_t index, bool required) {
+    if (index >= 0 && index < progress->header.field_count)
+      progress->wanted[progress->wanted_count++] = WantedColumn{index, required};
+  };
+  want(header.x_index, true);
+  want(header.y_index, true);
+  if (reading.side != BoardSide::any) want(header.side_index, true);
+  if (reading.components) want(progress->component_columns.designator, true);
+  want(header.third_index, false);
+  want(progress->size_index, false);
+  if (reading.components) {
+    const ComponentColumns &columns = progress->component_columns;
+    want(columns.rotation, false);
+    want(columns.value, false);
+    want(columns.footprint, false);
+    want(columns.package, false);
+  }
+}
+
+// The name of a header column, for a message.
+void copy_column_name(const ListProgress &progress, std::int32_t index, char *name) {
+  const FieldText &field = progress.header_fields.fields[index];
+  const std::size_t length =
+      field.length < column_name_size - 1 ? field.length : column_name_size - 1;
+  std::memcpy(name, field.text, length);
+  name[length] = '\0';
+}
+
+// An aligned row of another field count than the header: its cells taken
+// by place, or the fault that leaves one unclear.
+bool place_row_cells(const char *line, std::uint64_t number, ListProgress *progress) {
+  TableRow &row = progress->row;
+  const std::int32_t fields = row.count;
+  const PlacedCells placed =
+      place_aligned_cells(progress->header_fields, progress->header.has_tab, line,
+                          progress->wanted, progress->wanted_count, &row);
+  if (placed.fault == PlacedFault::none) return true;
+  ListFault &fault = progress->fault;
+  switch (placed.fault) {
+    case PlacedFault::no_value:
+      set_fault(progress, ListFaultKind::cell_missing, number);
+      break;
+    case PlacedFault::two_values:
+      set_fault(progress, ListFaultKind::cells_doubled, number);
+      {
+        const std::size_t length = placed.other_value.length < sizeof fault.other - 1
+                                       ? placed.other_value.length
+                                       : sizeof fault.other - 1;
+        std::memcpy(fault.other, placed.other_value.text, length);
+        fault.other[length] = '\0';
+      }
+      break;
+    case PlacedFault::straddles:
+      set_fault(progress, ListFaultKind::cell_straddles, number);
+      copy_column_name(*progress, placed.other_column, fault.other);
+      break;
+    case PlacedFault::unaligned:
+      set_fault(progress, ListFaultKind::cell_unaligned, number);
+      break;
+    case PlacedFault::tabs:
+    case PlacedFault::none:
+      set_fault(progress, ListFaultKind::aligned_tabs, number);
+      break;
+  }
+  if (placed.column >= 0) copy_column_name(*progress, placed.column, fault.column);
+  set_fault_text(progress, placed.value.text, placed.value.length);
+  fault.expected = progress->header.field_count;
+  fault.found = fields;
+  return false;
+}
+
+// A row of blank-separated text: read by index where the header's count of
+// fields and the table's alignment allow, else by place. False with the
+// fault set, or with none for a row of another field count read by index.
+bool take_aligned_cells(const char *line, std::uint64_t number, ListProgress *progress) {
+  const TableHeader &header = progress->header;
+  const TableRow &row = progress->row;
+  const auto under_names = [&]() {
+    return cells_stand_under_names(progress->header_fields, header.has_tab, line,
+                                   progress->wanted, progress->wanted_count, row);
+  };
+  if (row.count == header.field_count) {
+    // Tabs leave places unclear: such a row is read by index, as always.
+    if (header.has_tab || std::strchr(line, '\t') != nullptr) return true;
+    const bool placed = under_names();
+    if (progress->alignment == TableAlignment::unknown)
+      progress->alignment = placed ? TableAlignment::aligned : TableAlignment::not_aligned;
+    // In an aligned table, an empty cell and a value with a blank in one
+    // row keep the count but move the cells between them.
+    if (placed || progress->alignment != TableAlignment::aligned) return true;
+  } else if (progress->alignment == TableAlignment::not_aligned) {
+    const std::int32_t last = header.x_index > header.y_index ? header.x_index : header.y_index;
+    return row.count > last && row.count < header.field_count;
+  }
+  return place_row_cells(line, number, progress);
+}
+
 // The header line, and what it must hold for the options given.
 bool find_header(InputStream *in, char *line, const ListReading &reading,
                  ListProgress *progress) {
@@ -80,7 +181,7 @@ bool find_header(InputStream *in, char *line, const ListReading &reading,
     // line among them still counts: skipping a preamble must not change
     // the unit the file says.
     const bool skipped = number <= static_cast<std::uint64_t>(reading.skip_lines);
-    if (!skipped && read_table_header(line, search, &progress->row, &progress->header)) {
+    if (!skipped && read_table_header(line, search, &progress->header_fields, &progress->header)) {
       progress->header_found = true;
       progress->header_line = number;
       const TableHeader &header = progress->header;
@@ -112,12 +213,13 @@ bool find_header(InputStream *in, char *line, const ListReading &reading,
         return false;
       if (!find_size_column(reading, number, progress)) return false;
       if (reading.components) {
-        progress->component_columns = find_component_columns(progress->row);
+        progress->component_columns = find_component_columns(progress->header_fields);
         if (progress->component_columns.designator < 0) {
           set_fault(progress, ListFaultKind::no_designator_column, number);
           return false;
         }
       }
+      note_wanted_columns(reading, progress);
       return true;
     }
     ++(skipped ? progress->lines_skipped : progress->preamble_lines);
@@ -247,20 +349,20 @@ ListStep next_table_point(InputStream *in, char *line, char *field, const ListRe
         return ListStep::fault;
       continue;
     }
-    split_table_row(line, header.separator, false, &row);
+    split_table_row(line, header.separator, &row);
     bool all_empty = true;
     for (std::int32_t i = 0; i < row.count && all_empty; ++i) all_empty = row.fields[i].length == 0;
     if (all_empty) {
       ++progress->empty_lines;
       continue;
     }
-    const std::int32_t last = header.x_index > header.y_index ? header.x_index : header.y_index;
-    const bool aligned = header.separator == TableSeparator::blanks;
-    if (aligned ? row.count <= last || row.count > header.field_count
-                : row.count != header.field_count) {
-      set_fault(progress, ListFaultKind::field_count, number);
-      progress->fault.expected = header.field_count;
-      progress->fault.found = row.count;
+    if (header.separator != TableSeparator::blanks ? row.count != header.field_count
+                                                   : !take_aligned_cells(line, number, progress)) {
+      if (progress->fault.kind == ListFaultKind::none) {
+        set_fault(progress, ListFaultKind::field_count, number);
+        progress->fault.expected = header.field_count;
+        progress->fault.found = row.count;
+      }
       return ListStep::fault;
     }
     if (reading.side != BoardSide::any) {
