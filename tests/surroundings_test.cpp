@@ -285,9 +285,10 @@ TEST(Surroundings, ConvertsInSixteenMebibytesOfAddressSpace) {
 TEST(Surroundings, ListChangedWhileReadFails) {
   const std::string folder = make_scratch_folder("list-changed");
   const std::string from = folder + "/p.txt", to = folder + "/o.gbr";
-  // Long enough to take far longer to convert than to be stopped.
+  // Long enough to take far longer to convert than to be stopped, even on
+  // a loaded machine where the watching loop waits its turn for a while.
   std::string list;
-  while (list.size() < (std::size_t{24} << 20)) list += "1234.5 -678.25\n";
+  while (list.size() < (std::size_t{64} << 20)) list += "1234.5 -678.25\n";
   const struct {
     const char *change;
     std::function<void()> make;
