@@ -202,6 +202,8 @@ TEST(Tables, ListsNotReadAsTheyLookAreWarnedAbout) {
       {"no row on the side asked for", {"--table", "--side", "bottom"}, "X,Y,Side\n1,2,top\n",
        {"no row is on the bottom side (1 row is on the other)"}, 0},
       {"--quiet", {"--quiet"}, "x\n\n3 4\n", {}, 1},
+      {"text after a Ctrl-Z's line end", {}, "1 2\n\x1a\n5 6\n",
+       {"ended at a Ctrl-Z byte on line 2, but lines with text follow (the first is line 3)"}, 1},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);

@@ -66,9 +66,10 @@ TextAfterEnd look_past_list_end(InputStream *in, char *line, const ListProgress 
     // Text after a Ctrl-Z is read only from a list stored as it is read.
     if (!reads_bytes_as_stored(in)) return after;
     const std::uint64_t line_number = in->line_number;
+    // What follows the Ctrl-Z up to the next line feed is still its line.
     in->ended = false;
     move_input_to(in, in->ctrl_z_offset + 1);
-    in->line_number = line_number;
+    in->line_number = line_number - 1;
   }
   const std::uint64_t start = input_offset(in);
   while (input_offset(in) - start < look_ahead_bytes) {
