@@ -33,8 +33,10 @@ void require(bool condition) {
 
 std::vector<std::string> model_lines(const std::string &bytes) {
   // The first block decides: a UTF-8 mark is skipped; without one, a file
-  // that is plainly no list reads as nothing; a block without a line feed
-  // and with a carriage return before its last byte has old Mac line ends.
+  // that is plainly no list reads as nothing; a list whose first line end
+  // in the block is a carriage return, and whose next byte after it and any
+  // more carriage returns lies in the block and is no line feed, has old
+  // Mac line ends.
   const std::size_t block = bytes.size() < input_buffer_size ? bytes.size() : input_buffer_size;
   const std::size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   if (start == 0) {
@@ -42,9 +44,11 @@ std::vector<std::string> model_lines(const std::string &bytes) {
     text_form_of(reinterpret_cast<const unsigned char *>(bytes.data()), block, &refusal);
     if (refusal != ListRefusal::none) return {};
   }
-  const std::size_t first_cr = bytes.find('\r', start);
+  const std::size_t first_end = bytes.find_first_of("\r\n", start);
+  std::size_t after = first_end;
+  while (after < block && bytes[after] == '\r') ++after;
   const bool lone_cr_ends_line =
-      bytes.find('\n', start) >= block && first_cr < block && first_cr + 1 != block;
+      first_end < block && bytes[first_end] == '\r' && after < block && bytes[after] != '\n';
   std::vector<std::string> raw(1);
   for (std::size_t i = start; i < bytes.size(); ++i) {
     const char c = bytes[i];

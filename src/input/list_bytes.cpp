@@ -37,15 +37,17 @@ void take_first_block(InputStream *in, std::size_t got) {
       }
     }
   }
-  // Old Mac files end their lines with a lone CR and hold no LF at all. A
-  // CR elsewhere in a list with LF line ends is dropped as ever.
-  const unsigned char *const start = in->buffer + in->position;
-  const std::size_t length = in->length - in->position;
-  if (std::memchr(start, line_feed, length) == nullptr) {
-    const void *const cr = std::memchr(start, carriage_return, length);
-    in->lone_cr_ends_line =
-        cr != nullptr && static_cast<const unsigned char *>(cr) + 1 != in->buffer + in->length;
-  }
+  // Old Mac files end their lines with a lone CR: the list's first line end
+  // tells. CRs before an LF are one line end with it (CR CR LF is what a
+  // CR LF file converted once more looks like), and a CR that ends the
+  // block may have its LF in the next: neither is a lone CR. A CR elsewhere
+  // in a list with LF line ends is dropped as ever.
+  const unsigned char *p = in->buffer + in->position;
+  const unsigned char *const end = in->buffer + in->length;
+  while (p != end && *p != line_feed && *p != carriage_return) ++p;
+  if (p == end || *p == line_feed) return;
+  while (p != end && *p == carriage_return) ++p;
+  in->lone_cr_ends_line = p != end && *p != line_feed;
 }
 
 // Reads the next block; false when nothing more can be read.
