@@ -94,13 +94,24 @@ void move_input_to(InputStream *in, std::uint64_t offset);
 void move_input_past_lines(InputStream *in, std::uint64_t offset, std::uint64_t lines);
 
 
+// The bytes of a line a reader that takes it in place may find its field
+// ends within: from there, skip_to_next_line reads two words whatever they
+// hold, which keeps the line within line_capacity characters.
+constexpr std::size_t in_place_reach = line_capacity - 16;
+
 // For readers that take lines where they stand in the block: the byte after
-// the line feed that ends the line holding p, a word at a time; null when a
-// NUL (in the text, or the one after the block) or a Ctrl-Z comes first,
-// which only read_list_line handles. The other control bytes of a word
-// (tabs, carriage returns) are passed without reading it again.
-inline const unsigned char *skip_to_next_line(const unsigned char *p) {
-  for (;; p += 8) {
+// the line feed that ends the line holding p, two words at a time; null
+// when a NUL (in the text, or the one after the block) or a Ctrl-Z comes
+// first, which only read_list_line handles, or when the line may hold more
+// than line_capacity characters. p lies no more than in_place_reach bytes
+// after `line_start`; two words after the first two are read only while
+// that holds of them too (a line that may be longer is refused, though it
+// need not be, as CRs are no characters of a line). The two words of a
+// step are written out: the usual lines end within them, and never reach
+// the check.
+inline const unsigned char *skip_to_next_line(const unsigned char *p,
+                                              const unsigned char *line_start) {
+  for (;;) {
     for (std::uint64_t controls = control_bytes(load_little_endian(p)); controls != 0;
          controls &= controls - 1) {
       const unsigned char *const control = p + std::countr_zero(controls) / 8;
@@ -108,5 +119,15 @@ inline const unsigned char *skip_to_next_line(const unsigned char *p) {
       if (*control == carriage_return && control[1] == line_feed) return control + 2;
       if (*control == 0 || *control == ctrl_z) return nullptr;
     }
+    p += 8;
+    for (std::uint64_t controls = control_bytes(load_little_endian(p)); controls != 0;
+         controls &= controls - 1) {
+      const unsigned char *const control = p + std::countr_zero(controls) / 8;
+      if (*control == line_feed) return control + 1;
+      if (*control == carriage_return && control[1] == line_feed) return control + 2;
+      if (*control == 0 || *control == ctrl_z) return nullptr;
+    }
+    p += 8;
+    if (static_cast<std::size_t>(p - line_start) > in_place_reach) return nullptr;
   }
 }
