@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/last_error.h"
+#include "fields/characters.h"
 #include "input/block_read.h"
 #include "input/positioned_read.h"
 
@@ -81,6 +82,32 @@ bool refill(InputStream *in) {
   return in->position != in->length || refill(in);
 }
 
+// A character that a lone CR, dropped, may join to another into one field.
+bool is_field_character(char c) { return c != '\0' && !is_white_space(c) && !is_separator(c); }
+
+// The lone CR dropped at `pending` joined two characters when the next
+// character kept after it (at `pending`, now that `q` is past it) is one.
+void settle_joining(InputStream *in, const char *line, const char *q, char **pending) {
+  if (*pending == nullptr || q == *pending) return;
+  if (is_field_character(**pending)) in->cr_joined_at = static_cast<std::int32_t>(*pending - line);
+  *pending = nullptr;
+}
+
+// A lone CR dropped where `q` stands: a join is told once the next
+// character kept is known. Only the first join of a line is kept.
+void note_dropped_cr(InputStream *in, const char *line, char *q, char **pending) {
+  settle_joining(in, line, q, pending);
+  if (*pending == nullptr && in->cr_joined_at < 0 && q != line && is_field_character(q[-1]))
+    *pending = q;
+}
+
+// The line's end: its terminator, and what it lost.
+void end_line(InputStream *in, char *line, char *q, char **pending) {
+  *q = '\0';
+  settle_joining(in, line, q, pending);
+  in->last_line_cut_by_nul = q != line && line[0] == '\0';
+}
+
 }  // namespace
 
 void start_input(InputStream *in, std::FILE *file, Utf16Decoder *decoder) {
@@ -89,6 +116,9 @@ void start_input(InputStream *in, std::FILE *file, Utf16Decoder *decoder) {
   in->refusal = ListRefusal::none;
   in->lone_cr_ends_line = false;
   in->cr_pending = false;
+  in->line_cut = false;
+  in->first_cut_character = '\0';
+  in->cr_joined_at = -1;
   in->last_line_cut_by_nul = false;
   in->ended_by_ctrl_z = false;
   in->ctrl_z_offset = 0;
@@ -136,6 +166,9 @@ InputStream *read_list_line(InputStream *in, char *line) {
   char *q = line;  // where the next character of the line goes
   char *const line_end = line + line_capacity;
   bool any_byte = false;
+  char *pending_join = nullptr;  // a lone CR dropped here, after a field's character
+  in->line_cut = false;
+  in->cr_joined_at = -1;
   for (;;) {
     if (in->position == in->length && !refill(in)) break;
     const unsigned char *p = in->buffer + in->position;
@@ -164,7 +197,12 @@ InputStream *read_list_line(InputStream *in, char *line) {
       if (p == end) break;
       const unsigned char c = *p++;
       if (c != line_feed && c != carriage_return && c != ctrl_z) {
-        if (q != line_end) *q++ = static_cast<char>(c);
+        if (q != line_end) {
+          *q++ = static_cast<char>(c);
+        } else if (!in->line_cut) {
+          in->line_cut = true;
+          in->first_cut_character = static_cast<char>(c);
+        }
         continue;
       }
       if (c == carriage_return) {
@@ -172,6 +210,7 @@ InputStream *read_list_line(InputStream *in, char *line) {
         if (p != end && *p == line_feed) {
           ++p;
         } else if (!in->lone_cr_ends_line) {
+          note_dropped_cr(in, line, q, &pending_join);
           continue;
         } else if (p == end) {
           in->cr_pending = true;
@@ -184,15 +223,13 @@ InputStream *read_list_line(InputStream *in, char *line) {
         p = end;
       }
       in->position = static_cast<std::size_t>(p - in->buffer);
-      *q = '\0';
-      in->last_line_cut_by_nul = q != line && line[0] == '\0';
+      end_line(in, line, q, &pending_join);
       ++in->line_number;
       return in;
     }
     in->position = in->length;
   }
-  *q = '\0';
-  in->last_line_cut_by_nul = q != line && line[0] == '\0';
+  end_line(in, line, q, &pending_join);
   if (any_byte) ++in->line_number;
   return in;
 }

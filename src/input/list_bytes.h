@@ -7,7 +7,7 @@
 //  - a Ctrl-Z (0x1A) ends the input; the text before it is the last line;
 //  - a NUL byte ends the text of its line;
 //  - a line keeps at most its first 1024 characters; the rest of a longer
-//    line is skipped;
+//    line is skipped, and the stream says that it was (line_cut);
 //  - the first empty line, or the end of the input, ends the list.
 //
 // What the first block shows decides how the rest is taken:
@@ -16,6 +16,9 @@
 //    text;
 //  - a list whose first line end is a CR not followed by LF (old Mac
 //    files) has every lone CR end a line; a CR before LF is still dropped;
+//    in any other list a lone CR is dropped like every CR, and the stream
+//    says where one joined the characters on either side of it into one
+//    field (cr_joined_at);
 //  - files that are plainly not text are refused (ListRefusal).
 #pragma once
 
@@ -49,6 +52,13 @@ struct InputStream {
   ListRefusal refusal;          // none unless the file is plainly not a list
   bool lone_cr_ends_line;       // old Mac line ends
   bool cr_pending;              // a lone CR ended the last line: an LF next is its pair
+  // What the last line read lost: whether characters after its 1024th
+  // were skipped, and the first of them; where in it (the index of the
+  // character after it) a lone CR dropped first stood between two
+  // characters that are neither white space nor separators, -1 for none.
+  bool line_cut;
+  char first_cut_character;
+  std::int32_t cr_joined_at;
   // Why the last empty line read was empty, and where the input stopped.
   bool last_line_cut_by_nul;    // its first byte was NUL
   bool ended_by_ctrl_z;

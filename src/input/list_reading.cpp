@@ -19,6 +19,15 @@ void start_list_reading(ListProgress *progress, const ListReading &reading) {
   progress->table_header_line = 0;
   progress->unit_mismatches = progress->first_unit_mismatch_line = 0;
   progress->mismatched_unit = LengthUnit::millimetre;
+  LineNotice *const notices[] = {&progress->text_after, &progress->long_lines,
+                                 &progress->joined_lines, &progress->decimal_commas};
+  for (LineNotice *notice : notices) {
+    notice->lines = notice->first_line = 0;
+    notice->y_field = notice->text_cut = false;
+    notice->text[0] = '\0';
+  }
+  progress->decimal_mark_known = reading.table;
+  progress->decimal_mark_lines_read = 0;
   progress->any_text = false;
   progress->end = ListEnd::end_of_input;
   progress->end_line = 0;
