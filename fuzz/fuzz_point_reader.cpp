@@ -55,7 +55,10 @@ std::vector<std::string> model_lines(const std::string &bytes) {
     if (c == '\x1a') break;
     if (c == '\r') {
       if (!lone_cr_ends_line) continue;
-      if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+      // CRs before an LF are one line end with it.
+      std::size_t next = i + 1;
+      while (next < bytes.size() && bytes[next] == '\r') ++next;
+      if (next < bytes.size() && bytes[next] == '\n') i = next;
       raw.emplace_back();
     } else if (c == '\n') {
       raw.emplace_back();

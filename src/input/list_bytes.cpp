@@ -51,6 +51,16 @@ void take_first_block(InputStream *in, std::size_t got) {
   in->lone_cr_ends_line = p != end && *p != line_feed;
 }
 
+// In a list with old Mac line ends, CRs before an LF are one line end with
+// it (CR LF, and CR CR LF, what a CR LF file converted once more holds):
+// where the line after the CR at `position` - 1 starts, within the block.
+std::size_t past_line_feed_after_crs(const unsigned char *buffer, std::size_t position,
+                                     std::size_t length) {
+  std::size_t next = position;
+  while (next != length && buffer[next] == carriage_return) ++next;
+  return next != length && buffer[next] == line_feed ? next + 1 : position;
+}
+
 // Reads the next block; false when nothing more can be read.
 bool refill(InputStream *in) {
   if (in->ended) return false;
@@ -77,7 +87,7 @@ bool refill(InputStream *in) {
   }
   if (in->cr_pending) {
     in->cr_pending = false;
-    if (in->buffer[in->position] == line_feed) ++in->position;
+    in->position = past_line_feed_after_crs(in->buffer, in->position, in->length);
   }
   return in->position != in->length || refill(in);
 }
@@ -214,6 +224,9 @@ InputStream *read_list_line(InputStream *in, char *line) {
           continue;
         } else if (p == end) {
           in->cr_pending = true;
+        } else {
+          const auto after_cr = static_cast<std::size_t>(p - in->buffer);
+          p = in->buffer + past_line_feed_after_crs(in->buffer, after_cr, in->length);
         }
       } else if (c == ctrl_z) {
         // The input ends here, the text before it is the last line.

@@ -15,7 +15,8 @@
 //    UTF-8 as it is read (list_text.h), and the rules above apply to the
 //    text;
 //  - a list whose first line end is a CR not followed by LF (old Mac
-//    files) has every lone CR end a line; a CR before LF is still dropped;
+//    files) has every lone CR end a line; CRs before an LF are one line
+//    end with it;
 //    in any other list a lone CR is dropped like every CR, and the stream
 //    says where one joined the characters on either side of it into one
 //    field (cr_joined_at);
@@ -51,7 +52,7 @@ struct InputStream {
   TextForm form;                // plain bytes, or UTF-16 decoded into the block
   ListRefusal refusal;          // none unless the file is plainly not a list
   bool lone_cr_ends_line;       // old Mac line ends
-  bool cr_pending;              // a lone CR ended the last line: an LF next is its pair
+  bool cr_pending;              // a lone CR ended the last line: CRs and an LF next are its pair
   // What the last line read lost: whether characters after its 1024th
   // were skipped, and the first of them; where in it (the index of the
   // character after it) a lone CR dropped first stood between two
