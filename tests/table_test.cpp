@@ -170,9 +170,14 @@ TEST(Tables, WhatCannotBeReadRightIsRefused) {
       {"strict: a line longer than 1024 characters", {"--strict"},
        "1 2 " + std::string(1100, 'x') + "\n",
        "line 1: the line is longer than 1024 characters, the most that is read of a line"},
-      {"a line cut inside Y", {"--columns", "3,4"}, "R1 " + std::string(1010, 'x') + " 12.345 6.789\n",
+      {"a line cut inside Y", {"--columns", "3,4"},
+       "R1 " + std::string(1010, 'x') + " 12.345 6.789\n",
        "line 1: the line is longer than 1024 characters, the most that is read of a line, and the "
        "cut falls inside or before the Y field (field 4), whose value is unknown"},
+      {"a line cut inside X's decimals", {"--columns", "2,1"},
+       "2" + std::string(1018, ' ') + "1.2345\n",
+       "line 1: the line is longer than 1024 characters, the most that is read of a line, and the "
+       "cut falls inside or before the X field (field 2)"},
       {"a line cut before Y", {}, "1" + std::string(1100, ' ') + "2\n",
        "line 1: the line is longer than 1024 characters, the most that is read of a line, and the "
        "cut falls inside or before the Y field (field 2)"},
@@ -242,6 +247,11 @@ TEST(Tables, ListsNotReadAsTheyLookAreWarnedAbout) {
        2},
       {"a lone CR after Y", {}, "1 2\n3 4 a\rb\n", {}, 2},
       {"a lone CR beside a blank", {}, "1 2\n3\r 4\n", {}, 2},
+      {"a line cut where X's decimals no longer count", {"--columns", "2,1"},
+       "2 0." + std::string(1100, '0') + "1\n",
+       {"line 1: the line is longer than 1024 characters, and the rest of it was not read"}, 1},
+      {"a line of blanks past its 1024th character", {}, "1 2" + std::string(1100, ' ') + "\n",
+       {"line 1: the line is longer than 1024 characters, and the rest of it was not read"}, 1},
       {"a line longer than 1024 characters", {}, "1 2 " + std::string(1100, 'x') + "\n3 4\n",
        {"line 1: the line is longer than 1024 characters, and the rest of it was not read; "
         "--strict refuses such lines"},

@@ -115,7 +115,8 @@ void report_line_notices(std::FILE *errors, const char *shown_from, const ListPr
   }
   const LineNotice &joined = progress.joined_lines;
   if (joined.lines != 0) {
-    report(errors, "warning: point list \"%s\", line %" PRIu64 ": %s%s; --strict refuses such lines",
+    report(errors,
+           "warning: point list \"%s\", line %" PRIu64 ": %s%s; --strict refuses such lines",
            shown_from, joined.first_line, lone_cr_text,
            lines_so(joined.lines, more, sizeof more));
   }

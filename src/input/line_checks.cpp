@@ -43,6 +43,17 @@ const char *field_end(const char *p, bool *open_quote) {
   return p;
 }
 
+// Whether `field` is a sign and the start of INF or NAN ("+", "-IN"),
+// which the characters after a cut may make whole.
+bool may_become_word(const char *field) {
+  while (is_white_space(*field)) ++field;
+  if (*field != '+' && *field != '-') return false;
+  const char *const rest = field + 1;
+  const std::size_t length = std::strlen(rest);
+  return length < 3 &&
+         (std::strncmp(rest, "INF", length) == 0 || std::strncmp(rest, "NAN", length) == 0);
+}
+
 bool has_comma_between_digits(const char *text) {
   for (const char *p = std::strchr(text, ','); p != nullptr; p = std::strchr(p + 1, ','))
     if (p != text && is_digit(p[-1]) && is_digit(p[1])) return true;
@@ -83,14 +94,35 @@ bool read_commas_as_marks(const char *line, char *text) {
 
 }  // namespace
 
-bool cut_spares_field(const char *line, std::int32_t last, char first_cut) {
-  // A NUL ended the line's text before the cut.
-  if (std::strlen(line) < line_capacity) return true;
-  const char *const start = field_start(line, last);
-  if (start == nullptr) return false;
+bool cut_spares_field(const char *line, std::int32_t column, const LineCut &cut) {
+  // A NUL ended the line's text before the cut, or only blanks and
+  // separators were lost.
+  if (std::strlen(line) < line_capacity || !cut.text_lost) return true;
+  // The field lost whole: it held a number only if one was lost.
+  const char *const start = field_start(line, column);
+  if (start == nullptr) return !cut.number_lost;
   bool open_quote;
   if (*field_end(start, &open_quote) != '\0') return true;
-  return !open_quote && (is_white_space(first_cut) || is_separator(first_cut));
+  if (!open_quote && (is_white_space(cut.first) || is_separator(cut.first))) return true;
+  // The cut splits the field.
+  char field[line_buffer_size];
+  const std::size_t length = CopyLineField(line, column, field, sizeof field);
+  if (length >= sizeof field) return false;
+  if (!starts_with_number(field)) return !cut.number_lost && !may_become_word(field);
+  const char *number_end = field;
+  scan_number_at(field, &number_end);
+  // The number ends before the cut: an exponent cut short may go on.
+  if (*number_end != '\0')
+    return !cut.number_lost || (*number_end != 'e' && *number_end != 'E');
+  if (!cut.number_lost) return true;
+  // Digits lost from the number: only decimals where they no longer count.
+  if (!cut.field_rest_digits || std::strpbrk(field, "eE") != nullptr) return false;
+  const char *const point = std::strchr(field, '.');
+  if (point == nullptr) return false;
+  int significant = 0;
+  for (const char *p = field; *p != '\0'; ++p)
+    if (is_digit(*p) && (significant != 0 || *p != '0')) ++significant;
+  return significant >= 19 || number_end - point > 30;
 }
 
 bool joined_in_fields(const char *line, std::int32_t joined_at, std::int32_t last) {

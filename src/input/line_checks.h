@@ -13,10 +13,17 @@
 #include <cstddef>
 #include <cstdint>
 
-// Whether the line that kept `line` of a longer one, `first_cut` the first
-// character it lost, holds field `last` whole: the field ends before the
-// cut, or the cut falls between fields.
-bool cut_spares_field(const char *line, std::int32_t last, char first_cut);
+#include "input/list_bytes.h"
+
+// Whether the value of field `column` of `line`, what was kept of a longer
+// line that lost `cut`, is the one the whole line gives: the field ends
+// before the cut, or the cut lost no text, or no number (a digit, a whole
+// signed INF or NAN) where the field then reads as no number either, or
+// the number in the field ends before the cut (and no exponent is cut
+// short), or only digits were lost from its decimals where they no longer
+// count (after 19 significant digits, which are all a number keeps, or
+// after 30 decimals, far below any unit).
+bool cut_spares_field(const char *line, std::int32_t column, const LineCut &cut);
 
 // Whether `joined_at`, the index in `line` where two characters were
 // joined, lies inside or before field `last`.

@@ -111,6 +111,34 @@ void note_dropped_cr(InputStream *in, const char *line, char *q, char **pending)
     *pending = q;
 }
 
+// A character after the line's line_capacity, skipped: what the cut lost.
+void note_cut_character(InputStream *in, char c) {
+  LineCut &cut = in->cut;
+  if (!in->line_cut) {
+    in->line_cut = true;
+    cut = LineCut{.first = c, .text_lost = false, .number_lost = false,
+                  .field_rest_digits = true, .in_field_rest = true, .recent = 0};
+  }
+  const bool text = is_field_character(c);
+  cut.text_lost = cut.text_lost || text;
+  cut.recent = (cut.recent << 8) | static_cast<unsigned char>(c);
+  constexpr auto word = [](const char (&w)[5]) {
+    return (std::uint32_t{static_cast<unsigned char>(w[0])} << 24) |
+           (std::uint32_t{static_cast<unsigned char>(w[1])} << 16) |
+           (std::uint32_t{static_cast<unsigned char>(w[2])} << 8) |
+           std::uint32_t{static_cast<unsigned char>(w[3])};
+  };
+  cut.number_lost = cut.number_lost || (c >= '0' && c <= '9') || cut.recent == word("+INF") ||
+                    cut.recent == word("-INF") || cut.recent == word("+NAN") ||
+                    cut.recent == word("-NAN");
+  if (!cut.in_field_rest) return;
+  if (!text) {
+    cut.in_field_rest = false;
+  } else if (c < '0' || c > '9') {
+    cut.field_rest_digits = false;
+  }
+}
+
 // The line's end: its terminator, and what it lost.
 void end_line(InputStream *in, char *line, char *q, char **pending) {
   *q = '\0';
@@ -127,7 +155,8 @@ void start_input(InputStream *in, std::FILE *file, Utf16Decoder *decoder) {
   in->lone_cr_ends_line = false;
   in->cr_pending = false;
   in->line_cut = false;
-  in->first_cut_character = '\0';
+  in->cut = LineCut{.first = '\0', .text_lost = false, .number_lost = false,
+                    .field_rest_digits = true, .in_field_rest = false, .recent = 0};
   in->cr_joined_at = -1;
   in->last_line_cut_by_nul = false;
   in->ended_by_ctrl_z = false;
@@ -209,9 +238,8 @@ InputStream *read_list_line(InputStream *in, char *line) {
       if (c != line_feed && c != carriage_return && c != ctrl_z) {
         if (q != line_end) {
           *q++ = static_cast<char>(c);
-        } else if (!in->line_cut) {
-          in->line_cut = true;
-          in->first_cut_character = static_cast<char>(c);
+        } else {
+          note_cut_character(in, static_cast<char>(c));
         }
         continue;
       }

@@ -38,6 +38,21 @@ constexpr unsigned char line_feed = 0x0A;
 constexpr unsigned char carriage_return = 0x0D;
 constexpr unsigned char ctrl_z = 0x1A;
 
+// What a line longer than line_capacity characters lost: the first
+// character skipped; whether any skipped character is neither white space
+// nor a separator (text); whether a digit or a whole signed INF or NAN is
+// among them, without which they hold no number; and whether those up to
+// the first white space or separator (the rest of the field the cut
+// splits) are digits only.
+struct LineCut {
+  char first;
+  bool text_lost;
+  bool number_lost;
+  bool field_rest_digits;
+  bool in_field_rest;      // still skipping the rest of that field
+  std::uint32_t recent;    // the last four characters skipped, the latest lowest
+};
+
 struct InputStream {
   std::FILE *file;
   std::size_t position;  // next unread byte in buffer
@@ -54,11 +69,11 @@ struct InputStream {
   bool lone_cr_ends_line;       // old Mac line ends
   bool cr_pending;              // a lone CR ended the last line: CRs and an LF next are its pair
   // What the last line read lost: whether characters after its 1024th
-  // were skipped, and the first of them; where in it (the index of the
-  // character after it) a lone CR dropped first stood between two
+  // were skipped, and what they were (LineCut); where in it (the index of
+  // the character after it) a lone CR dropped first stood between two
   // characters that are neither white space nor separators, -1 for none.
   bool line_cut;
-  char first_cut_character;
+  LineCut cut;
   std::int32_t cr_joined_at;
   // Why the last empty line read was empty, and where the input stopped.
   bool last_line_cut_by_nul;    // its first byte was NUL

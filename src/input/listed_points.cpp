@@ -75,7 +75,7 @@ bool check_cut_line(const InputStream &in, const char *line, const ListReading &
     const char *name;
   } fields[] = {{reading.x_column, "X"}, {reading.y_column, "Y"}, {reading.size_column, "size"}};
   for (const auto &field : fields) {
-    if (field.column <= 0 || cut_spares_field(line, field.column, in.first_cut_character))
+    if (field.column <= 0 || cut_spares_field(line, field.column, in.cut))
       continue;
     set_fault(progress, ListFaultKind::field_cut, number);
     progress->fault.found = field.column;
