@@ -33,8 +33,10 @@ void require(bool condition) {
 
 std::vector<std::string> model_lines(const std::string &bytes) {
   // The first block decides: a UTF-8 mark is skipped; without one, a file
-  // that is plainly no list reads as nothing; a block without a line feed
-  // and with a carriage return before its last byte has old Mac line ends.
+  // that is plainly no list reads as nothing; a list whose first line end
+  // in the block is a carriage return, and whose next byte after it and any
+  // more carriage returns lies in the block and is no line feed, has old
+  // Mac line ends.
   const std::size_t block = bytes.size() < input_buffer_size ? bytes.size() : input_buffer_size;
   const std::size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   if (start == 0) {
@@ -42,16 +44,21 @@ std::vector<std::string> model_lines(const std::string &bytes) {
     text_form_of(reinterpret_cast<const unsigned char *>(bytes.data()), block, &refusal);
     if (refusal != ListRefusal::none) return {};
   }
-  const std::size_t first_cr = bytes.find('\r', start);
+  const std::size_t first_end = bytes.find_first_of("\r\n", start);
+  std::size_t after = first_end;
+  while (after < block && bytes[after] == '\r') ++after;
   const bool lone_cr_ends_line =
-      bytes.find('\n', start) >= block && first_cr < block && first_cr + 1 != block;
+      first_end < block && bytes[first_end] == '\r' && after < block && bytes[after] != '\n';
   std::vector<std::string> raw(1);
   for (std::size_t i = start; i < bytes.size(); ++i) {
     const char c = bytes[i];
     if (c == '\x1a') break;
     if (c == '\r') {
       if (!lone_cr_ends_line) continue;
-      if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+      // CRs before an LF are one line end with it.
+      std::size_t next = i + 1;
+      while (next < bytes.size() && bytes[next] == '\r') ++next;
+      if (next < bytes.size() && bytes[next] == '\n') i = next;
       raw.emplace_back();
     } else if (c == '\n') {
       raw.emplace_back();

@@ -147,7 +147,8 @@ TEST(HostileInput, TenMegabyteLines) {
   };
   const std::vector<Case> cases = {
       {"digits", std::string(ten_megabytes, '7') + "\n1 2\n", 1, {},
-       "line 1: the X coordinate"},
+       "line 1: the line is longer than 1024 characters, the most that is read of a line, and "
+       "the cut falls inside or before the X field"},
       {"point then junk", "1.5 2.5 " + std::string(ten_megabytes, 'x') + "\r\n3 4\r\n", 0,
        {"X15000Y25000D02*X15000Y25000D03*", "X30000Y40000D02*X30000Y40000D03*"}, ""},
       {"spaces without a line feed", std::string(ten_megabytes, ' '), 0,
@@ -189,7 +190,8 @@ TEST(HostileInput, HundredMegabytesOfRandomBytes) {
 }
 
 // 100 MB of random bytes that never end the list and hold no digit, so every
-// line is read and every field reads as 0: one X0Y0 flash a line.
+// line is read and every field reads as 0: one X0Y0 flash a line. The first
+// line end is an LF (a lone CR first would make the list an old Mac one).
 TEST(HostileInput, HundredMegabytesOfRandomLinesAreReadToTheEnd) {
   const std::string folder = make_scratch_folder("random-lines");
   const std::string from = folder + "/p.bin", to = folder + "/o.gbr";
@@ -198,7 +200,7 @@ TEST(HostileInput, HundredMegabytesOfRandomLinesAreReadToTheEnd) {
   bool line_has_text = false;
   write_generated(from, hundred_megabytes, [&] {
     char c = static_cast<char>(random() & 0xFF);
-    if (c == '\0' || c == '\x1a' || is_digit(c)) c = 'x';
+    if (c == '\0' || c == '\x1a' || is_digit(c) || (c == '\r' && lines == 0)) c = 'x';
     if (c == '\n' && !line_has_text) c = 'x';
     if (c == '\n') {
       ++lines;
@@ -219,9 +221,9 @@ TEST(HostileInput, HundredMegabytesOfRandomLinesAreReadToTheEnd) {
   fs::remove_all(folder);
 }
 
-// A line keeps its first 1024 characters, so a number of a million digits
-// is read from its first digits; exponents far beyond any integer type
-// saturate instead of wrapping around.
+// A line keeps its first 1024 characters: a number of a million digits,
+// cut, is refused, as is a line whose Y the cut takes; exponents far beyond
+// any integer type saturate instead of wrapping around.
 TEST(HostileInput, EnormousNumbers) {
   const std::string folder = make_scratch_folder("enormous-numbers");
   const std::string from = folder + "/p.txt", to = folder + "/o.gbr";
@@ -234,8 +236,12 @@ TEST(HostileInput, EnormousNumbers) {
     const char *result;  // the flash, or the message of a failure
   };
   const std::vector<Case> cases = {
-      {"a million digits", "1" + million_zeros + " 2", 1, "line 1: the X coordinate"},
-      {"a million decimals", "0." + million_zeros + "1 2", 0, "X0Y0D02*X0Y0D03*"},
+      {"a million digits", "1" + million_zeros + " 2", 1,
+       "line 1: the line is longer than 1024 characters, the most that is read of a line, and the "
+       "cut falls inside or before the X field (field 1)"},
+      {"a million decimals", "0." + million_zeros + "1 2", 1,
+       "line 1: the line is longer than 1024 characters, the most that is read of a line, and the "
+       "cut falls inside or before the Y field (field 2)"},
       {"huge exponent", "1e" + huge_exponent + " 2", 1, "line 1: the X coordinate"},
       {"huge negative exponent", "1e-" + huge_exponent + " -2e-" + huge_exponent, 0,
        "X0Y0D02*X0Y0D03*"},

@@ -48,7 +48,10 @@ TEST(PointLines, FollowTheByteRules) {
   const std::vector<LinesCase> cases = {
       {"LF", "1 2\n3 4\n", {"1 2", "3 4"}},
       {"CR LF", "1 2\r\n3 4\r\n", {"1 2", "3 4"}},
-      {"CR anywhere", "1\r 2\r\r\n3 4", {"1 2", "3 4"}},
+      {"CR anywhere after an LF line end", "1 2\n3\r 4\r\r\n5\r 6", {"1 2", "3 4", "5 6"}},
+      {"CR CR LF", "1 2\r\r\n3 4\r\r\n", {"1 2", "3 4"}},
+      {"a lone CR first: old Mac line ends", "1 2\r3 4\n5 6\r", {"1 2", "3 4", "5 6"}},
+      {"old Mac line ends and CR CR LF", "1 2\r3 4\r\r\n5 6\r", {"1 2", "3 4", "5 6"}},
       {"no final line feed", "1 2\n3 4", {"1 2", "3 4"}},
       {"empty line ends the list", "1 2\n\n3 4\n", {"1 2"}},
       {"line of a lone CR ends it", "1 2\r\n\r\n3 4\r\n", {"1 2"}},

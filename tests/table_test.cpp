@@ -256,6 +256,28 @@ TEST(Tables, WhatCannotBeReadRightIsRefused) {
       {"an old workbook", {}, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 rest",
        "looks like an old Office document"},
       {"a PDF", {}, "%PDF-1.7\n1 0 obj\n", "looks like a PDF document"},
+      {"strict: decimal commas", {"--strict"}, "10,5;3,25\n",
+       "line 1: the list looks like it uses decimal commas (\"10,5\"); read it with --table, "
+       "which takes them"},
+      {"strict: decimal commas in quotes", {"--strict"}, "\"10,5\";\"3,25\"\n",
+       "line 1: the list looks like it uses decimal commas (\"10,5\")"},
+      {"strict: a lone CR inside a line", {"--strict"}, "1 2\n3 4\r5 6\n",
+       "line 2: a carriage return (CR) inside the line was dropped, joining the text on either "
+       "side of it into one field"},
+      {"strict: a line longer than 1024 characters", {"--strict"},
+       "1 2 " + std::string(1100, 'x') + "\n",
+       "line 1: the line is longer than 1024 characters, the most that is read of a line"},
+      {"a line cut inside Y", {"--columns", "3,4"},
+       "R1 " + std::string(1010, 'x') + " 12.345 6.789\n",
+       "line 1: the line is longer than 1024 characters, the most that is read of a line, and the "
+       "cut falls inside or before the Y field (field 4), whose value is unknown"},
+      {"a line cut inside X's decimals", {"--columns", "2,1"},
+       "2" + std::string(1018, ' ') + "1.2345\n",
+       "line 1: the line is longer than 1024 characters, the most that is read of a line, and the "
+       "cut falls inside or before the X field (field 2)"},
+      {"a line cut before Y", {}, "1" + std::string(1100, ' ') + "2\n",
+       "line 1: the line is longer than 1024 characters, the most that is read of a line, and the "
+       "cut falls inside or before the Y field (field 2)"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -299,6 +321,45 @@ TEST(Tables, ListsNotReadAsTheyLookAreWarnedAbout) {
       {"no row on the side asked for", {"--table", "--side", "bottom"}, "X,Y,Side\n1,2,top\n",
        {"no row is on the bottom side (1 row is on the other)"}, 0},
       {"--quiet", {"--quiet"}, "x\n\n3 4\n", {}, 1},
+      {"text after a Ctrl-Z's line end", {}, "1 2\n\x1a\n5 6\n",
+       {"ended at a Ctrl-Z byte on line 2, but lines with text follow (the first is line 3)"}, 1},
+      {"decimal commas split by semicolons", {}, "10,5;3,25\n",
+       {"line 1: the list looks like it uses decimal commas (\"10,5\"); read it with --table, "
+        "which takes them"},
+       1},
+      {"decimal commas split by a tab", {}, "10,5\t3,25\n",
+       {"line 1: the list looks like it uses decimal commas (\"10,5\")"}, 1},
+      {"decimal commas split by a blank", {}, "10,5 3,25\n",
+       {"line 1: the list looks like it uses decimal commas (\"10,5\")"}, 1},
+      {"grouped digits in quotes", {}, "\"1,234.5\",\"2\"\n",
+       {"line 1: the list looks like it uses decimal commas (\"1,234.5\")"}, 1},
+      {"decimal commas in quotes", {}, "\"10,5\";\"3,25\"\n",
+       {"line 1: the list looks like it uses decimal commas (\"10,5\")"}, 1},
+      {"decimal commas after whole numbers", {}, "1;2\n10,5;3,25\n",
+       {"line 2: the list looks like it uses decimal commas (\"10,5\")"}, 2},
+      {"commas that separate fields", {}, "12.5,3.25\n1,2\n1,2, 3\n1,2 # a,b\n", {}, 4},
+      {"a lone CR inside a line", {}, "1 2\n3 4\r5 6\n",
+       {"line 2: a carriage return (CR) inside the line was dropped, joining the text on either "
+        "side of it into one field; --strict refuses such lines"},
+       2},
+      {"a lone CR after Y", {}, "1 2\n3 4 a\rb\n", {}, 2},
+      {"a lone CR beside a blank", {}, "1 2\n3\r 4\n", {}, 2},
+      {"a line cut where X's decimals no longer count", {"--columns", "2,1"},
+       "2 0." + std::string(1100, '0') + "1\n",
+       {"line 1: the line is longer than 1024 characters, and the rest of it was not read"}, 1},
+      {"a line of blanks past its 1024th character", {}, "1 2" + std::string(1100, ' ') + "\n",
+       {"line 1: the line is longer than 1024 characters, and the rest of it was not read"}, 1},
+      {"a line longer than 1024 characters", {}, "1 2 " + std::string(1100, 'x') + "\n3 4\n",
+       {"line 1: the line is longer than 1024 characters, and the rest of it was not read; "
+        "--strict refuses such lines"},
+       2},
+      {"text glued to X", {}, "12.34.5 2\n0x10 2\n1e5e 2\n",
+       {"line 1: the X field holds text after its number that is no unit of the list (mm): "
+        "\"12.34.5\"; the number before it was read; 3 lines so in all; --strict refuses such "
+        "lines"},
+       3},
+      {"text glued to Y", {}, "1 2\n1 2/3\n", {"line 2: the Y field holds text after its number"},
+       2},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -315,15 +376,17 @@ TEST(Tables, ListsNotReadAsTheyLookAreWarnedAbout) {
   }
 }
 
-// UTF-16 in either byte order, and old Mac line ends, read as the same
-// list in UTF-8 with LF; a CR inside a list with LF line ends is still
-// dropped.
+// UTF-16 in either byte order, and old Mac line ends (the first line end a
+// lone CR, an LF later or not), read as the same list in UTF-8 with LF; a
+// CR inside a list with LF line ends is still dropped, and CR CR LF is a
+// line end.
 TEST(Tables, TextFormsReadAsTheSameList) {
   const std::string list = "1.5 2.25\n-3 4\n";
   const std::vector<std::string> expected{"X15000Y22500", "X-30000Y40000"};
   for (const std::string &form :
        {list, utf16(list, false), utf16(list, true), std::string("1.5 2.25\r-3 4\r"),
-        utf16("1.5 2.25\r\n-3 4\r\n", false), std::string("1.5\r 2.25\n-3 4\n")}) {
+        std::string("1.5 2.25\r-3 4\n"), utf16("1.5 2.25\r\n-3 4\r\n", false),
+        std::string("1.5 2.25\n-3\r 4\n"), std::string("1.5 2.25\r\r\n-3 4\r\r\n")}) {
     const TableRun run = convert_with({}, form);
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.errors, "");

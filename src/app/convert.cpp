@@ -150,8 +150,9 @@ int write_photoplot(Workspace *work, const RunSettings &settings, std::FILE *err
   const bool fast = fast_roads_read(settings) && stored;
   const auto skipped = static_cast<std::uint64_t>(settings.skip_lines);
   for (;;) {
-    // The skipped lines are the reader's, whatever they hold.
-    if (fast && in->line_number >= skipped) {
+    // The skipped lines are the reader's, whatever they hold, and so are
+    // the first point lines, until they show the decimal mark of X and Y.
+    if (fast && in->line_number >= skipped && work->progress.decimal_mark_known) {
       const std::uint64_t count = tracing ? convert_traced_lines(work, work->usual_lines.usual)
                                           : convert_usual_lines(&work->usual_lines, in, out);
       work->progress.fast_road_points += count;

@@ -119,6 +119,63 @@ void describe_placed_cell(const ListFault &fault, const ListProgress &progress, 
          fault.found, fields_word(fault.found), progress.header_line, fault.expected, hint);
 }
 
+constexpr char lone_cr_text[] =
+    "a carriage return (CR) inside the line was dropped, joining the text on either side of it "
+    "into one field";
+constexpr char decimal_commas_text[] =
+    "the list looks like it uses decimal commas (\"%s\"); read it with --table, which takes "
+    "them";
+
+// "; 3 lines so in all" after a warning about one line, when it is one of
+// several.
+const char *lines_so(std::uint64_t lines, char *text, std::size_t size) {
+  text[0] = '\0';
+  if (lines > 1) std::snprintf(text, size, "; %" PRIu64 " lines so in all", lines);
+  return text;
+}
+
+// The warnings about lines read by the rules but maybe not as they look,
+// each naming the first line so.
+void report_line_notices(std::FILE *errors, const char *shown_from, const ListProgress &progress,
+                         const RunSettings &settings) {
+  char more[48];
+  const LineNotice &commas = progress.decimal_commas;
+  if (commas.lines != 0) {
+    ShownName shown;
+    char text[256] = "";
+    append(text, sizeof text, decimal_commas_text, show_name(commas.text, &shown));
+    report(errors, "warning: point list \"%s\", line %" PRIu64 ": %s", shown_from,
+           commas.first_line, text);
+  }
+  const LineNotice &after = progress.text_after;
+  if (after.lines != 0) {
+    ShownName shown;
+    report(errors,
+           "warning: point list \"%s\", line %" PRIu64
+           ": the %s field holds text after its number that is no unit of the list (%s): "
+           "\"%s%s\"; the number before it was read%s; --strict refuses such lines",
+           shown_from, after.first_line, after.y_field ? "Y" : "X",
+           unit_name(progress.unit_known ? progress.unit : settings.unit),
+           show_name(after.text, &shown), after.text_cut ? "..." : "",
+           lines_so(after.lines, more, sizeof more));
+  }
+  const LineNotice &joined = progress.joined_lines;
+  if (joined.lines != 0) {
+    report(errors,
+           "warning: point list \"%s\", line %" PRIu64 ": %s%s; --strict refuses such lines",
+           shown_from, joined.first_line, lone_cr_text,
+           lines_so(joined.lines, more, sizeof more));
+  }
+  const LineNotice &long_lines = progress.long_lines;
+  if (long_lines.lines != 0) {
+    report(errors,
+           "warning: point list \"%s\", line %" PRIu64
+           ": the line is longer than 1024 characters, and the rest of it was not read%s; "
+           "--strict refuses such lines",
+           shown_from, long_lines.first_line, lines_so(long_lines.lines, more, sizeof more));
+  }
+}
+
 }  // namespace
 
 void describe_list_fault(const ListFault &fault, const ListProgress &progress,
@@ -286,6 +343,26 @@ void describe_list_fault(const ListFault &fault, const ListProgress &progress,
              "the rotation holds no plain decimal number of degrees (at most 9 decimals)");
       append_found(text, size, fault);
       break;
+    case ListFaultKind::field_cut: {
+      ShownName shown;
+      append(text, size,
+             "the line is longer than 1024 characters, the most that is read of a line, and the "
+             "cut falls inside or before the %s field (field %d), whose value is unknown",
+             show_name(fault.text, &shown), fault.found);
+      break;
+    }
+    case ListFaultKind::line_too_long:
+      append(text, size,
+             "the line is longer than 1024 characters, the most that is read of a line");
+      break;
+    case ListFaultKind::cr_joins_text:
+      append(text, size, "%s", lone_cr_text);
+      break;
+    case ListFaultKind::decimal_commas: {
+      ShownName shown;
+      append(text, size, decimal_commas_text, show_name(fault.text, &shown));
+      break;
+    }
     case ListFaultKind::none:
       append(text, size, "no fault");
       break;
@@ -318,6 +395,7 @@ void report_list_warnings(std::FILE *errors, const char *shown_from, const ListP
            table_hint(progress.table_header_line != 0, progress.table_header_line, hint,
                       sizeof hint));
   }
+  report_line_notices(errors, shown_from, progress, settings);
   if (progress.unit_mismatches != 0) {
     report(errors,
            "warning: point list \"%s\": %" PRIu64

@@ -18,12 +18,13 @@
 //
 // The lines taken: optional spaces and tabs, X, a separator, Y, and then,
 // with or without a third field, anything up to a line feed (LF or CR LF)
-// within the block, X and Y plain numbers that end their fields and Y ending
-// within the first 1024 characters of the line; X and Y may each stand in
-// double quotes ("12.345","-6.789","0"). Lines with other quotes,
-// exponents, INF or NAN, empty fields, NUL or Ctrl-Z bytes, a lone carriage
-// return in a number, or a line that runs past the block go to the general
-// road.
+// within the block, X and Y plain numbers that end their fields, the line
+// no longer than 1024 characters (Y, and a traced third value, ending
+// within its first 1008); X and Y may each stand in double quotes
+// ("12.345","-6.789","0"). Lines with other quotes, exponents, INF or NAN,
+// empty fields, NUL or Ctrl-Z bytes, a lone carriage return in a number,
+// longer lines, or a line that runs past the block go to the general road,
+// which tells what it cut of a longer line.
 //
 // A run is read in the layout of its first line (Layout): plain, every
 // field in quotes, or right-aligned columns; a line of another layout in a
@@ -109,10 +110,11 @@ const unsigned char *read_third(const unsigned char *const start, const unsigned
                                 double *third) {
   *third = 0.0;
   p = skip_separator(p);
+  if (static_cast<std::size_t>(p - start) > in_place_reach) return nullptr;
   if (*p == line_feed || (*p == carriage_return && p[1] == line_feed)) return p;
   DecimalNumber number;
   p = read_plain_number(p, &number);
-  if (p == nullptr || static_cast<std::size_t>(p - start) > line_capacity) return nullptr;
+  if (p == nullptr || static_cast<std::size_t>(p - start) > in_place_reach) return nullptr;
   if (!whole_number_double(number.digits, number.exponent, number.negative, third))
     *third = decimal_to_double(number);
   return past_number(p);
@@ -258,7 +260,7 @@ template <Ladder ladder, Layout layout, bool with_third>
     p = read_coordinate<ladder>(y_start, &y);
     if (p == nullptr) p = apart<read_quoted<ladder>>(y_start, &y);
   }
-  if (p == nullptr || static_cast<std::size_t>(p - start) > line_capacity ||
+  if (p == nullptr || static_cast<std::size_t>(p - start) > in_place_reach ||
       (p = past_number(p)) == nullptr)
     return nullptr;
   if constexpr (with_third) {
@@ -268,7 +270,7 @@ template <Ladder ladder, Layout layout, bool with_third>
     record->third = 0.0;
   }
   // p is at a field end; the line feed is found from there.
-  p = skip_to_next_line(p);
+  p = skip_to_next_line(p, start);
   if (p == nullptr) return nullptr;
   record->y = y;
   return p;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/last_error.h"
+#include "fields/characters.h"
 #include "input/block_read.h"
 #include "input/positioned_read.h"
 
@@ -37,15 +38,27 @@ void take_first_block(InputStream *in, std::size_t got) {
       }
     }
   }
-  // Old Mac files end their lines with a lone CR and hold no LF at all. A
-  // CR elsewhere in a list with LF line ends is dropped as ever.
-  const unsigned char *const start = in->buffer + in->position;
-  const std::size_t length = in->length - in->position;
-  if (std::memchr(start, line_feed, length) == nullptr) {
-    const void *const cr = std::memchr(start, carriage_return, length);
-    in->lone_cr_ends_line =
-        cr != nullptr && static_cast<const unsigned char *>(cr) + 1 != in->buffer + in->length;
-  }
+  // Old Mac files end their lines with a lone CR: the list's first line end
+  // tells. CRs before an LF are one line end with it (CR CR LF is what a
+  // CR LF file converted once more looks like), and a CR that ends the
+  // block may have its LF in the next: neither is a lone CR. A CR elsewhere
+  // in a list with LF line ends is dropped as ever.
+  const unsigned char *p = in->buffer + in->position;
+  const unsigned char *const end = in->buffer + in->length;
+  while (p != end && *p != line_feed && *p != carriage_return) ++p;
+  if (p == end || *p == line_feed) return;
+  while (p != end && *p == carriage_return) ++p;
+  in->lone_cr_ends_line = p != end && *p != line_feed;
+}
+
+// In a list with old Mac line ends, CRs before an LF are one line end with
+// it (CR LF, and CR CR LF, what a CR LF file converted once more holds):
+// where the line after the CR at `position` - 1 starts, within the block.
+std::size_t past_line_feed_after_crs(const unsigned char *buffer, std::size_t position,
+                                     std::size_t length) {
+  std::size_t next = position;
+  while (next != length && buffer[next] == carriage_return) ++next;
+  return next != length && buffer[next] == line_feed ? next + 1 : position;
 }
 
 // Reads the next block; false when nothing more can be read.
@@ -74,9 +87,63 @@ bool refill(InputStream *in) {
   }
   if (in->cr_pending) {
     in->cr_pending = false;
-    if (in->buffer[in->position] == line_feed) ++in->position;
+    in->position = past_line_feed_after_crs(in->buffer, in->position, in->length);
   }
   return in->position != in->length || refill(in);
+}
+
+// A character that a lone CR, dropped, may join to another into one field.
+bool is_field_character(char c) { return c != '\0' && !is_white_space(c) && !is_separator(c); }
+
+// The lone CR dropped at `pending` joined two characters when the next
+// character kept after it (at `pending`, now that `q` is past it) is one.
+void settle_joining(InputStream *in, const char *line, const char *q, char **pending) {
+  if (*pending == nullptr || q == *pending) return;
+  if (is_field_character(**pending)) in->cr_joined_at = static_cast<std::int32_t>(*pending - line);
+  *pending = nullptr;
+}
+
+// A lone CR dropped where `q` stands: a join is told once the next
+// character kept is known. Only the first join of a line is kept.
+void note_dropped_cr(InputStream *in, const char *line, char *q, char **pending) {
+  settle_joining(in, line, q, pending);
+  if (*pending == nullptr && in->cr_joined_at < 0 && q != line && is_field_character(q[-1]))
+    *pending = q;
+}
+
+// A character after the line's line_capacity, skipped: what the cut lost.
+void note_cut_character(InputStream *in, char c) {
+  LineCut &cut = in->cut;
+  if (!in->line_cut) {
+    in->line_cut = true;
+    cut = LineCut{.first = c, .text_lost = false, .number_lost = false,
+                  .field_rest_digits = true, .in_field_rest = true, .recent = 0};
+  }
+  const bool text = is_field_character(c);
+  cut.text_lost = cut.text_lost || text;
+  cut.recent = (cut.recent << 8) | static_cast<unsigned char>(c);
+  constexpr auto word = [](const char (&w)[5]) {
+    return (std::uint32_t{static_cast<unsigned char>(w[0])} << 24) |
+           (std::uint32_t{static_cast<unsigned char>(w[1])} << 16) |
+           (std::uint32_t{static_cast<unsigned char>(w[2])} << 8) |
+           std::uint32_t{static_cast<unsigned char>(w[3])};
+  };
+  cut.number_lost = cut.number_lost || (c >= '0' && c <= '9') || cut.recent == word("+INF") ||
+                    cut.recent == word("-INF") || cut.recent == word("+NAN") ||
+                    cut.recent == word("-NAN");
+  if (!cut.in_field_rest) return;
+  if (!text) {
+    cut.in_field_rest = false;
+  } else if (c < '0' || c > '9') {
+    cut.field_rest_digits = false;
+  }
+}
+
+// The line's end: its terminator, and what it lost.
+void end_line(InputStream *in, char *line, char *q, char **pending) {
+  *q = '\0';
+  settle_joining(in, line, q, pending);
+  in->last_line_cut_by_nul = q != line && line[0] == '\0';
 }
 
 }  // namespace
@@ -87,6 +154,10 @@ void start_input(InputStream *in, std::FILE *file, Utf16Decoder *decoder) {
   in->refusal = ListRefusal::none;
   in->lone_cr_ends_line = false;
   in->cr_pending = false;
+  in->line_cut = false;
+  in->cut = LineCut{.first = '\0', .text_lost = false, .number_lost = false,
+                    .field_rest_digits = true, .in_field_rest = false, .recent = 0};
+  in->cr_joined_at = -1;
   in->last_line_cut_by_nul = false;
   in->ended_by_ctrl_z = false;
   in->ctrl_z_offset = 0;
@@ -134,6 +205,9 @@ InputStream *read_list_line(InputStream *in, char *line) {
   char *q = line;  // where the next character of the line goes
   char *const line_end = line + line_capacity;
   bool any_byte = false;
+  char *pending_join = nullptr;  // a lone CR dropped here, after a field's character
+  in->line_cut = false;
+  in->cr_joined_at = -1;
   for (;;) {
     if (in->position == in->length && !refill(in)) break;
     const unsigned char *p = in->buffer + in->position;
@@ -162,7 +236,11 @@ InputStream *read_list_line(InputStream *in, char *line) {
       if (p == end) break;
       const unsigned char c = *p++;
       if (c != line_feed && c != carriage_return && c != ctrl_z) {
-        if (q != line_end) *q++ = static_cast<char>(c);
+        if (q != line_end) {
+          *q++ = static_cast<char>(c);
+        } else {
+          note_cut_character(in, static_cast<char>(c));
+        }
         continue;
       }
       if (c == carriage_return) {
@@ -170,9 +248,13 @@ InputStream *read_list_line(InputStream *in, char *line) {
         if (p != end && *p == line_feed) {
           ++p;
         } else if (!in->lone_cr_ends_line) {
+          note_dropped_cr(in, line, q, &pending_join);
           continue;
         } else if (p == end) {
           in->cr_pending = true;
+        } else {
+          const auto after_cr = static_cast<std::size_t>(p - in->buffer);
+          p = in->buffer + past_line_feed_after_crs(in->buffer, after_cr, in->length);
         }
       } else if (c == ctrl_z) {
         // The input ends here, the text before it is the last line.
@@ -182,15 +264,13 @@ InputStream *read_list_line(InputStream *in, char *line) {
         p = end;
       }
       in->position = static_cast<std::size_t>(p - in->buffer);
-      *q = '\0';
-      in->last_line_cut_by_nul = q != line && line[0] == '\0';
+      end_line(in, line, q, &pending_join);
       ++in->line_number;
       return in;
     }
     in->position = in->length;
   }
-  *q = '\0';
-  in->last_line_cut_by_nul = q != line && line[0] == '\0';
+  end_line(in, line, q, &pending_join);
   if (any_byte) ++in->line_number;
   return in;
 }

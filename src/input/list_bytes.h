@@ -7,7 +7,7 @@
 //  - a Ctrl-Z (0x1A) ends the input; the text before it is the last line;
 //  - a NUL byte ends the text of its line;
 //  - a line keeps at most its first 1024 characters; the rest of a longer
-//    line is skipped;
+//    line is skipped, and the stream says that it was (line_cut);
 //  - the first empty line, or the end of the input, ends the list.
 //
 // What the first block shows decides how the rest is taken:
@@ -15,7 +15,11 @@
 //    UTF-8 as it is read (list_text.h), and the rules above apply to the
 //    text;
 //  - a list whose first line end is a CR not followed by LF (old Mac
-//    files) has every lone CR end a line; a CR before LF is still dropped;
+//    files) has every lone CR end a line; CRs before an LF are one line
+//    end with it;
+//    in any other list a lone CR is dropped like every CR, and the stream
+//    says where one joined the characters on either side of it into one
+//    field (cr_joined_at);
 //  - files that are plainly not text are refused (ListRefusal).
 #pragma once
 
@@ -34,6 +38,21 @@ constexpr unsigned char line_feed = 0x0A;
 constexpr unsigned char carriage_return = 0x0D;
 constexpr unsigned char ctrl_z = 0x1A;
 
+// What a line longer than line_capacity characters lost: the first
+// character skipped; whether any skipped character is neither white space
+// nor a separator (text); whether a digit or a whole signed INF or NAN is
+// among them, without which they hold no number; and whether those up to
+// the first white space or separator (the rest of the field the cut
+// splits) are digits only.
+struct LineCut {
+  char first;
+  bool text_lost;
+  bool number_lost;
+  bool field_rest_digits;
+  bool in_field_rest;      // still skipping the rest of that field
+  std::uint32_t recent;    // the last four characters skipped, the latest lowest
+};
+
 struct InputStream {
   std::FILE *file;
   std::size_t position;  // next unread byte in buffer
@@ -48,7 +67,14 @@ struct InputStream {
   TextForm form;                // plain bytes, or UTF-16 decoded into the block
   ListRefusal refusal;          // none unless the file is plainly not a list
   bool lone_cr_ends_line;       // old Mac line ends
-  bool cr_pending;              // a lone CR ended the last line: an LF next is its pair
+  bool cr_pending;              // a lone CR ended the last line: CRs and an LF next are its pair
+  // What the last line read lost: whether characters after its 1024th
+  // were skipped, and what they were (LineCut); where in it (the index of
+  // the character after it) a lone CR dropped first stood between two
+  // characters that are neither white space nor separators, -1 for none.
+  bool line_cut;
+  LineCut cut;
+  std::int32_t cr_joined_at;
   // Why the last empty line read was empty, and where the input stopped.
   bool last_line_cut_by_nul;    // its first byte was NUL
   bool ended_by_ctrl_z;
@@ -94,13 +120,24 @@ void move_input_to(InputStream *in, std::uint64_t offset);
 void move_input_past_lines(InputStream *in, std::uint64_t offset, std::uint64_t lines);
 
 
+// The bytes of a line a reader that takes it in place may find its field
+// ends within: from there, skip_to_next_line reads two words whatever they
+// hold, which keeps the line within line_capacity characters.
+constexpr std::size_t in_place_reach = line_capacity - 16;
+
 // For readers that take lines where they stand in the block: the byte after
-// the line feed that ends the line holding p, a word at a time; null when a
-// NUL (in the text, or the one after the block) or a Ctrl-Z comes first,
-// which only read_list_line handles. The other control bytes of a word
-// (tabs, carriage returns) are passed without reading it again.
-inline const unsigned char *skip_to_next_line(const unsigned char *p) {
-  for (;; p += 8) {
+// the line feed that ends the line holding p, two words at a time; null
+// when a NUL (in the text, or the one after the block) or a Ctrl-Z comes
+// first, which only read_list_line handles, or when the line may hold more
+// than line_capacity characters. p lies no more than in_place_reach bytes
+// after `line_start`; two words after the first two are read only while
+// that holds of them too (a line that may be longer is refused, though it
+// need not be, as CRs are no characters of a line). The two words of a
+// step are written out: the usual lines end within them, and never reach
+// the check.
+inline const unsigned char *skip_to_next_line(const unsigned char *p,
+                                              const unsigned char *line_start) {
+  for (;;) {
     for (std::uint64_t controls = control_bytes(load_little_endian(p)); controls != 0;
          controls &= controls - 1) {
       const unsigned char *const control = p + std::countr_zero(controls) / 8;
@@ -108,5 +145,15 @@ inline const unsigned char *skip_to_next_line(const unsigned char *p) {
       if (*control == carriage_return && control[1] == line_feed) return control + 2;
       if (*control == 0 || *control == ctrl_z) return nullptr;
     }
+    p += 8;
+    for (std::uint64_t controls = control_bytes(load_little_endian(p)); controls != 0;
+         controls &= controls - 1) {
+      const unsigned char *const control = p + std::countr_zero(controls) / 8;
+      if (*control == line_feed) return control + 1;
+      if (*control == carriage_return && control[1] == line_feed) return control + 2;
+      if (*control == 0 || *control == ctrl_z) return nullptr;
+    }
+    p += 8;
+    if (static_cast<std::size_t>(p - line_start) > in_place_reach) return nullptr;
   }
 }

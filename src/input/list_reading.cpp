@@ -19,6 +19,15 @@ void start_list_reading(ListProgress *progress, const ListReading &reading) {
   progress->table_header_line = 0;
   progress->unit_mismatches = progress->first_unit_mismatch_line = 0;
   progress->mismatched_unit = LengthUnit::millimetre;
+  LineNotice *const notices[] = {&progress->text_after, &progress->long_lines,
+                                 &progress->joined_lines, &progress->decimal_commas};
+  for (LineNotice *notice : notices) {
+    notice->lines = notice->first_line = 0;
+    notice->y_field = notice->text_cut = false;
+    notice->text[0] = '\0';
+  }
+  progress->decimal_mark_known = reading.table;
+  progress->decimal_mark_lines_read = 0;
   progress->any_text = false;
   progress->end = ListEnd::end_of_input;
   progress->end_line = 0;
@@ -70,9 +79,10 @@ TextAfterEnd look_past_list_end(InputStream *in, char *line, const ListProgress 
     // Text after a Ctrl-Z is read only from a list stored as it is read.
     if (!reads_bytes_as_stored(in)) return after;
     const std::uint64_t line_number = in->line_number;
+    // What follows the Ctrl-Z up to the next line feed is still its line.
     in->ended = false;
     move_input_to(in, in->ctrl_z_offset + 1);
-    in->line_number = line_number;
+    in->line_number = line_number - 1;
   }
   const std::uint64_t start = input_offset(in);
   while (input_offset(in) - start < look_ahead_bytes) {

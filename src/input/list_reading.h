@@ -97,6 +97,11 @@ enum class ListFaultKind {
   no_designator_column,  // --components, and the header names no designator column
   no_designator,         // --components, and the row's designator cell is empty
   rotation_no_decimal,   // text: the rotation cell
+  field_cut,             // a line cut inside or before X, Y or the size; found: the field,
+                         // text: "X", "Y" or "size"
+  line_too_long,         // --strict: a line of more than 1024 characters
+  cr_joins_text,         // --strict: a lone CR dropped inside or before X or Y
+  decimal_commas,        // --strict; text: the number that holds one
 };
 
 // What set the unit of a table, for the messages. The first source sets
@@ -121,6 +126,20 @@ struct ListFault {
 // How the list ended.
 enum class ListEnd { end_of_input, empty_line, nul_line, ctrl_z_byte };
 
+// Lines of a plain list that were read by the rules but maybe not as they
+// look, for a warning: how many, the first, and what it showed.
+struct LineNotice {
+  std::uint64_t lines;
+  std::uint64_t first_line;
+  bool y_field;  // the field concerned is Y's, not X's
+  char text[48];
+  bool text_cut;
+};
+
+// The point lines a plain list is looked at for decimal commas, at most,
+// while their X and Y show no decimal mark.
+constexpr std::uint32_t decimal_mark_lines = 16;
+
 struct ListProgress {
   std::uint64_t points;  // read by next_list_point
   // Read by the fast road, which the driver sets to; the checks at the
@@ -131,6 +150,16 @@ struct ListProgress {
   std::uint64_t table_header_line;  // one of them that looks like a table's header
   std::uint64_t unit_mismatches, first_unit_mismatch_line;
   LengthUnit mismatched_unit;
+  // Plain lists: text after a number in X or Y that is no unit, lines
+  // longer than 1024 characters whose X and Y are whole, lone CRs that
+  // joined text inside or before X or Y, and the line that showed decimal
+  // commas.
+  LineNotice text_after, long_lines, joined_lines, decimal_commas;
+  // Whether the decimal mark of a plain list's X and Y is known, or no
+  // longer looked for; the point lines looked at so far. The fast road,
+  // which does not look, waits for it.
+  bool decimal_mark_known;
+  std::uint32_t decimal_mark_lines_read;
   bool any_text;  // a line with more than blanks was read
   ListEnd end;
   std::uint64_t end_line;

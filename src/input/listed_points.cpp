@@ -4,6 +4,7 @@
 
 #include "fields/fields.h"
 #include "input/general_road.h"
+#include "input/line_checks.h"
 #include "input/list_progress.h"
 #include "input/number_text.h"
 
@@ -52,6 +53,78 @@ bool move_listed_point(const char *line, char *field, const ListReading &reading
   return read;
 }
 
+// Counts `number` in the notice; the first keeps the text, if any.
+void notice_line(LineNotice *notice, std::uint64_t number, const char *text = "",
+                 bool y_field = false) {
+  if (notice->lines++ != 0) return;
+  notice->first_line = number;
+  notice->y_field = y_field;
+  const std::size_t length = std::strlen(text);
+  notice->text_cut = length >= sizeof notice->text;
+  const std::size_t kept = notice->text_cut ? sizeof notice->text - 1 : length;
+  std::memcpy(notice->text, text, kept);
+  notice->text[kept] = '\0';
+}
+
+// A line cut after its 1024th character: refused when the cut leaves X, Y
+// or the size unknown, or with --strict; else noted. False on a fault.
+bool check_cut_line(const InputStream &in, const char *line, const ListReading &reading,
+                    std::uint64_t number, ListProgress *progress) {
+  const struct {
+    std::int32_t column;
+    const char *name;
+  } fields[] = {{reading.x_column, "X"}, {reading.y_column, "Y"}, {reading.size_column, "size"}};
+  for (const auto &field : fields) {
+    if (field.column <= 0 || cut_spares_field(line, field.column, in.cut))
+      continue;
+    set_fault(progress, ListFaultKind::field_cut, number);
+    progress->fault.found = field.column;
+    set_fault_text(progress, field.name, std::strlen(field.name));
+    return false;
+  }
+  if (reading.numbers_required) {
+    set_fault(progress, ListFaultKind::line_too_long, number);
+    return false;
+  }
+  notice_line(&progress->long_lines, number);
+  return true;
+}
+
+// A lone CR that joined text inside or before X or Y: refused with
+// --strict, else noted. False on a fault.
+bool check_joined_line(const InputStream &in, const char *line, const ListReading &reading,
+                       std::uint64_t number, ListProgress *progress) {
+  std::int32_t last = reading.x_column > reading.y_column ? reading.x_column : reading.y_column;
+  if (reading.size_column > last) last = reading.size_column;
+  if (!joined_in_fields(line, in.cr_joined_at, last)) return true;
+  if (reading.numbers_required) {
+    set_fault(progress, ListFaultKind::cr_joins_text, number);
+    return false;
+  }
+  notice_line(&progress->joined_lines, number);
+  return true;
+}
+
+// The first point lines, until one shows the decimal mark of X and Y:
+// decimal commas are refused with --strict, else noted. False on a fault.
+bool check_decimal_mark(const char *line, char *field, const ListReading &reading,
+                        std::uint64_t number, ListProgress *progress) {
+  char shown[sizeof progress->decimal_commas.text];
+  const DecimalMarks marks =
+      decimal_marks_of(line, reading.x_column, reading.y_column, field, shown, sizeof shown);
+  progress->decimal_mark_known =
+      marks != DecimalMarks::unknown ||
+      ++progress->decimal_mark_lines_read >= decimal_mark_lines;
+  if (marks != DecimalMarks::commas) return true;
+  if (reading.numbers_required) {
+    set_fault(progress, ListFaultKind::decimal_commas, number);
+    set_fault_text(progress, shown, std::strlen(shown));
+    return false;
+  }
+  notice_line(&progress->decimal_commas, number, shown);
+  return true;
+}
+
 }  // namespace
 
 ListStep next_listed_point(InputStream *in, char *line, char *field, const ListReading &reading,
@@ -88,6 +161,13 @@ ListStep next_listed_point(InputStream *in, char *line, char *field, const ListR
       ++progress->comment_lines;
       continue;
     }
+    if (in->line_cut && !check_cut_line(*in, line, reading, number, progress))
+      return ListStep::fault;
+    if (in->cr_joined_at >= 0 && !check_joined_line(*in, line, reading, number, progress))
+      return ListStep::fault;
+    if (!progress->decimal_mark_known &&
+        !check_decimal_mark(line, field, reading, number, progress))
+      return ListStep::fault;
     CoordinateNotes notes;
     const PointFault fault = read_point_as(line, field, point_reading, record, &notes);
     if (fault == PointFault::x_no_number || fault == PointFault::y_no_number) {
@@ -118,6 +198,15 @@ ListStep next_listed_point(InputStream *in, char *line, char *field, const ListR
                       x_other ? ListFaultKind::x_text_after : ListFaultKind::y_text_after, number,
                       line, x_other ? reading.x_column : reading.y_column, field);
       return ListStep::fault;
+    }
+    // Other text after a number: the number is read, the rest passed over.
+    // In a list of decimal commas, that is what follows each comma.
+    if ((notes.x_tail == NumberTail::other_text || notes.y_tail == NumberTail::other_text) &&
+        progress->decimal_commas.lines == 0) {
+      const bool y_field = notes.x_tail != NumberTail::other_text;
+      const std::size_t length = CopyLineField(
+          line, y_field ? reading.y_column : reading.x_column, field, line_buffer_size);
+      notice_line(&progress->text_after, number, length < line_buffer_size ? field : "", y_field);
     }
     if (x_mismatch || y_mismatch) {
       if (progress->unit_mismatches++ == 0) {
