@@ -34,9 +34,9 @@ void require(bool condition) {
 std::vector<std::string> model_lines(const std::string &bytes) {
   // The first block decides: a UTF-8 mark is skipped; without one, a file
   // that is plainly no list reads as nothing; a list whose first line end
-  // in the block is a carriage return, and whose next byte after it and any
-  // more carriage returns lies in the block and is no line feed, has old
-  // Mac line ends.
+  // in the block is a carriage return has old Mac line ends when the block
+  // holds lone carriage returns (runs of them whose next byte lies in the
+  // block and is no line feed), and no fewer of them than line feeds.
   const std::size_t block = bytes.size() < input_buffer_size ? bytes.size() : input_buffer_size;
   const std::size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   if (start == 0) {
@@ -45,10 +45,16 @@ std::vector<std::string> model_lines(const std::string &bytes) {
     if (refusal != ListRefusal::none) return {};
   }
   const std::size_t first_end = bytes.find_first_of("\r\n", start);
-  std::size_t after = first_end;
-  while (after < block && bytes[after] == '\r') ++after;
-  const bool lone_cr_ends_line =
-      first_end < block && bytes[first_end] == '\r' && after < block && bytes[after] != '\n';
+  std::size_t lone_crs = 0, line_feeds = 0;
+  if (first_end < block && bytes[first_end] == '\r') {
+    for (std::size_t i = first_end; i < block;) {
+      if (bytes[i] == '\n') ++line_feeds;
+      if (bytes[i++] != '\r') continue;
+      while (i < block && bytes[i] == '\r') ++i;
+      if (i < block && bytes[i] != '\n') ++lone_crs;
+    }
+  }
+  const bool lone_cr_ends_line = lone_crs != 0 && lone_crs >= line_feeds;
   std::vector<std::string> raw(1);
   for (std::size_t i = start; i < bytes.size(); ++i) {
     const char c = bytes[i];

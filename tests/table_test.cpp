@@ -378,15 +378,16 @@ TEST(Tables, ListsNotReadAsTheyLookAreWarnedAbout) {
 
 // UTF-16 in either byte order, and old Mac line ends (the first line end a
 // lone CR, an LF later or not), read as the same list in UTF-8 with LF; a
-// CR inside a list with LF line ends is still dropped, and CR CR LF is a
-// line end.
+// CR inside a list with LF line ends is still dropped, in its first line
+// too, and CR CR LF is a line end.
 TEST(Tables, TextFormsReadAsTheSameList) {
   const std::string list = "1.5 2.25\n-3 4\n";
   const std::vector<std::string> expected{"X15000Y22500", "X-30000Y40000"};
   for (const std::string &form :
        {list, utf16(list, false), utf16(list, true), std::string("1.5 2.25\r-3 4\r"),
         std::string("1.5 2.25\r-3 4\n"), utf16("1.5 2.25\r\n-3 4\r\n", false),
-        std::string("1.5 2.25\n-3\r 4\n"), std::string("1.5 2.25\r\r\n-3 4\r\r\n")}) {
+        std::string("1.5 2.25\n-3\r 4\n"), std::string("1.5\r 2.25\n-3 4\n"),
+        std::string("1.5 2.25\r\r\n-3 4\r\r\n")}) {
     const TableRun run = convert_with({}, form);
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.errors, "");

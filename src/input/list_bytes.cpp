@@ -39,16 +39,25 @@ void take_first_block(InputStream *in, std::size_t got) {
     }
   }
   // Old Mac files end their lines with a lone CR: the list's first line end
-  // tells. CRs before an LF are one line end with it (CR CR LF is what a
-  // CR LF file converted once more looks like), and a CR that ends the
+  // tells, where the first block holds lone CRs, and no fewer of them than
+  // LFs: a stray CR in the first line of a list with LF line ends does not
+  // make it one, and an LF added at the end of an old Mac file does not
+  // unmake it. CRs before an LF are one line end with it (CR CR LF is what
+  // a CR LF file converted once more looks like), and a CR that ends the
   // block may have its LF in the next: neither is a lone CR. A CR elsewhere
   // in a list with LF line ends is dropped as ever.
   const unsigned char *p = in->buffer + in->position;
   const unsigned char *const end = in->buffer + in->length;
   while (p != end && *p != line_feed && *p != carriage_return) ++p;
   if (p == end || *p == line_feed) return;
-  while (p != end && *p == carriage_return) ++p;
-  in->lone_cr_ends_line = p != end && *p != line_feed;
+  std::size_t lone_crs = 0, line_feeds = 0;
+  while (p != end) {
+    if (*p == line_feed) ++line_feeds;
+    if (*p++ != carriage_return) continue;
+    while (p != end && *p == carriage_return) ++p;
+    if (p != end && *p != line_feed) ++lone_crs;
+  }
+  in->lone_cr_ends_line = lone_crs != 0 && lone_crs >= line_feeds;
 }
 
 // In a list with old Mac line ends, CRs before an LF are one line end with
