@@ -34,9 +34,9 @@ void require(bool condition) {
 std::vector<std::string> model_lines(const std::string &bytes) {
   // The first block decides: a UTF-8 mark is skipped; without one, a file
   // that is plainly no list reads as nothing; a list whose first line end
-  // in the block is a carriage return has old Mac line ends when the block
-  // holds lone carriage returns (runs of them whose next byte lies in the
-  // block and is no line feed), and no fewer of them than line feeds.
+  // in the block is a lone carriage return (a run of them whose next byte
+  // lies in the block and is no line feed) has old Mac line ends when the
+  // block holds no fewer lone carriage returns than line feeds.
   const std::size_t block = bytes.size() < input_buffer_size ? bytes.size() : input_buffer_size;
   const std::size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   if (start == 0) {
@@ -47,11 +47,16 @@ std::vector<std::string> model_lines(const std::string &bytes) {
   const std::size_t first_end = bytes.find_first_of("\r\n", start);
   std::size_t lone_crs = 0, line_feeds = 0;
   if (first_end < block && bytes[first_end] == '\r') {
-    for (std::size_t i = first_end; i < block;) {
-      if (bytes[i] == '\n') ++line_feeds;
-      if (bytes[i++] != '\r') continue;
-      while (i < block && bytes[i] == '\r') ++i;
-      if (i < block && bytes[i] != '\n') ++lone_crs;
+    std::size_t i = first_end;
+    while (i < block && bytes[i] == '\r') ++i;
+    if (i < block && bytes[i] != '\n') {
+      lone_crs = 1;
+      while (i < block) {
+        if (bytes[i] == '\n') ++line_feeds;
+        if (bytes[i++] != '\r') continue;
+        while (i < block && bytes[i] == '\r') ++i;
+        if (i < block && bytes[i] != '\n') ++lone_crs;
+      }
     }
   }
   const bool lone_cr_ends_line = lone_crs != 0 && lone_crs >= line_feeds;
@@ -160,8 +165,12 @@ Reading read_all_directly(const std::string &bytes) {
   static char line[line_buffer_size], field[line_buffer_size];
   start_input(&in, file);
   PointRecord batch[3];
+  // The fast road serves only lists read byte for byte and line by line at
+  // LF, as in the driver.
+  const bool fast_road = look_at_list_start(&in) && reads_bytes_as_stored(&in);
   for (;;) {
-    const std::size_t count = read_fast_points(&in, in.length, true, batch, std::size(batch));
+    const std::size_t count =
+        fast_road ? read_fast_points(&in, in.length, true, batch, std::size(batch)) : 0;
     for (std::size_t i = 0; i < count; ++i) {
       check_digit_form(batch[i].x);
       check_digit_form(batch[i].y);
@@ -221,8 +230,11 @@ Reading read_scaled(const std::string &bytes, const FastLines &lines, bool fast)
   const PointReading point_reading{lines.x_column, lines.y_column, lines.y_column + 1,
                                    lines.unit, lines.target, false};
   PointRecord batch[3];
+  // As the driver does: the fast road only for lists read byte for byte
+  // and line by line at LF (not old Mac line ends, not UTF-16).
+  const bool fast_road = fast && look_at_list_start(&in) && reads_bytes_as_stored(&in);
   for (;;) {
-    if (fast) {
+    if (fast_road) {
       const std::size_t count = read_fast_points(&in, in.length, lines, batch, std::size(batch));
       for (std::size_t i = 0; i < count; ++i) {
         // Zero has no sign, but in the nanometres' digit form.

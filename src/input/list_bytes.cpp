@@ -50,14 +50,18 @@ void take_first_block(InputStream *in, std::size_t got) {
   const unsigned char *const end = in->buffer + in->length;
   while (p != end && *p != line_feed && *p != carriage_return) ++p;
   if (p == end || *p == line_feed) return;
-  std::size_t lone_crs = 0, line_feeds = 0;
+  while (p != end && *p == carriage_return) ++p;
+  if (p == end || *p == line_feed) return;
+  // The first line end is a lone CR (rare: the count runs for such lists
+  // only).
+  std::size_t lone_crs = 1, line_feeds = 0;
   while (p != end) {
     if (*p == line_feed) ++line_feeds;
     if (*p++ != carriage_return) continue;
     while (p != end && *p == carriage_return) ++p;
     if (p != end && *p != line_feed) ++lone_crs;
   }
-  in->lone_cr_ends_line = lone_crs != 0 && lone_crs >= line_feeds;
+  in->lone_cr_ends_line = lone_crs >= line_feeds;
 }
 
 // In a list with old Mac line ends, CRs before an LF are one line end with
