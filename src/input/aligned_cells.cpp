@@ -88,6 +88,15 @@ PlacedCells place_aligned_cells(const TableRow &header, bool header_has_tab,
   return placed;
 }
 
+bool cells_line_up_with_names(const TableRow &header, const WantedColumn *wanted,
+                              std::int32_t wanted_count, const TableRow &row) {
+  for (std::int32_t w = 0; w < wanted_count; ++w) {
+    const std::int32_t column = wanted[w].index;
+    if (column < row.count && !lines_up(row.spans[column], header.spans[column])) return false;
+  }
+  return true;
+}
+
 bool cells_stand_under_names(const TableRow &header, bool header_has_tab, const char *line,
                              const WantedColumn *wanted, std::int32_t wanted_count,
                              const TableRow &row) {

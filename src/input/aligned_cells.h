@@ -14,7 +14,7 @@
 
 // Whether a table of blank-separated text is aligned: told by its first
 // row of as many fields as the header, free of tabs, whose cells of the
-// wanted columns stand under their names or not. A hand-typed table
+// wanted columns line up with their names or not. A hand-typed table
 // ("Name  X  Y" over "A  1  2") is not, and its rows are read by index as
 // always; until told, a row of another field count is read by place.
 enum class TableAlignment { unknown, aligned, not_aligned };
@@ -59,6 +59,14 @@ struct PlacedCells {
 PlacedCells place_aligned_cells(const TableRow &header_fields, bool header_has_tab,
                                 const char *line, const WantedColumn *wanted,
                                 std::int32_t wanted_count, TableRow *row);
+
+// Whether `row`, split by blanks (no tabs) with as many fields as the
+// header, is aligned under it: the field of each wanted column lines up
+// with the column's name, as place_aligned_cells requires of a moved cell.
+// Blank-separated text typed by hand, whose cells merely overlap their
+// names here and there, is not.
+bool cells_line_up_with_names(const TableRow &header_fields, const WantedColumn *wanted,
+                              std::int32_t wanted_count, const TableRow &row);
 
 // Whether each wanted column's field of `row`, split from `line`, by index,
 // stands under the column's name. False when a tab leaves places unclear.

@@ -146,9 +146,12 @@ bool take_aligned_cells(const char *line, std::uint64_t number, ListProgress *pr
   if (row.count == header.field_count) {
     // Tabs leave places unclear: such a row is read by index, as always.
     if (header.has_tab || std::strchr(line, '\t') != nullptr) return true;
-    const bool placed = under_names();
     if (progress->alignment == TableAlignment::unknown)
-      progress->alignment = placed ? TableAlignment::aligned : TableAlignment::not_aligned;
+      progress->alignment = cells_line_up_with_names(progress->header_fields, progress->wanted,
+                                         progress->wanted_count, row)
+                                ? TableAlignment::aligned
+                                : TableAlignment::not_aligned;
+    const bool placed = under_names();
     // In an aligned table, an empty cell and a value with a blank in one
     // row keep the count but move the cells between them.
     if (placed || progress->alignment != TableAlignment::aligned) return true;
