@@ -125,6 +125,31 @@ void move_input_past_lines(InputStream *in, std::uint64_t offset, std::uint64_t 
 // hold, which keeps the line within line_capacity characters.
 constexpr std::size_t in_place_reach = line_capacity - 16;
 
+// Whether the word at `word` ends the line: then `*next` is the byte after
+// its line feed, or null for a NUL or Ctrl-Z that comes first. The other
+// control bytes of a word (tabs, carriage returns) are passed without
+// reading it again.
+[[gnu::always_inline]] inline bool ends_line_in_word(const unsigned char *word,
+                                                     const unsigned char **next) {
+  for (std::uint64_t controls = control_bytes(load_little_endian(word)); controls != 0;
+       controls &= controls - 1) {
+    const unsigned char *const control = word + std::countr_zero(controls) / 8;
+    if (*control == line_feed) {
+      *next = control + 1;
+      return true;
+    }
+    if (*control == carriage_return && control[1] == line_feed) {
+      *next = control + 2;
+      return true;
+    }
+    if (*control == 0 || *control == ctrl_z) {
+      *next = nullptr;
+      return true;
+    }
+  }
+  return false;
+}
+
 // For readers that take lines where they stand in the block: the byte after
 // the line feed that ends the line holding p, two words at a time; null
 // when a NUL (in the text, or the one after the block) or a Ctrl-Z comes
@@ -132,28 +157,14 @@ constexpr std::size_t in_place_reach = line_capacity - 16;
 // than line_capacity characters. p lies no more than in_place_reach bytes
 // after `line_start`; two words after the first two are read only while
 // that holds of them too (a line that may be longer is refused, though it
-// need not be, as CRs are no characters of a line). The two words of a
-// step are written out: the usual lines end within them, and never reach
-// the check.
+// need not be, as CRs are no characters of a line). The usual lines end
+// within the two words of the first step, and never reach the check.
 inline const unsigned char *skip_to_next_line(const unsigned char *p,
                                               const unsigned char *line_start) {
   for (;;) {
-    for (std::uint64_t controls = control_bytes(load_little_endian(p)); controls != 0;
-         controls &= controls - 1) {
-      const unsigned char *const control = p + std::countr_zero(controls) / 8;
-      if (*control == line_feed) return control + 1;
-      if (*control == carriage_return && control[1] == line_feed) return control + 2;
-      if (*control == 0 || *control == ctrl_z) return nullptr;
-    }
-    p += 8;
-    for (std::uint64_t controls = control_bytes(load_little_endian(p)); controls != 0;
-         controls &= controls - 1) {
-      const unsigned char *const control = p + std::countr_zero(controls) / 8;
-      if (*control == line_feed) return control + 1;
-      if (*control == carriage_return && control[1] == line_feed) return control + 2;
-      if (*control == 0 || *control == ctrl_z) return nullptr;
-    }
-    p += 8;
+    const unsigned char *next;
+    if (ends_line_in_word(p, &next) || ends_line_in_word(p + 8, &next)) return next;
+    p += 16;
     if (static_cast<std::size_t>(p - line_start) > in_place_reach) return nullptr;
   }
 }
