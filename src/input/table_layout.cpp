@@ -187,13 +187,6 @@ std::int32_t find_key(const TableRow &row, const char *key) {
   return -1;
 }
 
-void copy_name(const FieldText &field, char *name) {
-  const std::size_t length =
-      field.length < column_name_size - 1 ? field.length : column_name_size - 1;
-  std::memcpy(name, field.text, length);
-  name[length] = '\0';
-}
-
 TableSeparator separator_of(const char *line) {
   std::size_t commas = 0, semicolons = 0, tabs = 0;
   bool quoted = false;
@@ -384,6 +377,13 @@ std::int32_t find_named_column(const TableRow &header_fields, const char *name) 
   char key[key_size];
   name_key(name, std::strlen(name), key);
   return find_key(header_fields, key);
+}
+
+void copy_name(const FieldText &field, char *name) {
+  const std::size_t length =
+      field.length < column_name_size - 1 ? field.length : column_name_size - 1;
+  std::memcpy(name, field.text, length);
+  name[length] = '\0';
 }
 
 const char *known_column_names() {

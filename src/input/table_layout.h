@@ -87,6 +87,10 @@ bool read_table_header(const char *line, const HeaderSearch &search, TableRow *s
 // matched as read_table_header matches names; -1 when none has.
 std::int32_t find_named_column(const TableRow &header_fields, const char *name);
 
+// `field` into `name`, column_name_size bytes, cut to fit: a column's name,
+// or a cell, for a message.
+void copy_name(const FieldText &field, char *name);
+
 // The names read_table_header knows, for a message: "PosX/PosY, Mid X/Mid
 // Y, ...".
 const char *known_column_names();

@@ -81,15 +81,6 @@ void note_wanted_columns(const ListReading &reading, ListProgress *progress) {
   }
 }
 
-// The name of a header column, for a message.
-void copy_column_name(const ListProgress &progress, std::int32_t index, char *name) {
-  const FieldText &field = progress.header_fields.fields[index];
-  const std::size_t length =
-      field.length < column_name_size - 1 ? field.length : column_name_size - 1;
-  std::memcpy(name, field.text, length);
-  name[length] = '\0';
-}
-
 // An aligned row of another field count than the header: its cells taken
 // by place, or the fault that leaves one unclear.
 bool place_row_cells(const char *line, std::uint64_t number, ListProgress *progress) {
@@ -106,17 +97,11 @@ bool place_row_cells(const char *line, std::uint64_t number, ListProgress *progr
       break;
     case PlacedFault::two_values:
       set_fault(progress, ListFaultKind::cells_doubled, number);
-      {
-        const std::size_t length = placed.other_value.length < sizeof fault.other - 1
-                                       ? placed.other_value.length
-                                       : sizeof fault.other - 1;
-        std::memcpy(fault.other, placed.other_value.text, length);
-        fault.other[length] = '\0';
-      }
+      copy_name(placed.other_value, fault.other);
       break;
     case PlacedFault::straddles:
       set_fault(progress, ListFaultKind::cell_straddles, number);
-      copy_column_name(*progress, placed.other_column, fault.other);
+      copy_name(progress->header_fields.fields[placed.other_column], fault.other);
       break;
     case PlacedFault::unaligned:
       set_fault(progress, ListFaultKind::cell_unaligned, number);
@@ -126,7 +111,7 @@ bool place_row_cells(const char *line, std::uint64_t number, ListProgress *progr
       set_fault(progress, ListFaultKind::aligned_tabs, number);
       break;
   }
-  if (placed.column >= 0) copy_column_name(*progress, placed.column, fault.column);
+  if (placed.column >= 0) copy_name(progress->header_fields.fields[placed.column], fault.column);
   set_fault_text(progress, placed.value.text, placed.value.length);
   fault.expected = progress->header.field_count;
   fault.found = fields;
