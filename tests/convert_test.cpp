@@ -271,6 +271,81 @@ TEST(Conversion, AnyNumberOfWorkersMeetsAFailedWriteAsOneThread) {
   }
 }
 
+// Conversions one after the other in one process leave nothing behind for
+// the next: a list converted after others, in one kept workspace or each
+// in a workspace of its own, with one worker or several, gives the file,
+// status and messages it gives converted first. The lists before it end
+// in every way a conversion ends: a bad point while chunks are shared, a
+// table with a diameter for each point, a component layer, a whole file.
+Conversion convert_in(ConversionWorkspace *work, const std::string &folder,
+                      const std::string &points, const RunSettings &settings) {
+  const std::string from = folder + "/points.txt";
+  const std::string to = folder + "/board.gbr";
+  write_file(from, points);
+  std::remove(to.c_str());
+  std::FILE *trace = temporary_stream();
+  std::FILE *errors = temporary_stream();
+  const std::string argument = "'" + from + "' '" + to + "' 0.5";
+  const int status = work != nullptr
+                         ? convert_point_list_in(work, argument.c_str(), settings, trace, errors)
+                         : convert_point_list(argument.c_str(), settings, trace, errors);
+  Conversion result{status, read_file(to), rewound_contents(trace), rewound_contents(errors)};
+  std::fclose(trace);
+  std::fclose(errors);
+  return result;
+}
+
+TEST(Conversion, NoConversionLeavesStateForTheNext) {
+  const std::string folder = make_scratch_folder("one-after-another");
+  std::mt19937_64 random(26);
+  const std::string long_list = usual_lines(&random, 2 * input_buffer_size, "\n");
+  RunSettings plain = shipped_settings;
+  RunSettings sized = shipped_settings;
+  sized.table = true;
+  std::snprintf(sized.size_name, column_name_size, "Diameter");
+  RunSettings parts = shipped_settings;
+  parts.table = true;
+  parts.components = true;
+  parts.side = BoardSide::top;
+  parts.format = PlotFormat::current;
+  const struct {
+    std::string list;
+    RunSettings settings;
+  } before[] = {
+      {with_line_at(long_list, input_buffer_size + 5000, "1 -300000\n"), plain},
+      {"Designator,X,Y,Diameter\nH1,3.5,3.5,3.2\nTP1,10.16,5.08,1\nF1,-2.54,17.78,\n", sized},
+      {"Designator,Mid X,Mid Y,Layer,Rotation\nU1,10,20,Top,90\nR1,5,6,Bottom,0\n", parts},
+      {long_list, plain},
+  };
+  const std::string last = with_line_at(
+      usual_lines(&random, 2 * input_buffer_size + 777, "\r\n"), 99999, "# not a point\r\n");
+  for (const unsigned workers : {1u, 2u, 3u}) {
+    for (RunSettings settings : {plain, sized}) {
+      settings.parallel = {workers, 4099, 1};
+      const std::string label = std::to_string(workers) + " workers" +
+                                (settings.table ? ", a table" : ", a plain list");
+      const std::string list = settings.table ? before[1].list : last;
+      const Conversion alone = convert_in(nullptr, folder, list, settings);
+      ConversionWorkspace *const kept = make_conversion_workspace();
+      ASSERT_NE(kept, nullptr);
+      for (ConversionWorkspace *work : {kept, static_cast<ConversionWorkspace *>(nullptr)}) {
+        for (const auto &earlier : before) {
+          RunSettings earlier_settings = earlier.settings;
+          earlier_settings.parallel = {workers, 97, 1};
+          convert_in(work, folder, earlier.list, earlier_settings);
+        }
+        const Conversion after = convert_in(work, folder, list, settings);
+        const std::string how = label + (work != nullptr ? ", kept workspace" : ", own workspaces");
+        EXPECT_EQ(after.status, alone.status) << how;
+        EXPECT_EQ(after.errors, alone.errors) << how;
+        EXPECT_TRUE(after.photoplot == alone.photoplot) << how;
+      }
+      free_conversion_workspace(kept);
+      EXPECT_GT(alone.photoplot.size(), settings.table ? 100u : 100000u) << label;
+    }
+  }
+}
+
 // The program's own sharing (as many workers as processors, chunks shared
 // only in lists of least_shared_list_size or more) gives the file of one
 // worker in either form, with lines the fast road leaves to the list

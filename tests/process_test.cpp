@@ -10,6 +10,7 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,6 +20,7 @@
 #include <csignal>
 #endif
 
+#include "app/command_line.h"
 #include "golden_cases.h"
 #include "test_support.h"
 
@@ -472,6 +474,71 @@ TEST(Program, EndedRunLeavesNoTemporaryFile) {
     EXPECT_EQ(folder_listing(folder), (std::vector<std::string>{"o.gbr", "points"}));
     EXPECT_EQ(read_file(to), "precious");
   }
+}
+
+// The program's run inside a host of its own (a test runner, a fuzzer, a
+// page) whose SIGALRM handler returns: the signal, come while the
+// temporary file exists, removes it and reaches the host's handler, and the
+// run then stops with its line instead of writing on into a removed file.
+// Once the run is over, the host's actions are its own again.
+int host_alarms = 0;
+void count_host_alarm(int) { ++host_alarms; }
+
+TEST(Program, HostHandlerThatReturnsStopsTheRun) {
+  const std::string folder = make_scratch_folder("host-handler");
+  const std::string fifo = folder + "/points", to = folder + "/o.gbr";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  write_file(to, "precious");
+  struct sigaction host {}, before_alarm{}, before_interrupt{};
+  host.sa_handler = count_host_alarm;
+  sigemptyset(&host.sa_mask);
+  ASSERT_EQ(sigaction(SIGALRM, &host, &before_alarm), 0);
+  sigaction(SIGINT, nullptr, &before_interrupt);
+  host_alarms = 0;
+  const int feed = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(feed, 0);
+  ASSERT_EQ(write(feed, "1 2\n3 4\n", 8), 8);
+
+  const std::string argument = "'" + fifo + "' '" + to + "' 0.5";
+  const char *argv[] = {"xy2gerber", argument.c_str(), nullptr};
+  std::FILE *errors = std::tmpfile();
+  ASSERT_NE(errors, nullptr);
+  int status = -1;
+  std::thread run([&] { status = run_program(2, argv, stdout, errors); });
+  bool temporary_seen = false;
+  for (int wait = 0; wait < 2000 && !temporary_seen; ++wait) {
+    temporary_seen = folder_listing(folder).size() > 2;
+    if (!temporary_seen) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(temporary_seen);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // To the run's own thread, so that the signal breaks into its read.
+  pthread_kill(run.native_handle(), SIGALRM);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // More of the list, then its end: a run that went on would finish.
+  ASSERT_EQ(write(feed, "5 6\n", 4), 4);
+  close(feed);
+  run.join();
+
+  std::rewind(errors);
+  char text[4096] = {};
+  const std::size_t length = std::fread(text, 1, sizeof text - 1, errors);
+  std::fclose(errors);
+  const std::string message(text, length);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(count_lines(message), 1u) << message;
+  EXPECT_NE(message.find("stopped by SIGALRM"), std::string::npos) << message;
+  EXPECT_NE(message.find("keeps its former content"), std::string::npos) << message;
+  EXPECT_EQ(host_alarms, 1);
+  EXPECT_EQ(folder_listing(folder), (std::vector<std::string>{"o.gbr", "points"}));
+  EXPECT_EQ(read_file(to), "precious");
+  // The host's actions, as they were.
+  struct sigaction now {};
+  sigaction(SIGALRM, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, count_host_alarm);
+  sigaction(SIGINT, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, before_interrupt.sa_handler);
+  sigaction(SIGALRM, &before_alarm, nullptr);
 }
 
 // A signal the caller set to be ignored stays ignored: the run goes on and

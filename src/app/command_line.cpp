@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/convert.h"
+#include "app/ending_signals.h"
 #include "app/messages.h"
 #include "app/options.h"
 #include "app/usage_text.h"
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr char version_text[] = "xy2gerber " XY2GERBER_VERSION "\r\n";
-
 
 // --help and --version: the text on `out`, or a message when it cannot be
 // written (a full disk, a closed pipe).
@@ -46,4 +46,11 @@ int run_command_line(int argc, const char *const *argv, std::FILE *out, std::FIL
       break;
   }
   return convert_point_list(command.argument, command.settings, out, errors);
+}
+
+int run_program(int argc, const char *const *argv, std::FILE *out, std::FILE *errors) {
+  catch_ending_signals();
+  const int status = run_command_line(argc, argv, out, errors);
+  release_ending_signals();
+  return status;
 }

@@ -1,7 +1,6 @@
 #include "app/convert.h"
 
 #include <cerrno>
-#include <memory>
 #include <new>
 
 #include "app/component_points.h"
@@ -15,6 +14,7 @@
 #include "app/point_trace.h"
 #include "app/sized_points.h"
 #include "common/last_error.h"
+#include "common/run_stop.h"
 #include "input/list_reading.h"
 #include "input/point_reader.h"
 #include "output/current_format_writer.h"
@@ -26,9 +26,13 @@ namespace {
 constexpr char layer_name[] = "CENTER";
 constexpr std::int32_t aperture_number = 10;
 
+}  // namespace
+
 // Everything one conversion works in, taken from the heap at once: the
-// request, the line and field buffers and the stream buffers.
-struct Workspace {
+// request, the line and field buffers and the stream buffers. Each
+// conversion sets up every part before its first use, so that one
+// workspace serves any number of conversions, one after the other.
+struct ConversionWorkspace {
   ConversionRequest request;
   char line[line_buffer_size];
   char field[line_buffer_size];
@@ -45,6 +49,10 @@ struct Workspace {
   ListStamp list_stamp;  // the list's size and time as it was opened
   ApertureTable apertures;  // --sizes
 };
+
+namespace {
+
+using Workspace = ConversionWorkspace;
 
 // A list that cannot be read right ends the conversion, its line named;
 // one written to while it was read is told as such.
@@ -107,6 +115,8 @@ std::size_t convert_traced_lines(Workspace *work, const UsualLines &usual) {
 // After the last point: a failed read of the list is a failed conversion;
 // otherwise the end line follows, in the file's form.
 int finish_points(Workspace *work, PlotFormat format, std::FILE *errors) {
+  if (run_stop_requested())
+    return report_run_stopped(work->shown_to.text, run_stop_signal, work->photoplot, errors);
   if (work->input.error != 0)
     return report_list_read_failure(work->shown_from.text, work->input.line_number + 1,
                                     work->input.error, work->photoplot, errors);
@@ -179,16 +189,36 @@ int write_photoplot(Workspace *work, const RunSettings &settings, std::FILE *err
 
 }  // namespace
 
+ConversionWorkspace *make_conversion_workspace() {
+  auto *const work = new (std::nothrow) ConversionWorkspace;
+  if (work != nullptr) init_parallel_conversion(&work->usual_lines);
+  return work;
+}
+
+void free_conversion_workspace(ConversionWorkspace *work) {
+  if (work == nullptr) return;
+  release_parallel_conversion(&work->usual_lines);
+  delete work;
+}
+
 int convert_point_list(const char *argument, const RunSettings &settings, std::FILE *trace,
                        std::FILE *errors) {
-  const std::unique_ptr<Workspace> work(new (std::nothrow) Workspace);
-  if (!work) {
+  ConversionWorkspace *const work = make_conversion_workspace();
+  if (work == nullptr) {
     report(errors, "out of memory");
     return exit_conversion_failed;
   }
+  const int status = convert_point_list_in(work, argument, settings, trace, errors);
+  free_conversion_workspace(work);
+  return status;
+}
+
+int convert_point_list_in(ConversionWorkspace *work, const char *argument,
+                          const RunSettings &settings, std::FILE *trace, std::FILE *errors) {
   ConversionRequest &request = work->request;
   request.from[0] = request.to[0] = request.ap[0] = '\0';
   work->line[0] = work->field[0] = '\0';
+  work->photoplot.via_temporary = work->photoplot.target_existed = false;
 
   const int usage = split_argument(argument, &request, errors);
   if (usage != exit_success) return usage;
@@ -206,6 +236,8 @@ int convert_point_list(const char *argument, const RunSettings &settings, std::F
   if (is_same_fifo(request.from, request.to))
     return report_same_files(work->shown_from.text, work->shown_to.text, true, errors);
   std::FILE *const input = open_for_reading(request.from);
+  if (input == nullptr && run_stop_requested())
+    return report_run_stopped(work->shown_to.text, run_stop_signal, work->photoplot, errors);
   if (input == nullptr) return report_list_open_failure(work->shown_from.text, errno, errors);
   work->list_stamp = stamp_of_list(input);
   // Never replace the list by the file made from it.
@@ -239,7 +271,7 @@ int convert_point_list(const char *argument, const RunSettings &settings, std::F
       .format = settings.format};
   start_parallel_conversion(&work->usual_lines, settings.parallel, input,
                             reads_bytes_as_stored(&work->input) ? list_size : -1, usual);
-  int status = write_photoplot(work.get(), settings, errors);
+  int status = write_photoplot(work, settings, errors);
   finish_parallel_conversion(&work->usual_lines);
   ListNotes notes{
       .points = work->progress.points + work->progress.fast_road_points,
@@ -267,7 +299,10 @@ int convert_point_list(const char *argument, const RunSettings &settings, std::F
   // No line is named: where a buffered write fails depends on the buffers
   // and the workers, not on the list.
   if (write_error != 0 && status == exit_success)
-    status = report_photoplot_write_failure(work->shown_to.text, write_error, *photoplot, errors);
+    status = run_stop_requested() ? report_run_stopped(work->shown_to.text, run_stop_signal,
+                                                       *photoplot, errors)
+                                  : report_photoplot_write_failure(work->shown_to.text,
+                                                                   write_error, *photoplot, errors);
   if (status == exit_success) {
     report_list_warnings(errors, work->shown_from.text, work->progress, notes, settings);
     if (settings.summary)

@@ -1,5 +1,10 @@
 #include "app/ending_signals.h"
 
+#include <csignal>
+#include <cstdio>
+
+#include "common/run_stop.h"
+
 #ifndef _WIN32
 
 #include <signal.h>
@@ -15,7 +20,7 @@ namespace {
 constexpr int signal_room = 128;
 
 // Asynchronous signals, which may be held back while the temporary file is
-// made.
+// made or put in place.
 constexpr int signals_from_outside[] = {
     SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGPIPE,   SIGALRM, SIGUSR1,
     SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
@@ -30,9 +35,17 @@ constexpr int fault_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTR
 
 char pending_temporary[photoplot_path_room];
 volatile sig_atomic_t temporary_pending = 0;
-// What each caught signal did before, restored to end the process with it.
+// What each caught signal did before: put back when the guard goes, and
+// the action a signal takes on once its temporary file is removed.
 struct sigaction previous_action[signal_room];
-bool signals_caught = false;
+bool caught[signal_room];
+bool guard_installed = false;
+
+bool is_fault(int number) {
+  for (const int fault : fault_signals)
+    if (fault == number) return true;
+  return false;
+}
 
 // SIGXFSZ from the kernel for a write past the file-size limit: Linux
 // sends it as from the process itself, other systems with a kernel code.
@@ -46,15 +59,26 @@ bool from_the_file_size_limit(int number, const siginfo_t *info) {
       ;
 }
 
-// Removes the temporary file, gives the signal back its former action and
-// raises it again: blocked while this handler runs, it takes that action
-// as the handler returns (a fault recurs at once, with that action).
-void remove_temporary_and_end(int number, siginfo_t *info, void *) {
+// Removes the temporary file, then goes on as the signal did before. An
+// earlier action that ends the process (SIG_DFL), or any action of a
+// fault, is given back and the signal raised again: blocked while this
+// handler runs, it takes that action as the handler returns. An earlier
+// handler of the host's is called, and the run told to stop.
+void remove_temporary_and_end(int number, siginfo_t *info, void *context) {
   if (from_the_file_size_limit(number, info)) return;
   if (temporary_pending != 0) unlink(pending_temporary);
   temporary_pending = 0;
-  sigaction(number, &previous_action[number], nullptr);
-  raise(number);
+  const struct sigaction &before = previous_action[number];
+  if (before.sa_handler == SIG_DFL || is_fault(number)) {
+    sigaction(number, &before, nullptr);
+    raise(number);
+    return;
+  }
+  run_stop_signal = number;
+  if ((before.sa_flags & SA_SIGINFO) != 0)
+    before.sa_sigaction(number, info, context);
+  else
+    before.sa_handler(number);
 }
 
 void catch_signal(int number) {
@@ -67,22 +91,35 @@ void catch_signal(int number) {
   action.sa_sigaction = remove_temporary_and_end;
   // No SA_RESTART: a read the signal breaks into must not go on before
   // the handler has run (the thread sanitizer runs handlers only once the
-  // call returns).
+  // call returns), and must end once the run is to stop.
   action.sa_flags = SA_SIGINFO;
   sigemptyset(&action.sa_mask);
-  sigaction(number, &action, nullptr);
+  if (sigaction(number, &action, nullptr) == 0) caught[number] = true;
 }
 
 }  // namespace
 
 void catch_ending_signals() {
-  if (signals_caught) return;
-  signals_caught = true;
+  if (guard_installed) return;
+  guard_installed = true;
+  run_stop_signal = 0;
   for (const int number : signals_from_outside) catch_signal(number);
   for (const int number : fault_signals) catch_signal(number);
 #ifdef SIGRTMIN
   for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) catch_signal(number);
 #endif
+}
+
+void release_ending_signals() {
+  if (!guard_installed) return;
+  for (int number = 1; number < signal_room; ++number) {
+    if (!caught[number]) continue;
+    sigaction(number, &previous_action[number], nullptr);
+    caught[number] = false;
+  }
+  temporary_pending = 0;
+  run_stop_signal = 0;
+  guard_installed = false;
 }
 
 void hold_ending_signals(bool hold) {
@@ -107,5 +144,64 @@ void remember_temporary(const char *path) {
 }
 
 void forget_temporary() { temporary_pending = 0; }
+
+const char *ending_signal_name(int number) {
+  switch (number) {
+    case SIGHUP: return "SIGHUP";
+    case SIGINT: return "SIGINT";
+    case SIGQUIT: return "SIGQUIT";
+    case SIGTERM: return "SIGTERM";
+    case SIGPIPE: return "SIGPIPE";
+    case SIGALRM: return "SIGALRM";
+    case SIGUSR1: return "SIGUSR1";
+    case SIGUSR2: return "SIGUSR2";
+    case SIGXCPU: return "SIGXCPU";
+    case SIGXFSZ: return "SIGXFSZ";
+    case SIGVTALRM: return "SIGVTALRM";
+    case SIGPROF: return "SIGPROF";
+#ifdef __linux__
+    case SIGPOLL: return "SIGPOLL";
+    case SIGPWR: return "SIGPWR";
+    case SIGSTKFLT: return "SIGSTKFLT";
+#endif
+    default: break;
+  }
+  static char text[24];
+#ifdef SIGRTMIN
+  if (number >= SIGRTMIN && number <= SIGRTMAX) {
+    std::snprintf(text, sizeof text, "SIGRTMIN+%d", number - SIGRTMIN);
+    return text;
+  }
+#endif
+  std::snprintf(text, sizeof text, "signal %d", number);
+  return text;
+}
+
+#else
+
+#include <windows.h>
+
+void set_console_guard(bool installed);  // photoplot_file.cpp
+
+void catch_ending_signals() {
+  run_stop_signal = 0;
+  set_console_guard(true);
+}
+
+void release_ending_signals() {
+  set_console_guard(false);
+  run_stop_signal = 0;
+}
+
+// The console's events, as the guard records them: Ctrl-C as SIGINT,
+// Ctrl-Break as SIGBREAK, closing the console, logging off or shutting
+// down as SIGTERM.
+const char *ending_signal_name(int number) {
+  switch (number) {
+    case SIGINT: return "Ctrl-C";
+    case SIGBREAK: return "Ctrl-Break";
+    default: return "the console's closing";
+  }
+}
 
 #endif

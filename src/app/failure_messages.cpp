@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/ending_signals.h"
 #include "app/exit_status.h"
 #include "app/list_messages.h"
 #include "app/messages.h"
@@ -77,5 +78,12 @@ int report_photoplot_write_failure(const char *to, int reason, const PhotoplotFi
                                    std::FILE *errors) {
   report(errors, "cannot write photoplot file \"%s\": %s%s", to, std::strerror(reason),
          outcome_of_failure(photoplot));
+  return exit_conversion_failed;
+}
+
+int report_run_stopped(const char *to, int signal_number, const PhotoplotFile &photoplot,
+                       std::FILE *errors) {
+  report(errors, "stopped by %s before photoplot file \"%s\" was complete%s",
+         ending_signal_name(signal_number), to, outcome_of_failure(photoplot));
   return exit_conversion_failed;
 }

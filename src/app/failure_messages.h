@@ -39,3 +39,7 @@ int report_faulty_list(const char *from, const ListProgress &progress, const Run
 
 int report_photoplot_write_failure(const char *to, int reason, const PhotoplotFile &photoplot,
                                    std::FILE *errors);
+
+// A run that a signal asked to stop (common/run_stop.h): the signal named.
+int report_run_stopped(const char *to, int signal_number, const PhotoplotFile &photoplot,
+                       std::FILE *errors);

@@ -34,11 +34,11 @@ int wmain(int argc, wchar_t **wide_argv) {
     argv[i] = texts[i].get();
   }
   argv[count] = nullptr;
-  return run_command_line(count, argv.get(), stdout, stderr);
+  return run_program(count, argv.get(), stdout, stderr);
 }
 
 #else
 
-int main(int argc, char **argv) { return run_command_line(argc, argv, stdout, stderr); }
+int main(int argc, char **argv) { return run_program(argc, argv, stdout, stderr); }
 
 #endif

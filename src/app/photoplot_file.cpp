@@ -5,7 +5,9 @@
 #include <cstring>
 #include <cwchar>
 
+#include "app/ending_signals.h"
 #include "app/messages.h"
+#include "common/run_stop.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -18,7 +20,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/ending_signals.h"
 #include "app/own_descriptor.h"
 #endif
 
@@ -142,7 +143,6 @@ bool open_photoplot(const char *path, PhotoplotFile *file) {
     errno = EACCES;
     return false;
   }
-  catch_ending_signals();
   int descriptor = -1;
   for (unsigned attempt = 0; descriptor < 0; ++attempt) {
     if (attempt == name_attempts ||
@@ -189,8 +189,23 @@ bool sync_to_disk(std::FILE *stream) {
   return fsync(fileno(stream)) == 0 || errno == EINVAL || errno == ENOTSUP;
 }
 
+// The file goes in place, and the signal handler forgets it, with the
+// signals held: a signal then either came before, removed the temporary
+// and stopped the run (no rename), or comes after, when there is nothing
+// left to remove.
 bool put_in_place(const PhotoplotFile *file) {
-  return std::rename(file->temporary, file->target) == 0;
+  hold_ending_signals(true);
+  bool placed = false;
+  if (run_stop_requested()) {
+    errno = EINTR;
+  } else {
+    placed = std::rename(file->temporary, file->target) == 0;
+    if (placed) forget_temporary();
+  }
+  const int reason = errno;
+  hold_ending_signals(false);
+  errno = reason;
+  return placed;
 }
 
 void remove_temporary(const PhotoplotFile *file) { unlink(file->temporary); }
@@ -233,18 +248,31 @@ int errno_of(DWORD error) {
 wchar_t pending_temporary[photoplot_path_room];
 volatile LONG temporary_pending = 0;
 
-BOOL WINAPI remove_temporary_and_end(DWORD) {
+// The event is also recorded as a stop: a handler of the host's, called
+// after this one, may keep the process going, and the run must then end
+// without putting the file in place.
+BOOL WINAPI remove_temporary_and_end(DWORD event) {
   if (temporary_pending != 0) DeleteFileW(pending_temporary);
-  return FALSE;  // and on to the default handler, which ends the process
+  temporary_pending = 0;
+  run_stop_signal = event == CTRL_C_EVENT ? SIGINT : event == CTRL_BREAK_EVENT ? SIGBREAK : SIGTERM;
+  return FALSE;  // and on to the next handler, by default one that ends the process
 }
 
 void remove_temporary_on_break(const wchar_t *temporary) {
   std::wcscpy(pending_temporary, temporary);
   temporary_pending = 1;
-  SetConsoleCtrlHandler(remove_temporary_and_end, TRUE);
 }
 
 void forget_temporary() { temporary_pending = 0; }
+
+}  // namespace
+
+void set_console_guard(bool installed) {
+  temporary_pending = 0;
+  SetConsoleCtrlHandler(remove_temporary_and_end, installed ? TRUE : FALSE);
+}
+
+namespace {
 
 bool to_utf8(const wchar_t *wide, char *out) {
   return WideCharToMultiByte(CP_UTF8, 0, wide, -1, out, static_cast<int>(photoplot_path_room),
@@ -335,6 +363,10 @@ namespace {
 bool sync_to_disk(std::FILE *) { return true; }
 
 bool put_in_place(const PhotoplotFile *file) {
+  if (run_stop_requested()) {
+    errno = EINTR;
+    return false;
+  }
   if (MoveFileExW(file->wide_temporary, file->wide_target,
                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0)
     return true;

@@ -4,11 +4,19 @@
 #include <cstring>
 
 #include "common/last_error.h"
+#include "common/run_stop.h"
 
 namespace {
 
+// Every byte of every stream goes through here. Once a signal has asked the
+// run to stop, nothing more is written: the photoplot temporary is gone by
+// then, and the run ends with the stop's own message.
 void write_block(OutputStream *out, const char *bytes, std::size_t count) {
   if (out->error != 0 || count == 0) return;
+  if (run_stop_requested()) {
+    out->error = EINTR;
+    return;
+  }
   errno = 0;
   if (std::fwrite(bytes, 1, count, out->file) != count) out->error = errno_or_eio();
 }

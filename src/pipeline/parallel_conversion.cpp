@@ -249,46 +249,17 @@ void end_threads(ParallelConversion *conversion) {
   conversion->run = RunState::stopped;
 }
 
-// A ring given back by a conversion that ended, kept for the next one in
-// the same process, like the threads: a process that converts many times
-// (the tests, the fuzz targets) takes its memory once. The program
-// converts once and never gets here twice.
-struct KeptRing {
-  std::mutex mutex;
-  Chunk *chunks;
-  unsigned slots;
-};
-
-KeptRing kept_ring;
-
-// A ring of at least `slots` chunks, `*size` of them: the kept one when it
-// is large enough, or a new one left uninitialised (only what a chunk uses
-// is ever touched); null when there is no memory for it.
-Chunk *take_ring(unsigned slots, unsigned *size) {
-  {
-    const std::lock_guard<std::mutex> lock(kept_ring.mutex);
-    if (kept_ring.chunks != nullptr && kept_ring.slots >= slots) {
-      Chunk *const chunks = kept_ring.chunks;
-      *size = kept_ring.slots;
-      kept_ring.chunks = nullptr;
-      return chunks;
-    }
-  }
-  *size = slots;
-  return new (std::nothrow) Chunk[slots];
-}
-
-// Keeps the larger of the ring given back and the one kept.
-void give_back_ring(Chunk *chunks, unsigned slots) {
-  if (chunks == nullptr) return;
-  {
-    const std::lock_guard<std::mutex> lock(kept_ring.mutex);
-    if (kept_ring.chunks == nullptr || kept_ring.slots < slots) {
-      std::swap(chunks, kept_ring.chunks);
-      std::swap(slots, kept_ring.slots);
-    }
-  }
-  delete[] chunks;
+// A ring of at least `slots` chunks: the one the conversion's owner kept
+// from an earlier conversion when it is large enough, or a new one left
+// uninitialised (only what a chunk uses is ever touched, and every slot of
+// a run starts free); null when there is no memory for it.
+Chunk *take_ring(ParallelConversion *conversion, unsigned slots) {
+  if (conversion->kept_ring != nullptr && conversion->kept_ring_size >= slots)
+    return conversion->kept_ring;
+  delete[] conversion->kept_ring;
+  conversion->kept_ring = new (std::nothrow) Chunk[slots];
+  conversion->kept_ring_size = conversion->kept_ring != nullptr ? slots : 0;
+  return conversion->kept_ring;
 }
 
 // The threads and the ring of the first run: a ring for the workers that
@@ -299,13 +270,11 @@ bool start_threads_and_ring(ParallelConversion *conversion) {
       start_worker_threads(&conversion->threads, conversion->workers, run_worker, conversion);
   if (conversion->workers >= 2) {
     const unsigned slots = std::min(slots_per_worker * conversion->workers, max_slots);
-    unsigned ring_size;
-    Chunk *const ring = take_ring(slots, &ring_size);
+    Chunk *const ring = take_ring(conversion, slots);
     if (ring != nullptr) {
       // The threads run already.
       const std::lock_guard<std::mutex> lock(conversion->mutex);
       conversion->chunk = ring;
-      conversion->ring_size = ring_size;
       conversion->slots = slots;
       for (unsigned i = 0; i < slots; ++i) ring[i].state = ChunkState::free;
       return true;
@@ -391,7 +360,6 @@ void start_parallel_conversion(ParallelConversion *conversion, const ParallelSet
   conversion->converting = 0;
   conversion->idle_threads = 0;
   conversion->chunk = nullptr;
-  conversion->ring_size = 0;
   init_worker_threads(&conversion->threads);
 }
 
@@ -403,6 +371,18 @@ std::uint64_t convert_usual_lines(ParallelConversion *conversion, InputStream *i
 
 void finish_parallel_conversion(ParallelConversion *conversion) {
   if (conversion->threads.started != 0) end_threads(conversion);
-  give_back_ring(conversion->chunk, conversion->ring_size);
   conversion->chunk = nullptr;
+}
+
+void init_parallel_conversion(ParallelConversion *conversion) {
+  conversion->chunk = nullptr;
+  conversion->kept_ring = nullptr;
+  conversion->kept_ring_size = 0;
+  init_worker_threads(&conversion->threads);
+}
+
+void release_parallel_conversion(ParallelConversion *conversion) {
+  delete[] conversion->kept_ring;
+  conversion->kept_ring = nullptr;
+  conversion->kept_ring_size = 0;
 }

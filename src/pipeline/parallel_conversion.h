@@ -139,17 +139,31 @@ struct ParallelConversion {
   WorkerThreads threads;
   PointRecord records[lines_per_batch];  // the driver's, alone
   // The ring, `slots` chunks (each some 2.2 MB, most of it output buffers
-  // that only chunks of very short lines reach) in use of `ring_size`,
-  // taken from the heap once the threads of the first run are there, for
-  // the workers that started, and set under `mutex`, which the threads
-  // read it under; null until then, and in a conversion that never shares
-  // its lines.
+  // that only chunks of very short lines reach) in use, the kept ring
+  // once the threads of the first run are there, for the workers that
+  // started, and set under `mutex`, which the threads read it under; null
+  // until then, and in a conversion that never shares its lines.
   Chunk *chunk;
   unsigned slots;
-  unsigned ring_size;
+  // The chunks, taken from the heap by the first conversion that shares
+  // its lines and kept for the next conversion of the same owner (a
+  // process that converts many times takes their memory once), until
+  // release_parallel_conversion. Nothing in them outlives a run: every
+  // slot a run uses starts free, and a chunk's fields are set when it is
+  // taken.
+  Chunk *kept_ring;
+  unsigned kept_ring_size;
 };
 
-// Prepares a conversion of the list `file`, of `list_size` bytes (-1 when
+// Prepares a conversion's state for its first conversion: no ring yet.
+void init_parallel_conversion(ParallelConversion *conversion);
+
+// Gives the kept ring back to the heap; after finish_parallel_conversion,
+// once no more conversions are made with it.
+void release_parallel_conversion(ParallelConversion *conversion);
+
+// Prepares a conversion of the list `file`, with a state that
+// init_parallel_conversion prepared, of `list_size` bytes (-1 when
 // not known, as for a pipe), whose usual lines are read and written as
 // `usual` says; starts no thread yet.
 void start_parallel_conversion(ParallelConversion *conversion, const ParallelSettings &settings,
