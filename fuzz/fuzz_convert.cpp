@@ -56,7 +56,9 @@ Outcome convert(const std::string &list, const std::string &aperture_text, bool 
   std::size_t error_size = 0;
   std::FILE *errors = open_memstream(&error_text, &error_size);
   require(trace != nullptr && errors != nullptr);
-  outcome.status = convert_point_list(argument.c_str(), settings, trace, errors);
+  static ConversionWorkspace *const work = make_conversion_workspace();
+  require(work != nullptr);
+  outcome.status = convert_point_list_in(work, argument.c_str(), settings, trace, errors);
   std::fclose(errors);
   outcome.errors.assign(error_text, error_size);
   std::free(error_text);

@@ -1,10 +1,10 @@
 // Fuzzes the conversion shared among workers. Input: one byte for the
 // chunk size (1 to 256 bytes of input), one byte whose low two bits say
-// how many times the list is repeated (1 to 4 times), then the point list.
-// Tiny chunks put chunk boundaries everywhere, and an input of a few KiB
-// makes dozens of chunks and several runs of them. Checks: with 2, 3 and 4
-// workers the exit status, the messages and the photoplot file are those
-// of one worker.
+// how many times the list is repeated (1 to 4 times) and whose next two
+// the number of workers (2, 3 or 4), then the point list. Tiny chunks put
+// chunk boundaries everywhere, and an input of a few KiB makes dozens of
+// chunks and several runs of them. Checks: with that many workers the exit
+// status, the messages and the photoplot file are those of one worker.
 //
 // Everything stays in memory, so that a run takes a fraction of a
 // millisecond: the list is a memory file the program opens by its name
@@ -12,6 +12,7 @@
 // way, which the program therefore writes through in place, as it goes:
 // what was written before a failure counts too.
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -52,36 +53,45 @@ void replace_contents(const MemoryFile &file, const std::string &bytes) {
   require(lseek(file.descriptor, 0, SEEK_SET) == 0);
 }
 
-std::string contents(const MemoryFile &file) {
-  std::string bytes;
-  char block[65536];
-  for (off_t at = 0;;) {
-    const ssize_t got = pread(file.descriptor, block, sizeof block, at);
-    require(got >= 0);
-    if (got == 0) return bytes;
-    bytes.append(block, static_cast<std::size_t>(got));
-    at += got;
+// The file's bytes, into `bytes`: its room is kept from one input to the
+// next, so that files of some 100 KB are not taken from the heap afresh
+// (a large block comes from the system and goes back each time).
+void read_contents(const MemoryFile &file, std::string *bytes) {
+  struct stat status;
+  require(fstat(file.descriptor, &status) == 0);
+  bytes->resize(static_cast<std::size_t>(status.st_size));
+  std::size_t done = 0;
+  while (done < bytes->size()) {
+    const ssize_t got = pread(file.descriptor, bytes->data() + done, bytes->size() - done,
+                              static_cast<off_t>(done));
+    require(got > 0);
+    done += static_cast<std::size_t>(got);
   }
 }
 
 // Converts the list in `from` into `to`, with `workers` workers.
-Outcome convert(const MemoryFile &from, const MemoryFile &to, unsigned workers,
-                std::size_t chunk_size) {
+void convert(const MemoryFile &from, const MemoryFile &to, unsigned workers,
+             std::size_t chunk_size, Outcome *outcome) {
   replace_contents(to, "");
   RunSettings settings = shipped_settings;
   settings.parallel = {workers, chunk_size, 1};
-  Outcome outcome{};
-  char *error_text = nullptr;
-  std::size_t error_size = 0;
-  std::FILE *errors = open_memstream(&error_text, &error_size);
-  require(errors != nullptr);
-  outcome.status =
-      convert_point_list((from.name + " " + to.name + " 0.5").c_str(), settings, stdout, errors);
-  std::fclose(errors);
-  outcome.errors.assign(error_text, error_size);
-  std::free(error_text);
-  outcome.photoplot = contents(to);
-  return outcome;
+  // The messages go to one file in memory, emptied for each conversion.
+  static std::FILE *const errors = fdopen(memory_file("errors").descriptor, "w+");
+  require(errors != nullptr && ftruncate(fileno(errors), 0) == 0);
+  std::rewind(errors);
+  // One workspace for every conversion, as a page that converts file after
+  // file would keep it: a conversion's result never depends on the ones
+  // before, and its memory is taken once.
+  static ConversionWorkspace *const work = make_conversion_workspace();
+  require(work != nullptr);
+  outcome->status = convert_point_list_in(work, (from.name + " " + to.name + " 0.5").c_str(),
+                                          settings, stdout, errors);
+  std::rewind(errors);
+  outcome->errors.clear();
+  char text[4096];
+  std::size_t got;
+  while ((got = std::fread(text, 1, sizeof text, errors)) > 0) outcome->errors.append(text, got);
+  read_contents(to, &outcome->photoplot);
 }
 
 }  // namespace
@@ -92,16 +102,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   if (size < 2) return 0;
   const std::size_t chunk_size = std::size_t{data[0]} + 1;
   const std::string piece(reinterpret_cast<const char *>(data) + 2, size - 2);
-  std::string list;
+  static std::string list;
+  list.clear();
   for (int i = 0; i <= (data[1] & 3); ++i) list += piece;
   replace_contents(from, list);
 
-  const Outcome alone = convert(from, to, 1, chunk_size);
-  for (const unsigned workers : {2u, 3u, 4u}) {
-    const Outcome shared = convert(from, to, workers, chunk_size);
-    require(shared.status == alone.status);
-    require(shared.errors == alone.errors);
-    require(shared.photoplot == alone.photoplot);
-  }
+  const unsigned workers = 2 + (data[1] >> 2 & 3) % 3;
+  static Outcome alone, shared;
+  convert(from, to, 1, chunk_size, &alone);
+  convert(from, to, workers, chunk_size, &shared);
+  require(shared.status == alone.status);
+  require(shared.errors == alone.errors);
+  require(shared.photoplot == alone.photoplot);
   return 0;
 }

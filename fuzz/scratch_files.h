@@ -21,6 +21,13 @@ inline void require(bool condition) {
   if (!condition) std::abort();
 }
 
+// The same, naming the line of the property that failed.
+inline void require_at(bool condition, const char *file, int line) {
+  if (condition) return;
+  std::fprintf(stderr, "%s:%d: the property failed\n", file, line);
+  std::abort();
+}
+
 inline char folder_name[64];
 
 inline void remove_folder() {
