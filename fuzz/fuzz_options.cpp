@@ -14,8 +14,10 @@
 //     writes so that it reads back the same.
 //  3: a table written from the bytes as exporters write one (separator,
 //     quotes, decimal commas, units after values, a side column, comment
-//     and empty lines, a preamble, CR LF, UTF-16) and read with --table:
-//     exactly the rows of the side asked for, with the values written.
+//     and empty lines, designators that begin with the comment character,
+//     a preamble, CR LF, UTF-16) and read with --table: exactly the rows
+//     of the side asked for, with the values written, and every row
+//     flashed or passed over for its side.
 //  4: any bytes read with --table: the reading ends, faults name a line
 //     that was read, and points lie within the extent it reports; with
 //     --components every part has a designator and a rotation in
@@ -40,9 +42,13 @@
 
 namespace {
 
-void require(bool condition) {
-  if (!condition) std::abort();
+// A failed property ends the run as a finding, naming its line.
+void require_at(bool condition, int line) {
+  if (condition) return;
+  std::fprintf(stderr, "%s:%d: the property failed\n", __FILE__, line);
+  std::abort();
 }
+#define require(condition) require_at((condition), __LINE__)
 
 std::uint64_t take(const std::uint8_t **data, std::size_t *size, std::size_t bytes) {
   std::uint64_t value = 0;
@@ -311,13 +317,19 @@ void check_written_table(const std::uint8_t *data, std::size_t size) {
   text += end;
   std::vector<std::pair<std::int32_t, std::int32_t>> expected;
   int row = 0;
-  for (; size >= 7; ++row) {
-    const std::uint64_t bits = take(&data, &size, 7);
+  // Eight bytes a row: with seven, the bits of the side and the comment
+  // lines above the 56th were always 0.
+  for (; size >= 8; ++row) {
+    const std::uint64_t bits = take(&data, &size, 8);
     const auto x = static_cast<std::int32_t>(static_cast<std::int64_t>(bits % 1999999999) - 999999999);
     const auto y = static_cast<std::int32_t>(static_cast<std::int64_t>((bits >> 28) % 1999999999) - 999999999);
     const bool bottom = (bits >> 60 & 1) != 0;
     if ((bits >> 61 & 3) == 0) text += (bits >> 63 ? "" : "# a comment") + end;
-    text += cell("R" + std::to_string(row)) + separator +
+    // A designator may begin with the comment character (a key labelled
+    // "#"): the row is still a part.
+    const std::string designator =
+        ((bits >> 59 & 1) != 0 ? "#" : "R") + std::to_string(row);
+    text += cell(designator) + separator +
             cell(value_text(x, decimal_comma, suffix)) + separator +
             cell(value_text(y, decimal_comma, suffix)) + separator +
             cell(bottom ? "Bottom" : "Top") + end;
@@ -341,6 +353,8 @@ void check_written_table(const std::uint8_t *data, std::size_t size) {
     return;
   }
   require(result.last == ListStep::end);
+  // Every row is flashed or passed over for its side.
+  require(result.points.size() + result.progress->other_side_rows == static_cast<std::size_t>(row));
   require(result.points.size() == expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i)
     require(plot_units(result.points[i].x) == expected[i].first &&

@@ -135,6 +135,30 @@ TEST(Tables, ReadAsTheirExportersWriteThem) {
       {"prose that mentions a unit is no units line", {"--table"},
        "Values in mils converted to mm\nNote: all values in inch are rounded\nRef,X,Y\nR1,1,2\n",
        {"X10000Y20000"}},
+      {"a keyboard's JLC placement list, a key labelled #", {"--table"},
+       "Designator,Mid X,Mid Y,Layer,Rotation\nSW1,69.5,24,Top,90\n#,88.5,24,Top,90\n"
+       "# the space bar\nSW3,107.5,24,Top,90\n",
+       {"X695000Y240000", "X885000Y240000", "X1075000Y240000"}},
+      {"a key labelled # in a European spreadsheet", {"--table"},
+       "Designator;Mid X;Mid Y;Layer\n#;88,5;24;Top\n", {"X885000Y240000"}},
+      {"a key labelled ; where --comments takes ;", {"--table", "--comments", ";"},
+       "Designator,Mid X,Mid Y,Layer,Rotation\n;,107.5,43,Top,0\n; a note, 2 lines\n",
+       {"X1075000Y430000"}},
+      {"a fixture report whose title states inches", {"--table"},
+       "Fixture test point report, board A12, INCH units\nTP,X,Y\nTP1,1.2,0.8\n",
+       {"X304800Y203200"}},
+      {"units as one exporter labels them", {"--table"}, "UUNITS = MILS\nREF,X,Y\nR1,100,200\n",
+       {"X25400Y50800"}},
+      {"all dimensions in mils", {"--table"},
+       "Drill report\nAll dimensions in mils.\nRef,X,Y\nR1,100,200\n", {"X25400Y50800"}},
+      {"coordinates are in inches", {"--table"},
+       "# Coordinates are in inches\nRef,X,Y\nR1,1,2\n", {"X254000Y508000"}},
+      {"a title's unit in parentheses", {"--table"}, "Placement report (mil)\nRef,X,Y\nR1,100,200\n",
+       {"X25400Y50800"}},
+      {"units mentioned in passing state nothing", {"--table"},
+       "Sizes in mm where given\nConnector J1, 0.1 inch pitch (see notes)\nInch units were "
+       "used for the enclosure\nRef,X,Y,Description\nR1,1,2,0.1 inch header in mils units\n",
+       {"X10000Y20000"}},
       {"Altium text, a fiducial's empty Comment", {"--table"}, altium_text,
        {"X100000Y200000", "X50000Y60000"}},
       {"Altium text, on one side", {"--table", "--side", "top"}, altium_text,
@@ -219,6 +243,18 @@ TEST(Tables, WhatCannotBeReadRightIsRefused) {
        "Designator,Comment,Mid X,Mid Y\nJ1,MC1,5/3-G-3,81,5.08,40.64\n",
        "line 2: the row has 6 fields, but the header (line 1) has 4; a separator inside a value"},
       {"a row cut short", {"--table"}, "X,Y,Side\n1,2\n", "line 2: the row has 2 fields"},
+      {"two statements of the unit that disagree", {"--table"},
+       "Units: mm\nAll dimensions in mils\nRef,X,Y\nR1,1,2\n",
+       "line 2: the units disagree: this units line says mil, but the list is read in mm, as "
+       "line 1 says"},
+      {"a title's unit against --units", {"--table", "--units", "mm"},
+       "Report, INCH units\nRef,X,Y\nR1,1,2\n",
+       "line 1: the units disagree: this units line says in, but the list is read in mm, as "
+       "--units says"},
+      {"a title's unit against the header's", {"--table"},
+       "Placement (mil)\nRef,X (mm),Y (mm)\nR1,1,2\n",
+       "line 2: the units disagree: the header says mm, but the list is read in mil, as line 1 "
+       "says"},
       {"a row of one field", {"--table"}, "X,Y\n1\n", "line 2: the row has 1 field, but"},
       {"aligned text, an empty X", {"--table"},
        "Designator Layer       Center-X(mm) Center-Y(mm) Rotation\n"
@@ -321,6 +357,25 @@ TEST(Tables, ListsNotReadAsTheyLookAreWarnedAbout) {
        {"no point was read, though the list is not empty"}, 0},
       {"a unit the list is not read in", {}, "885.826mil 1\n",
        {"1 line gives a unit after a value (mil, the first on line 1) but was read in mm"}, 1},
+      {"a commented-out row not of the header's shape", {"--table"},
+       "Designator,Mid X,Mid Y,Layer,Rotation\nR1,1,2,Top,0\n#R2,3,4,Top\n# R3,5,6\n# 7 8\n",
+       {"2 comment lines hold numbers where X and Y stand but not the header's 5 fields, and "
+        "were passed over (the first is line 3)"},
+       1},
+      {"a table in inches, no unit stated", {"--table"},
+       "Ref,X,Y\nR1,0.1,0.2\nR2,0.5,0.3\nR3,1.2,0.9\n",
+       {"no unit is stated in the file, and read in mm its 3 points span 1.1 by 0.7 mm, smaller "
+        "than a board; a table in inches? --units in"},
+       3},
+      {"a table in mil, no unit stated", {"--table"},
+       "Ref,X,Y\nR1,100,200\nR2,1500,300\nR3,2500,900\n",
+       {"no unit is stated in the file, and read in mm its 3 points span 2400 by 700 mm, larger "
+        "than a board; a table in mil? --units mil"},
+       3},
+      {"two points are too few to tell the unit by", {"--table"}, "Ref,X,Y\nR1,0.1,0.2\nR2,0.5,0.3\n",
+       {}, 2},
+      {"a small table whose unit is stated", {"--table"},
+       "Units: mm\nRef,X,Y\nR1,0.1,0.2\nR2,0.5,0.3\nR3,1.2,0.9\n", {}, 3},
       {"no row on the side asked for", {"--table", "--side", "bottom"}, "X,Y,Side\n1,2,top\n",
        {"no row is on the bottom side (1 row is on the other)"}, 0},
       {"--quiet", {"--quiet"}, "x\n\n3 4\n", {}, 1},
@@ -435,7 +490,7 @@ TEST(Tables, SummaryNamesWhatWasRead) {
       {{"--table", "--side", "top", "--summary"},
        "Title\n\nRef,Mid X,Mid Y,Layer\n# note\nC1,1.5,-2,Top\nC2,-0.25,3.0001,Top\nC3,9,9,Bottom\n",
        "list.txt\": 2 points written; 4 lines passed over (2 preamble, 1 comment, 1 other side); "
-       "unit mm; X from -0.25 to 1.5 mm, Y from -2 to 3.0001 mm; columns X \"Mid X\", Y \"Mid "
+       "unit mm: stated nowhere in the file; --units to change; X from -0.25 to 1.5 mm, Y from -2 to 3.0001 mm; columns X \"Mid X\", Y \"Mid "
        "Y\" (header on line 3)\n"},
       // A title that reads as a header, skipped; the unit the values give.
       {{"--table", "--skip", "1", "--summary"}, "Plot X Y\nRef,X,Y\nR1,100mil,200mil\n",

@@ -47,7 +47,7 @@ void append_found(char *text, std::size_t size, const ListFault &fault) {
 
 // A length in plot units or nanometres as millimetres, exactly, without
 // trailing zeros: 1234567 plot units are 123.4567.
-void append_millimetres(char *text, std::size_t size, std::int32_t units, PlotFormat format) {
+void append_millimetres(char *text, std::size_t size, std::int64_t units, PlotFormat format) {
   const std::int64_t scale = format == PlotFormat::current ? 1000000 : 10000;
   const int decimals = format == PlotFormat::current ? 6 : 4;
   const std::int64_t value = units;
@@ -174,6 +174,36 @@ void report_line_notices(std::FILE *errors, const char *shown_from, const ListPr
            "--strict refuses such lines",
            shown_from, long_lines.first_line, lines_so(long_lines.lines, more, sizeof more));
   }
+}
+
+// Whether the list's unit is the default, stated nowhere: neither by
+// --units nor by the file (a units line, a title, the header, a unit after
+// the values).
+bool unit_stated_nowhere(const ListProgress &progress, const RunSettings &settings) {
+  return !settings.unit_given && (progress.unit_source == UnitSource::none ||
+                                  progress.unit_source == UnitSource::plain_values);
+}
+
+// A table whose unit is stated nowhere, and whose points (three or more)
+// span what no board in millimetres does: under 2 mm, the size of a board
+// in inches read as millimetres, or over 1 m, the size of one in mil.
+void report_unstated_unit(std::FILE *errors, const char *shown_from, const ListProgress &progress,
+                          const RunSettings &settings) {
+  if (!settings.table || !unit_stated_nowhere(progress, settings) || progress.points < 3) return;
+  const std::int64_t per_mm = settings.format == PlotFormat::current ? 1000000 : 10000;
+  const std::int64_t span_x = std::int64_t{progress.max_x} - progress.min_x;
+  const std::int64_t span_y = std::int64_t{progress.max_y} - progress.min_y;
+  const std::int64_t span = span_x > span_y ? span_x : span_y;
+  const bool small = span < 2 * per_mm;
+  if (!small && span <= 1000 * per_mm) return;
+  char x[48] = "", y[48] = "";
+  append_millimetres(x, sizeof x, span_x, settings.format);
+  append_millimetres(y, sizeof y, span_y, settings.format);
+  report(errors,
+         "warning: point list \"%s\": no unit is stated in the file, and read in mm its %" PRIu64
+         " points span %s by %s mm, %s; a table in %s? --units %s",
+         shown_from, progress.points, x, y, small ? "smaller than a board" : "larger than a board",
+         small ? "inches" : "mil", small ? "in" : "mil");
 }
 
 }  // namespace
@@ -407,6 +437,16 @@ void report_list_warnings(std::FILE *errors, const char *shown_from, const ListP
            unit_name(settings.unit), unit_name(progress.mismatched_unit),
            unit_name(progress.mismatched_unit));
   }
+  if (progress.numbered_comments != 0) {
+    report(errors,
+           "warning: point list \"%s\": %" PRIu64
+           " comment line%s %s numbers where X and Y stand but not the header's %d fields, and "
+           "%s passed over (the first is line %" PRIu64 ")",
+           shown_from, progress.numbered_comments, progress.numbered_comments == 1 ? "" : "s",
+           progress.numbered_comments == 1 ? "holds" : "hold", progress.header.field_count,
+           progress.numbered_comments == 1 ? "was" : "were", progress.first_numbered_comment);
+  }
+  report_unstated_unit(errors, shown_from, progress, settings);
   if (notes.points == 0 && settings.table && progress.other_side_rows != 0) {
     report(errors,
            "warning: point list \"%s\": no row is on the %s side (%" PRIu64
@@ -444,6 +484,8 @@ void report_list_summary(std::FILE *errors, const char *shown_from, const ListPr
   }
   const LengthUnit unit = progress.unit_known ? progress.unit : settings.unit;
   append(text, sizeof text, "; unit %s", unit_name(unit));
+  if (unit_stated_nowhere(progress, settings))
+    append(text, sizeof text, ": stated nowhere in the file; --units to change");
   if (progress.points != 0) {
     append(text, sizeof text, "; X from ");
     append_millimetres(text, sizeof text, progress.min_x, settings.format);

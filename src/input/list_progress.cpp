@@ -79,10 +79,19 @@ bool agree_on_unit(ListProgress *progress, LengthUnit unit, UnitSource source, c
                     "%s%s, but values without a unit before it (line %llu) were read in %s", says,
                     unit_name(unit), before, known);
       break;
-    case UnitSource::none:
     case UnitSource::option:
+      std::snprintf(text, size, "%s%s, but the list is read in %s, as --units says", says,
+                    unit_name(unit), known);
+      break;
     case UnitSource::header:
+      std::snprintf(text, size, "%s%s, but the list is read in %s, as the header says (line %llu)",
+                    says, unit_name(unit), known, before);
+      break;
     case UnitSource::units_line:
+      std::snprintf(text, size, "%s%s, but the list is read in %s, as line %llu says", says,
+                    unit_name(unit), known, before);
+      break;
+    case UnitSource::none:
       std::snprintf(text, size, "%s%s, but the list is read in %s", says, unit_name(unit), known);
       break;
   }

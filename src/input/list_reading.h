@@ -146,6 +146,9 @@ struct ListProgress {
   // end count them.
   std::uint64_t fast_road_points;
   std::uint64_t lines_skipped, comment_lines, preamble_lines, empty_lines, other_side_rows;
+  // A table's comment lines that hold numbers where X and Y stand, though
+  // they are not of the header's shape: how many, and the first.
+  std::uint64_t numbered_comments, first_numbered_comment;
   std::uint64_t no_number_lines, first_no_number_line;
   std::uint64_t table_header_line;  // one of them that looks like a table's header
   std::uint64_t unit_mismatches, first_unit_mismatch_line;

@@ -41,13 +41,17 @@ bool find_size_column(const ListReading &reading, std::uint64_t number, ListProg
 
 // A units line of the preamble or a comment: the unit it gives agrees
 // with the list's or sets it; one that gives none the program reads is
-// refused, unless --units says the unit. False with the fault set.
+// refused, unless --units says the unit. A line of the preamble may also
+// be a title that gives the unit in parentheses ("Report (mm)"). False
+// with the fault set.
 bool take_units_line(const char *line, const ListReading &reading, const char *says,
-                     std::uint64_t number, ListProgress *progress) {
+                     std::uint64_t number, ListProgress *progress, bool preamble = false) {
   LengthUnit unit;
   const UnitsLine said = read_units_line(line, &unit);
   if (said == UnitsLine::unit)
     return agree_on_unit(progress, unit, UnitSource::units_line, says, number);
+  if (said == UnitsLine::none && preamble && read_title_unit(line, &unit))
+    return agree_on_unit(progress, unit, UnitSource::units_line, "this title says ", number);
   if (said == UnitsLine::none || reading.unit_given) return true;
   set_fault(progress, ListFaultKind::units_line_unreadable, number);
   const char *start = line;
@@ -211,7 +215,8 @@ bool find_header(InputStream *in, char *line, const ListReading &reading,
       return true;
     }
     ++(skipped ? progress->lines_skipped : progress->preamble_lines);
-    if (!take_units_line(line, reading, "this units line says ", number, progress)) return false;
+    if (!take_units_line(line, reading, "this units line says ", number, progress, true))
+      return false;
   }
 }
 
@@ -281,6 +286,41 @@ bool is_table_comment(const char *line, const char *characters) {
   return *p == '#' || (*p != '\0' && characters != nullptr && std::strchr(characters, *p));
 }
 
+// Whether a row's cell holds a number, with at most a unit after it, as X
+// and Y must (a decimal comma where the separator is not a comma).
+// `field` is line_buffer_size bytes.
+bool cell_holds_number(const TableRow &row, std::int32_t index, TableSeparator separator,
+                       char *field) {
+  if (index < 0 || index >= row.count) return false;
+  const FieldText &cell = row.fields[index];
+  std::memcpy(field, cell.text, cell.length);
+  field[cell.length] = '\0';
+  char *const comma = std::strchr(field, ',');
+  if (comma != nullptr && separator != TableSeparator::comma) *comma = '.';
+  const char *end = field;
+  scan_number_at(field, &end);
+  LengthUnit unit;
+  return starts_with_number(field) &&
+         read_number_tail(end, field + cell.length, &unit) != NumberTail::other_text;
+}
+
+// What a line that starts as a comment does (#, or a character of
+// --comments): a row of the header's shape whose X and Y hold numbers is a
+// part, whatever its designator begins with (a key labelled "#" on a
+// keyboard, a test point ";1"); any other such line is a comment, noted
+// when it holds numbers where X and Y stand, so that no line that looks
+// like a part is passed over unseen.
+enum class CommentedRow { part, comment, numbered_comment };
+
+CommentedRow read_commented_row(const char *line, const TableHeader &header, char *field,
+                                TableRow *row) {
+  split_table_row(line, header.separator, row);
+  const bool numbers = cell_holds_number(*row, header.x_index, header.separator, field) &&
+                       cell_holds_number(*row, header.y_index, header.separator, field);
+  if (!numbers) return CommentedRow::comment;
+  return row->count == header.field_count ? CommentedRow::part : CommentedRow::numbered_comment;
+}
+
 // The cells of a part for the component layer; false with the fault set.
 bool read_component(const TableRow &row, bool decimal_comma, bool bottom,
                     const ListReading &reading, std::uint64_t number, ListProgress *progress) {
@@ -332,10 +372,16 @@ ListStep next_table_point(InputStream *in, char *line, char *field, const ListRe
     }
     progress->any_text = true;
     if (is_table_comment(line, reading.comment_characters)) {
-      ++progress->comment_lines;
-      if (!take_units_line(line, reading, "this comment says ", number, progress))
-        return ListStep::fault;
-      continue;
+      const CommentedRow commented = read_commented_row(line, header, field, &row);
+      if (commented != CommentedRow::part) {
+        ++progress->comment_lines;
+        if (commented == CommentedRow::numbered_comment &&
+            progress->numbered_comments++ == 0)
+          progress->first_numbered_comment = number;
+        if (!take_units_line(line, reading, "this comment says ", number, progress))
+          return ListStep::fault;
+        continue;
+      }
     }
     split_table_row(line, header.separator, &row);
     bool all_empty = true;

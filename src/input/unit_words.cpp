@@ -1,6 +1,7 @@
 #include "input/unit_words.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -89,6 +90,77 @@ bool is_unit_system(const char *line) {
   return *p == '\0';
 }
 
+// The words of `line`, letters only, up to `room` of them; their count.
+struct Word {
+  const char *text;
+  std::size_t length;
+};
+
+std::size_t words_of(const char *line, Word *words, std::size_t room) {
+  std::size_t count = 0;
+  for (const char *p = line; *p != '\0' && count < room;) {
+    if (!is_letter(*p)) {
+      ++p;
+      continue;
+    }
+    const char *const word = p;
+    while (is_letter(*p)) ++p;
+    words[count++] = {word, static_cast<std::size_t>(p - word)};
+  }
+  return count;
+}
+
+// Whether nothing but blanks and punctuation follows `p`: no letter, no digit.
+bool only_punctuation_after(const char *p) {
+  for (; *p != '\0'; ++p)
+    if (is_letter(*p) || is_digit(*p)) return false;
+  return true;
+}
+
+// The unit stated in words at the end of a title or comment, in the two
+// shapes people and exporters write besides a label:
+//  - the unit word, then "unit" or "units", last: "Test point report, INCH
+//    units", "mm units.";
+//  - what is measured, then "in" and the unit word, last: "All dimensions
+//    in mils", "Coordinates are in inches", "Positions in mm".
+// Nothing else in the line names a unit, and nothing but punctuation
+// follows; a unit mentioned in passing ("sizes in mm where given",
+// "0.1 inch pitch header") states nothing.
+bool states_unit_in_words(const char *line, LengthUnit *unit) {
+  Word words[48];
+  const std::size_t count = words_of(line, words, std::size(words));
+  if (count < 2 || count == std::size(words)) return false;
+  const Word &last = words[count - 1];
+  const Word &before = words[count - 2];
+  if (!only_punctuation_after(last.text + last.length)) return false;
+  LengthUnit said = LengthUnit::millimetre;
+  bool stated = false;
+  if (word_is(last.text, last.length, "unit") || word_is(last.text, last.length, "units")) {
+    stated = !word_is(before.text, before.length, "in") &&
+             unit_of_word(before.text, before.length, &said);
+  } else if (word_is(before.text, before.length, "in") &&
+             unit_of_word(last.text, last.length, &said) && count >= 3) {
+    static constexpr const char *measured[] = {
+        "dimension",  "dimensions", "coordinate",  "coordinates", "position", "positions",
+        "value",      "values",     "measurement", "measurements", "location", "locations"};
+    // "dimensions in", "dimensions are in", "all dimensions are given in"
+    for (std::size_t i = count - 3, seen = 0; seen < 3; --i, ++seen) {
+      for (const char *name : measured)
+        stated = stated || word_is(words[i].text, words[i].length, name);
+      if (stated || i == 0) break;
+    }
+  }
+  if (!stated) return false;
+  // No other unit named before it ("in" aside).
+  LengthUnit other;
+  for (std::size_t i = 0; i + 2 < count; ++i)
+    if (!word_is(words[i].text, words[i].length, "in") &&
+        unit_of_word(words[i].text, words[i].length, &other))
+      return false;
+  *unit = said;
+  return true;
+}
+
 }  // namespace
 
 NumberTail read_number_tail(const char *text, const char *end, LengthUnit *unit) {
@@ -155,7 +227,9 @@ UnitsLine read_units_line(const char *line, LengthUnit *unit) {
       in = true;
       break;
     }
-    const bool unit_word = word_is(word, length, "unit") || word_is(word, length, "units");
+    // "UUNITS" is one exporter's label for the user units.
+    const bool unit_word = word_is(word, length, "unit") || word_is(word, length, "units") ||
+                           word_is(word, length, "uunits");
     first_is_unit = first_is_unit || (words == 0 && unit_word);
     has_unit_word = has_unit_word || unit_word;
     if (++words > 6) break;
@@ -177,6 +251,7 @@ UnitsLine read_units_line(const char *line, LengthUnit *unit) {
                                          (first_is_unit && words == 1 && in) ||
                                          (xy && (colon || in)));
   if (!units_line) {
+    if (states_unit_in_words(line, unit)) return UnitsLine::unit;
     LengthUnit named;
     if (first_is_unit && unit_word_in(line, LengthUnit::millimetre, true, &named))
       return UnitsLine::unreadable;
@@ -193,6 +268,41 @@ UnitsLine read_units_line(const char *line, LengthUnit *unit) {
   if (unit_word_in(p, said, false, &other)) return UnitsLine::unreadable;
   *unit = said;
   return UnitsLine::unit;
+}
+
+bool read_title_unit(const char *line, LengthUnit *unit) {
+  // A unit in parentheses or brackets, with blanks only around it, and no
+  // other unit named in the line ("in" aside).
+  bool found = false;
+  LengthUnit said = LengthUnit::millimetre;
+  for (const char *p = line; *p != '\0'; ++p) {
+    if (*p != '(' && *p != '[') continue;
+    const char close = *p == '(' ? ')' : ']';
+    const char *start = p + 1;
+    while (is_blank(*start)) ++start;
+    const char *end = start;
+    while (is_letter(*end)) ++end;
+    const char *after = end;
+    while (is_blank(*after)) ++after;
+    LengthUnit unit_here;
+    if (*after != close || end == start ||
+        !unit_of_word(start, static_cast<std::size_t>(end - start), &unit_here))
+      continue;
+    if (found && unit_here != said) return false;
+    found = true;
+    said = unit_here;
+    p = after;
+  }
+  if (!found) return false;
+  Word words[64];
+  const std::size_t count = words_of(line, words, std::size(words));
+  LengthUnit other;
+  for (std::size_t i = 0; i < count; ++i)
+    if (!word_is(words[i].text, words[i].length, "in") &&
+        unit_of_word(words[i].text, words[i].length, &other) && other != said)
+      return false;
+  *unit = said;
+  return true;
 }
 
 const char *unit_name(LengthUnit unit) {

@@ -52,10 +52,18 @@ enum class UnitsLine {
 // The unit word stands alone: before it only blanks, quotes and
 // separators, after it the end or punctuation, and the rest of the line
 // names no other unit ("in" aside, which is mostly the preposition).
+// Besides labels, a line may state the unit in words at its end: "INCH
+// units", "All dimensions in mils", "Coordinates are in inches"; nothing
+// but punctuation after it, and no other unit in the line.
 // "Units: 1/10000 inch", "Units = 0.01 mm", "Units: um" are unreadable, and
 // so are a line starting with "unit" or "units" that names a unit in no
 // such shape ("Units are mils") and a unit system alone ("Imperial").
 UnitsLine read_units_line(const char *line, LengthUnit *unit);
+
+// A unit a title line states in parentheses or brackets, as in "Placement
+// report (mm)": a unit word alone there, and no other unit in the line.
+// Only the lines before a table's header are read so.
+bool read_title_unit(const char *line, LengthUnit *unit);
 
 // "mm", "in" or "mil".
 const char *unit_name(LengthUnit unit);
