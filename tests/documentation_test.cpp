@@ -1,7 +1,8 @@
 // What a user reads and types around the program: the usage that --help
-// prints, the manual page and the bash completion must name the same
-// options, every one of them an option the program takes, and the values
-// the completion offers must be values the program accepts.
+// prints, the manual page, the bash completion and the README's option
+// tables must name the same options, every one of them an option the
+// program takes, and the values the completion offers must be values the
+// program accepts.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -20,6 +21,7 @@ namespace {
 
 const std::string manual_page = XY2GERBER_SOURCE "/man/xy2gerber.1";
 const std::string completion_script = XY2GERBER_SOURCE "/completion/xy2gerber.bash";
+const std::string readme = XY2GERBER_SOURCE "/README.md";
 
 using Names = std::set<std::string>;
 
@@ -84,6 +86,78 @@ Names options_in_completion_list(const std::string &script, const std::string &l
   for (std::size_t at = words.find("--"); at != std::string::npos; at = words.find("--", at + 2))
     names.insert(name_after(words, at, "--"));
   return names;
+}
+
+std::string trimmed(const std::string &text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The cells of a markdown table row, "| `--units mm\|in\|mil` | the unit |":
+// the text between bars that are not escaped, without the row's outer bars
+// (the last one may be left out).
+std::vector<std::string> cells_of(const std::string &row) {
+  std::vector<std::string> cells;
+  std::string cell;
+  for (std::size_t i = 1; i < row.size(); ++i) {
+    if (row[i] == '\\' && i + 1 < row.size() && row[i + 1] == '|') {
+      cell += row[++i];
+    } else if (row[i] == '|') {
+      cells.push_back(cell);
+      cell.clear();
+    } else {
+      cell += row[i];
+    }
+  }
+  if (!trimmed(cell).empty()) cells.push_back(cell);
+  return cells;
+}
+
+// The options one of the README's option tables shows, those with a value
+// after their name and those without: the first cell of every row of a
+// table whose first column is headed "option", such as "`--columns X,Y[,T]`",
+// "`--bottom-x as-is` (default)" or "`--help`, `--version`". An option in
+// both sets is shown once with a value and once without; a row that names
+// no option is kept aside.
+struct ShownOptions {
+  Names valued;
+  Names bare;
+  std::vector<std::string> rows_without_option;
+};
+
+// The README's option tables, in their order.
+std::vector<ShownOptions> options_in_readme_tables(const std::string &text) {
+  std::vector<ShownOptions> tables;
+  bool in_code = false;
+  bool in_table = false;
+  bool in_option_table = false;
+  for (const std::string &line : lines_of(text)) {
+    if (line.rfind("```", 0) == 0) in_code = !in_code;
+    const bool table_line = !in_code && line.rfind("|", 0) == 0;
+    if (!table_line) {
+      in_table = false;
+      continue;
+    }
+    const std::vector<std::string> cells = cells_of(line);
+    if (!in_table) {  // the header
+      in_table = true;
+      in_option_table = !cells.empty() && trimmed(cells[0]) == "option";
+      if (in_option_table) tables.emplace_back();
+      continue;
+    }
+    if (!in_option_table || line.rfind("|---", 0) == 0) continue;
+    ShownOptions &shown = tables.back();
+    const std::string first = cells.empty() ? "" : cells[0];
+    if (first.find("`--") == std::string::npos) shown.rows_without_option.push_back(line);
+    for (std::size_t at = first.find("`--"); at != std::string::npos;
+         at = first.find("`--", at + 3)) {
+      const std::string name = name_after(first, at + 1, "--");
+      const std::size_t after = at + 3 + name.size();
+      (after < first.size() && first[after] != '`' ? shown.valued : shown.bare).insert(name);
+    }
+  }
+  return tables;
 }
 
 // What the completion offers for the words typed so far (the last one is
@@ -161,6 +235,31 @@ TEST(Documentation, ManualPageAndCompletionNameTheOptionsOfTheTable) {
   EXPECT_EQ(options_in_manual_page(page), in_table);
   EXPECT_EQ(options_in_completion_list(script, "options"), in_table);
   EXPECT_EQ(options_in_completion_list(script, "valued"), valued_in_table);
+}
+
+// The README's option tables, written by hand: the first, under Options,
+// names exactly the options of the table, and the others (such as the
+// bottom-side options with each of their values) no other option. Each
+// option is shown with a value when it takes one and without when it takes
+// none.
+TEST(Documentation, ReadmeOptionTablesNameTheOptionsOfTheTable) {
+  Names valued_in_table;
+  Names bare_in_table;
+  for (const OptionRow &row : option_rows)
+    (row.placeholder != nullptr ? valued_in_table : bare_in_table).insert(row.name);
+  const std::string text = read_file(readme);
+  ASSERT_NE(text, "") << readme;
+  const std::vector<ShownOptions> tables = options_in_readme_tables(text);
+  ASSERT_FALSE(tables.empty());
+  EXPECT_EQ(tables[0].valued, valued_in_table);
+  EXPECT_EQ(tables[0].bare, bare_in_table);
+  for (const ShownOptions &table : tables) {
+    for (const std::string &name : table.valued)
+      EXPECT_EQ(valued_in_table.count(name), 1u) << name;
+    for (const std::string &name : table.bare)
+      EXPECT_EQ(bare_in_table.count(name), 1u) << name;
+    EXPECT_EQ(table.rows_without_option, std::vector<std::string>{});
+  }
 }
 
 // Each option with a fixed set of values: what the completion offers after
