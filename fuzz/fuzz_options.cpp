@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "app/run_plan.h"
 #include "output/aperture_table.h"
 #include "input/list_reading.h"
 #include "input/number_text.h"
@@ -180,7 +181,7 @@ void check_command_line(const std::uint8_t *data, std::size_t size) {
   // A component layer is of one side of a table, in the current form, the
   // bottom one with its copper layer; the bottom options need a side.
   if (s.components)
-    require(s.table && s.side != BoardSide::any && s.format == PlotFormat::current &&
+    require(s.table && s.side != BoardSide::any && form_of(s) == PlotFormat::component_layer &&
             (s.side == BoardSide::top || (s.copper_layers >= 2 && s.copper_layers <= 99)) &&
             s.size_column == 0 && s.size_name[0] == '\0');
   else

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/convert.h"
 #include "app/options.h"
+#include "app/run_plan.h"
 #include "test_support.h"
 
 namespace {
@@ -234,6 +236,73 @@ TEST(Options, CurrentFormatFile) {
   const Conversion inches = convert("0.001 -84.54\n", current_inches);
   EXPECT_EQ(inches.status, 0) << inches.errors;
   EXPECT_NE(inches.photoplot.find("\r\nX25400Y-2147316000D03*\r\nM02*\r\n"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The words of every option with a value it takes, as a user writes them.
+const std::vector<std::vector<std::string>> every_option = {
+    {"--columns", "2,1"},  {"--columns", "3,4,1"}, {"--columns", "Mid X,Mid Y"},
+    {"--skip", "2"},       {"--comments", "#"},    {"--strict"},
+    {"--units", "mil"},    {"--units", "in"},      {"--x2"},
+    {"--table"},           {"--separator", ";"},   {"--side", "top"},
+    {"--side", "bottom"},  {"--sizes", "3"},       {"--sizes", "Diameter"},
+    {"--offset", "1,-2"},  {"--components"},       {"--copper-layers", "4"},
+    {"--bottom-x", "negated"}, {"--bottom-rotation", "180-plus"},
+    {"--summary"},         {"--quiet"},
+};
+
+// The run plan's fast road, an allow-list, against the gate it replaced,
+// which named the options that keep the fast road away: they agree on
+// every option alone and in pairs, and on the command lines of the options
+// fuzz target's corpus.
+TEST(Options, FastRoadAllowListAgreesWithTheGateItReplaced) {
+  std::vector<std::vector<std::string>> lines = {{}};
+  for (const auto &first : every_option) {
+    lines.push_back(first);
+    for (const auto &second : every_option) {
+      std::vector<std::string> both = first;
+      both.insert(both.end(), second.begin(), second.end());
+      lines.push_back(both);
+    }
+  }
+#ifdef XY2GERBER_FUZZ_CORPUS
+  // The corpus's command lines: words split at NUL bytes after the byte
+  // that chooses the part (1 of 5).
+  for (const auto &entry : std::filesystem::directory_iterator(XY2GERBER_FUZZ_CORPUS)) {
+    const std::string bytes = read_file(entry.path().string());
+    if (bytes.empty() || static_cast<unsigned char>(bytes[0]) % 5 != 1) continue;
+    std::vector<std::string> words(1);
+    for (std::size_t i = 1; i < bytes.size(); ++i) {
+      if (bytes[i] == '\0') words.emplace_back();
+      else words.back() += bytes[i];
+    }
+    lines.push_back(words);
+  }
+#endif
+  std::size_t taken = 0, fast = 0;
+  for (std::vector<std::string> words : lines) {
+    words.push_back("a b 1");
+    const Parsed p = parse(words);
+    if (p.command.kind != CommandKind::convert) continue;
+    ++taken;
+    for (const std::int32_t trace : {-1, 0}) {
+      RunSettings settings = p.command.settings;
+      settings.trace_switch = trace;
+      const bool allowed = fast_road_allowed(settings);
+      fast += allowed ? 1 : 0;
+      std::string line;
+      for (const std::string &word : words) line += word + " ";
+      EXPECT_EQ(allowed, fast_road_denied_by_name(settings)) << line << "trace " << trace;
+      EXPECT_EQ(make_run_plan(settings).fast_road, allowed) << line;
+    }
+  }
+  // Enough of both kinds to mean something.
+  EXPECT_GT(taken, 150u);
+  EXPECT_GT(fast, 50u);
+  EXPECT_LT(fast, 2 * taken - 50);
 }
 
 }  // namespace

@@ -397,3 +397,22 @@ std::uint64_t digits_of(std::uint32_t magnitude) {
     digits |= static_cast<std::uint64_t>('0' + magnitude % 10) << (8 * i);
   return digits;
 }
+
+bool reads_as_shipped(const RunSettings &settings) {
+  return settings.x_column == 1 && settings.y_column == 2 && settings.third_column == 3 &&
+         settings.skip_lines == 0 && settings.comment_characters[0] == '\0' &&
+         !settings.numbers_required && settings.unit == LengthUnit::millimetre &&
+         settings.format == PlotFormat::legacy && !settings.table && !settings.summary &&
+         !settings.components && !sizes_given(settings) && !settings.offset_given &&
+         !settings.bottom_given;
+}
+
+bool fast_road_denied_by_name(const RunSettings &settings) {
+  const bool point_data = sizes_given(settings) || settings.offset_given ||
+                          settings.components || settings.bottom_given;
+  const bool traced_fields =
+      settings.x_column == 1 && settings.y_column == 2 && settings.third_column == 3;
+  return settings.x_column < settings.y_column && (settings.trace_switch != 0 || traced_fields) &&
+         !settings.table && !settings.summary && !point_data;
+}
+

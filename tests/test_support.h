@@ -94,3 +94,12 @@ ProgramRun run_program_on_pipes(const std::string &program,
                                 const std::vector<std::string> &arguments,
                                 const std::string &input);
 #endif
+
+// True when the list is read as the shipped settings read it.
+bool reads_as_shipped(const RunSettings &settings);
+
+// The fast road's gate as it was written before the run plan, a deny-list:
+// the fast road unless an option that changes what a point is was named.
+// Kept to check the plan's allow-list against.
+bool fast_road_denied_by_name(const RunSettings &settings);
+

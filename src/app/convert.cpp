@@ -12,6 +12,7 @@
 #include "app/messages.h"
 #include "app/photoplot_file.h"
 #include "app/point_trace.h"
+#include "app/run_plan.h"
 #include "app/sized_points.h"
 #include "common/last_error.h"
 #include "common/run_stop.h"
@@ -63,35 +64,6 @@ int report_list_fault(const Workspace *work, const RunSettings &settings, std::F
                             errors);
 }
 
-ListReading list_reading_of(const RunSettings &settings) {
-  const bool by_name = settings.x_name[0] != '\0';
-  const bool numbers = !settings.table || settings.columns_given;
-  return ListReading{
-      .x_column = numbers ? settings.x_column : 0,
-      .y_column = numbers ? settings.y_column : 0,
-      .third_column = numbers ? settings.third_column : 0,
-      .skip_lines = settings.skip_lines,
-      .comment_characters = settings.comment_characters,
-      .numbers_required = settings.numbers_required,
-      .unit = settings.unit,
-      .unit_given = settings.unit_given,
-      .coordinate_unit = coordinate_unit_of(settings),
-      .table = settings.table,
-      .separator = settings.separator,
-      .x_name = by_name ? settings.x_name : nullptr,
-      .y_name = by_name ? settings.y_name : nullptr,
-      .side = settings.side,
-      .size_column = settings.size_column,
-      .size_name = settings.size_name[0] != '\0' ? settings.size_name : nullptr,
-      .offset = settings.offset_given,
-      .offset_x = settings.offset_x,
-      .offset_y = settings.offset_y,
-      .components = settings.components,
-      .bottom_x = settings.bottom_x,
-      .bottom_rotation = settings.bottom_rotation,
-  };
-}
-
 // The flash of one point in the file's form, and its trace line when
 // tracing.
 inline void write_point(Workspace *work, const PointRecord &record, PlotFormat format,
@@ -127,44 +99,43 @@ int finish_points(Workspace *work, PlotFormat format, std::FILE *errors) {
 }
 
 // The lines before the first flash, in the file's form. With a diameter
-// for each point, each aperture comes before its first flash instead.
-void write_head(Workspace *work, const RunSettings &settings, bool sized) {
+// for each point, each aperture comes before its first flash instead; a
+// component layer's head holds its aperture.
+void write_head(Workspace *work, const RunPlan &plan) {
   OutputStream *out = &work->output;
-  if (settings.components) {
-    const bool bottom = settings.side == BoardSide::bottom;
-    write_component_header(out, XY2GERBER_VERSION, bottom, bottom ? settings.copper_layers : 1);
-    return;
-  }
-  write_file_head(out, settings.format, XY2GERBER_VERSION, layer_name);
-  if (sized) return;
+  write_file_head(out, plan.form,
+                  FileHead{.software_version = XY2GERBER_VERSION,
+                           .layer_name = layer_name,
+                           .bottom = plan.bottom,
+                           .copper_layer = plan.copper_layer});
+  if (plan.sized || plan.form == PlotFormat::component_layer) return;
   write_circle_aperture(out, aperture_number, work->request.ap);
   write_aperture_select(out, aperture_number);
 }
 
 // Writes the photoplot file from the open point list. Returns the exit
-// status. Lists whose usual lines the options leave as they are, stored as
-// they are read, take the fast road for those lines (shared among the
-// workers when nothing is traced); every other line, and every line of any
-// other list, is read by the list reader, which decides what is a point.
-int write_photoplot(Workspace *work, const RunSettings &settings, std::FILE *errors) {
+// status. Lists whose usual lines the plan lets the fast road read, stored
+// as they are read, take it for those lines (shared among the workers when
+// nothing is traced); every other line, and every line of any other list,
+// is read by the list reader, which decides what is a point.
+int write_photoplot(Workspace *work, const RunSettings &settings, const RunPlan &plan,
+                    std::FILE *errors) {
   OutputStream *out = &work->output;
   InputStream *in = &work->input;
-  const bool sized = sizes_given(settings);
-  write_head(work, settings, sized);
-  const std::int64_t argument_size = sized ? size_of_argument(work->request.ap) : 0;
-  if (sized) start_aperture_table(&work->apertures);
-  const ListReading reading = list_reading_of(settings);
+  write_head(work, plan);
+  const std::int64_t argument_size = plan.sized ? size_of_argument(work->request.ap) : 0;
+  if (plan.sized) start_aperture_table(&work->apertures);
+  const ListReading &reading = plan.reading;
   start_list_reading(&work->progress, reading);
-  const bool tracing = settings.trace_switch == 0;
-  const bool stored = reads_bytes_as_stored(in);
-  const bool fast = fast_roads_read(settings) && stored;
-  const auto skipped = static_cast<std::uint64_t>(settings.skip_lines);
+  const bool fast = plan.fast_road && reads_bytes_as_stored(in);
+  const auto skipped = static_cast<std::uint64_t>(reading.skip_lines);
   for (;;) {
     // The skipped lines are the reader's, whatever they hold, and so are
     // the first point lines, until they show the decimal mark of X and Y.
     if (fast && in->line_number >= skipped && work->progress.decimal_mark_known) {
-      const std::uint64_t count = tracing ? convert_traced_lines(work, work->usual_lines.usual)
-                                          : convert_usual_lines(&work->usual_lines, in, out);
+      const std::uint64_t count = plan.tracing
+                                      ? convert_traced_lines(work, work->usual_lines.usual)
+                                      : convert_usual_lines(&work->usual_lines, in, out);
       work->progress.fast_road_points += count;
       if (out->error != 0) break;
       if (count != 0) continue;
@@ -174,17 +145,17 @@ int write_photoplot(Workspace *work, const RunSettings &settings, std::FILE *err
         next_list_point(in, work->line, work->field, reading, &work->progress, &record);
     if (step == ListStep::end) break;
     if (step == ListStep::fault) return report_list_fault(work, settings, errors);
-    if (sized && !select_point_aperture(out, &work->apertures, &work->progress, argument_size,
-                                        in->line_number))
+    if (plan.sized && !select_point_aperture(out, &work->apertures, &work->progress,
+                                             argument_size, in->line_number))
       return report_list_fault(work, settings, errors);
-    if (settings.components)
+    if (plan.form == PlotFormat::component_layer)
       write_component_point(out, work->progress, record);
     else
-      write_point(work, record, settings.format, tracing);
+      write_point(work, record, plan.form, plan.tracing);
     if (out->error != 0) break;
   }
   finish_parallel_conversion(&work->usual_lines);
-  return finish_points(work, settings.format, errors);
+  return finish_points(work, plan.form, errors);
 }
 
 }  // namespace
@@ -262,16 +233,10 @@ int convert_point_list_in(ConversionWorkspace *work, const char *argument,
 
   const std::int64_t list_size = regular_file_size(input);
   // Decoded or split at lone CRs, the list is not read at places in the file.
-  const UsualLines usual{
-      .lines = {.unit = settings.unit,
-                .target = coordinate_unit_of(settings),
-                .with_third = false,
-                .x_column = settings.x_column,
-                .y_column = settings.y_column},
-      .format = settings.format};
+  const RunPlan plan = make_run_plan(settings);
   start_parallel_conversion(&work->usual_lines, settings.parallel, input,
-                            reads_bytes_as_stored(&work->input) ? list_size : -1, usual);
-  int status = write_photoplot(work, settings, errors);
+                            reads_bytes_as_stored(&work->input) ? list_size : -1, plan.usual);
+  int status = write_photoplot(work, settings, plan, errors);
   finish_parallel_conversion(&work->usual_lines);
   ListNotes notes{
       .points = work->progress.points + work->progress.fast_road_points,

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/messages.h"
+#include "app/run_plan.h"
 #include "output/aperture_table.h"
 #include "input/unit_words.h"
 
@@ -22,11 +23,6 @@ void append(char *text, std::size_t size, const char *format, ...) {
   va_start(arguments, format);
   std::vsnprintf(text + used, size - used, format, arguments);
   va_end(arguments);
-}
-
-const char *range_of(PlotFormat format) {
-  return format == PlotFormat::current ? "(-2147.483648 to 2147.483647 mm)"
-                                       : "(-214748.3648 to 214748.3647 mm)";
 }
 
 // How a column is named in a message: by the header's name in a table,
@@ -47,9 +43,10 @@ void append_found(char *text, std::size_t size, const ListFault &fault) {
 
 // A length in plot units or nanometres as millimetres, exactly, without
 // trailing zeros: 1234567 plot units are 123.4567.
-void append_millimetres(char *text, std::size_t size, std::int64_t units, PlotFormat format) {
-  const std::int64_t scale = format == PlotFormat::current ? 1000000 : 10000;
-  const int decimals = format == PlotFormat::current ? 6 : 4;
+void append_millimetres(char *text, std::size_t size, std::int64_t units, CoordinateUnit unit) {
+  const bool nanometres = unit == CoordinateUnit::nanometre;
+  const std::int64_t scale = nanometres ? 1000000 : 10000;
+  const int decimals = nanometres ? 6 : 4;
   const std::int64_t value = units;
   const std::uint64_t magnitude =
       value < 0 ? static_cast<std::uint64_t>(-value) : static_cast<std::uint64_t>(value);
@@ -190,15 +187,16 @@ bool unit_stated_nowhere(const ListProgress &progress, const RunSettings &settin
 void report_unstated_unit(std::FILE *errors, const char *shown_from, const ListProgress &progress,
                           const RunSettings &settings) {
   if (!settings.table || !unit_stated_nowhere(progress, settings) || progress.points < 3) return;
-  const std::int64_t per_mm = settings.format == PlotFormat::current ? 1000000 : 10000;
+  const CoordinateUnit unit = unit_of_form(form_of(settings));
+  const std::int64_t per_mm = unit == CoordinateUnit::nanometre ? 1000000 : 10000;
   const std::int64_t span_x = std::int64_t{progress.max_x} - progress.min_x;
   const std::int64_t span_y = std::int64_t{progress.max_y} - progress.min_y;
   const std::int64_t span = span_x > span_y ? span_x : span_y;
   const bool small = span < 2 * per_mm;
   if (!small && span <= 1000 * per_mm) return;
   char x[48] = "", y[48] = "";
-  append_millimetres(x, sizeof x, span_x, settings.format);
-  append_millimetres(y, sizeof y, span_y, settings.format);
+  append_millimetres(x, sizeof x, span_x, unit);
+  append_millimetres(y, sizeof y, span_y, unit);
   report(errors,
          "warning: point list \"%s\": no unit is stated in the file, and read in mm its %" PRIu64
          " points span %s by %s mm, %s; a table in %s? --units %s",
@@ -219,7 +217,7 @@ void describe_list_fault(const ListFault &fault, const ListProgress &progress,
   switch (fault.kind) {
     case ListFaultKind::x_out_of_range:
     case ListFaultKind::y_out_of_range:
-      append(text, size, "the %s coordinate is out of range %s", axis, range_of(settings.format));
+      append(text, size, "the %s coordinate is out of range %s", axis, range_of_form(form_of(settings)));
       break;
     case ListFaultKind::x_not_finite:
     case ListFaultKind::y_not_finite:
@@ -488,13 +486,13 @@ void report_list_summary(std::FILE *errors, const char *shown_from, const ListPr
     append(text, sizeof text, ": stated nowhere in the file; --units to change");
   if (progress.points != 0) {
     append(text, sizeof text, "; X from ");
-    append_millimetres(text, sizeof text, progress.min_x, settings.format);
+    append_millimetres(text, sizeof text, progress.min_x, unit_of_form(form_of(settings)));
     append(text, sizeof text, " to ");
-    append_millimetres(text, sizeof text, progress.max_x, settings.format);
+    append_millimetres(text, sizeof text, progress.max_x, unit_of_form(form_of(settings)));
     append(text, sizeof text, " mm, Y from ");
-    append_millimetres(text, sizeof text, progress.min_y, settings.format);
+    append_millimetres(text, sizeof text, progress.min_y, unit_of_form(form_of(settings)));
     append(text, sizeof text, " to ");
-    append_millimetres(text, sizeof text, progress.max_y, settings.format);
+    append_millimetres(text, sizeof text, progress.max_y, unit_of_form(form_of(settings)));
     append(text, sizeof text, " mm");
   }
   if (settings.table && progress.header_found) {

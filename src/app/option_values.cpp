@@ -40,6 +40,8 @@ bool apply_column_names(const char *value, RunSettings *settings) {
   if (x_length == 0 || y_length == 0 || x_length >= column_name_size ||
       y_length >= column_name_size)
     return false;
+  std::memset(settings->x_name, 0, sizeof settings->x_name);
+  std::memset(settings->y_name, 0, sizeof settings->y_name);
   std::memcpy(settings->x_name, value, x_length);
   settings->x_name[x_length] = '\0';
   std::memcpy(settings->y_name, comma + 1, y_length + 1);
@@ -93,7 +95,9 @@ bool apply_columns(const char *value, RunSettings *settings) {
       !(is_field_number(value, static_cast<std::size_t>(first_comma - value)) &&
         (first_comma[1] == '\0' || (first_comma[1] >= '0' && first_comma[1] <= '9'))))
     return apply_column_names(value, settings);
-  settings->x_name[0] = settings->y_name[0] = '\0';
+  // Whole, so that settings that read the same compare equal.
+  std::memset(settings->x_name, 0, sizeof settings->x_name);
+  std::memset(settings->y_name, 0, sizeof settings->y_name);
   settings->columns_given = true;
   std::int64_t columns[3] = {0, 0, settings->third_column};
   int count = 0;
@@ -129,6 +133,7 @@ bool apply_comments(const char *value, RunSettings *settings) {
     const auto c = static_cast<unsigned char>(*p);
     if (c <= ' ' || c >= 0x7F || std::strchr("0123456789+-.", c) != nullptr) return false;
   }
+  std::memset(settings->comment_characters, 0, sizeof settings->comment_characters);
   std::memcpy(settings->comment_characters, value, length + 1);
   return true;
 }
@@ -173,7 +178,7 @@ bool apply_side(const char *value, RunSettings *settings) {
 bool apply_sizes(const char *value, RunSettings *settings) {
   const std::size_t length = std::strlen(value);
   settings->size_column = 0;
-  settings->size_name[0] = '\0';
+  std::memset(settings->size_name, 0, sizeof settings->size_name);
   if (is_field_number(value, length)) {
     std::int64_t column;
     if (!read_count(value, max_column, &column) || column < 1) return false;
@@ -181,6 +186,7 @@ bool apply_sizes(const char *value, RunSettings *settings) {
     return true;
   }
   if (length == 0 || length >= column_name_size) return false;
+  std::memset(settings->size_name, 0, sizeof settings->size_name);
   std::memcpy(settings->size_name, value, length + 1);
   return true;
 }
@@ -196,7 +202,6 @@ bool apply_offset(const char *value, RunSettings *settings) {
 
 bool apply_components(const char *, RunSettings *settings) {
   settings->components = true;
-  settings->format = PlotFormat::current;
   return true;
 }
 

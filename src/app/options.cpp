@@ -4,6 +4,7 @@
 
 #include "app/messages.h"
 #include "app/option_table.h"
+#include "app/run_plan.h"
 
 namespace {
 
@@ -15,43 +16,6 @@ const OptionRow *find_option(const char *name, std::size_t length) {
         std::strncmp(row.name, name, length) == 0)
       return &row;
   return nullptr;
-}
-
-// Options that only a table has.
-bool check_table_options(const RunSettings &settings, std::FILE *errors) {
-  if (settings.table) return true;
-  const char *option = settings.x_name[0] != '\0'                   ? "--columns with names"
-                       : settings.separator != TableSeparator::guess ? "--separator"
-                       : settings.side != BoardSide::any             ? "--side"
-                       : settings.size_name[0] != '\0'               ? "--sizes with a name"
-                                                                     : nullptr;
-  if (option == nullptr) return true;
-  report(errors, "%s needs --table: only a table's header names its columns", option);
-  return false;
-}
-
-// What a component layer needs, and what it excludes.
-bool check_component_options(const RunSettings &settings, std::FILE *errors) {
-  const char *problem = nullptr;
-  if (settings.components) {
-    if (!settings.table)
-      problem = "--components needs --table: the parts' cells are found by the header's names";
-    else if (settings.side == BoardSide::any)
-      problem = "--components needs --side top or --side bottom: a component layer is of one side";
-    else if (settings.side == BoardSide::bottom && settings.copper_layers == 0)
-      problem = "--components --side bottom needs --copper-layers N: the bottom layer's number";
-    else if (settings.size_column != 0 || settings.size_name[0] != '\0')
-      problem = "--components and --sizes exclude each other: every part is flashed with the "
-                "component aperture of 0.3 mm";
-  } else if (settings.copper_layers != 0) {
-    problem = "--copper-layers needs --components";
-  }
-  if (problem == nullptr && settings.bottom_given && settings.side == BoardSide::any)
-    problem = "--bottom-x and --bottom-rotation need --side: they say how the bottom side's rows "
-              "are given";
-  if (problem == nullptr) return true;
-  report(errors, "%s", problem);
-  return false;
 }
 
 Command usage_error(Command command) {
@@ -114,9 +78,10 @@ Command parse_command_line(int argc, const char *const *argv, std::FILE *errors)
       return usage_error(command);
     }
   }
-  if (!check_table_options(command.settings, errors) ||
-      !check_component_options(command.settings, errors))
+  if (const char *const conflict = plan_conflict(command.settings)) {
+    report(errors, "%s", conflict);
     return usage_error(command);
+  }
   if (arguments != 1) {
     report(errors, "expected one argument \"FROM TO AP\", got %d (see xy2gerber --help)",
            arguments);

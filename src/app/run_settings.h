@@ -54,36 +54,13 @@ struct RunSettings {
   BottomRotation bottom_rotation = BottomRotation::as_is;
   bool bottom_given = false;  // either of the two bottom options
   ParallelSettings parallel = usual_parallel_settings;
+
+  friend bool operator==(const RunSettings &, const RunSettings &) = default;
 };
-
-// True when options ask for more of a point than X and Y as written (a
-// diameter, a new origin), which only the list reader gives.
-constexpr bool reads_point_data(const RunSettings &settings) {
-  return settings.size_column != 0 || settings.size_name[0] != '\0' || settings.offset_given ||
-         settings.components || settings.bottom_given;
-}
-
-// The unit of the records: the unit of the file's form.
-constexpr CoordinateUnit coordinate_unit_of(const RunSettings &settings) {
-  return settings.format == PlotFormat::current ? CoordinateUnit::nanometre
-                                                : CoordinateUnit::plot_unit;
-}
 
 // True when each point has a diameter of its own (--sizes).
 constexpr bool sizes_given(const RunSettings &settings) {
   return settings.size_column != 0 || settings.size_name[0] != '\0';
-}
-
-// True when the fast road and the workers may read the list's usual lines:
-// X's field before Y's, in any unit, written in either form; a traced run
-// also needs X, Y and the traced third value in fields 1, 2 and 3. Skipped
-// first lines, comment lines and --strict change no usual line: the reader
-// takes the first lines and every line the fast road leaves.
-constexpr bool fast_roads_read(const RunSettings &settings) {
-  const bool traced_fields =
-      settings.x_column == 1 && settings.y_column == 2 && settings.third_column == 3;
-  return settings.x_column < settings.y_column && (settings.trace_switch != 0 || traced_fields) &&
-         !settings.table && !settings.summary && !reads_point_data(settings);
 }
 
 inline constexpr RunSettings shipped_settings{
@@ -93,12 +70,3 @@ inline constexpr RunSettings shipped_settings{
     .y_column = 2,
     .third_column = 3,
 };
-
-// True when the list is read as the shipped settings read it.
-constexpr bool reads_as_shipped(const RunSettings &settings) {
-  return settings.x_column == 1 && settings.y_column == 2 && settings.third_column == 3 &&
-         settings.skip_lines == 0 && settings.comment_characters[0] == '\0' &&
-         !settings.numbers_required && settings.unit == LengthUnit::millimetre &&
-         settings.format == PlotFormat::legacy && !settings.table && !settings.summary &&
-         !reads_point_data(settings);
-}

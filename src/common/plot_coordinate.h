@@ -5,6 +5,10 @@
 
 #include "common/digit_values.h"
 
+// The unit of the coordinates written: the plot unit of the default file
+// (0.0001 mm), or the nanometre of the current format (0.000001 mm).
+enum class CoordinateUnit { plot_unit, nanometre };
+
 // A coordinate in the unit of the file's form: plot units (0.0001 mm) in
 // the default form, nanometres in the current one. It comes in one of two
 // forms:

@@ -14,6 +14,8 @@ struct DecimalNumber {
   std::uint64_t digits;
   std::int64_t exponent;
   bool negative;
+
+  friend bool operator==(const DecimalNumber &, const DecimalNumber &) = default;
 };
 
 // The double of a decimal number: the exact value rounded once to a 64-bit

@@ -4,14 +4,11 @@
 
 #include <cstdint>
 
+#include "common/plot_coordinate.h"
 #include "input/exact_conversion.h"
 
 // The unit of X and Y in the point list.
 enum class LengthUnit { millimetre, inch, mil };
-
-// The unit of the coordinates written: the plot unit of the default file
-// (0.0001 mm), or the nanometre of the current format (0.000001 mm).
-enum class CoordinateUnit { plot_unit, nanometre };
 
 // The size of `unit` in `target` units, exactly: factor * 10^power_of_ten.
 struct UnitSize {

@@ -47,12 +47,20 @@ std::uint64_t convert_run_in(const ReadBatch &read_batch, OutputStream *out, Poi
   return lines;
 }
 
+// The form chosen once for the whole run. A component layer never comes
+// here (each of its flashes carries attributes), and would get the current
+// form's flashes.
 template <typename ReadBatch>
 std::uint64_t convert_run(PlotFormat format, const ReadBatch &read_batch, OutputStream *out,
                           PointRecord *records, bool buffer_only, bool *full) {
-  return format == PlotFormat::current
-             ? convert_run_in<PlotFormat::current>(read_batch, out, records, buffer_only, full)
-             : convert_run_in<PlotFormat::legacy>(read_batch, out, records, buffer_only, full);
+  switch (format) {
+    case PlotFormat::legacy:
+      return convert_run_in<PlotFormat::legacy>(read_batch, out, records, buffer_only, full);
+    case PlotFormat::current:
+    case PlotFormat::component_layer:
+      break;
+  }
+  return convert_run_in<PlotFormat::current>(read_batch, out, records, buffer_only, full);
 }
 
 // The chunk's lines: reads its bytes, from the byte before it (which tells

@@ -80,6 +80,8 @@ struct ParallelSettings {
   // is 1). Runs need a file whose size is known, and one known to be long
   // (see least_shared_list_size) pays for its threads from the start.
   std::uint64_t first_shared_block;
+
+  friend bool operator==(const ParallelSettings &, const ParallelSettings &) = default;
 };
 
 inline constexpr ParallelSettings usual_parallel_settings{
