@@ -4,6 +4,8 @@
 //     digits, factor and power of ten written out, rounded by the digits
 //     after the point; the sum with a zero offset (--offset) rounds the
 //     same, and so does the sum of a whole number of units and the rest.
+//     With the first byte's next choice (its fifth), a scale factor
+//     (--scale) against the same reference.
 //  1: the command line: words split at NUL bytes. A usage error is one
 //     line starting "xy2gerber: "; anything taken keeps the settings in
 //     their ranges.
@@ -60,9 +62,11 @@ std::uint64_t take(const std::uint8_t **data, std::size_t *size, std::size_t byt
 
 // The reference: value = digits * factor * 10^power as decimal text,
 // rounded to an integer with halves upward, or false beyond 32 bits.
-bool reference_units(DecimalNumber number, unsigned factor, std::int64_t power,
-                     std::int64_t *units) {
-  __extension__ typedef unsigned __int128 u128;
+__extension__ typedef unsigned __int128 u128;
+
+bool reference_units_by(DecimalNumber number, u128 factor, std::int64_t power,
+                        std::int64_t *units) {
+  // digits * factor stays below 10^19 * 254 * 10^13 < 2^128.
   u128 product = static_cast<u128>(number.digits) * factor;
   std::string text;
   do {
@@ -75,7 +79,7 @@ bool reference_units(DecimalNumber number, unsigned factor, std::int64_t power,
   }
   std::string whole = text, fraction;
   if (power >= 0) {
-    if (power > 20) return false;
+    if (power > 24) return false;
     whole.append(static_cast<std::size_t>(power), '0');
   } else if (static_cast<std::uint64_t>(-power) >= text.size()) {
     whole = "0";
@@ -97,6 +101,11 @@ bool reference_units(DecimalNumber number, unsigned factor, std::int64_t power,
   if (value < INT32_MIN || value > INT32_MAX) return false;
   *units = value;
   return true;
+}
+
+bool reference_units(DecimalNumber number, unsigned factor, std::int64_t power,
+                     std::int64_t *units) {
+  return reference_units_by(number, factor, power, units);
 }
 
 void check_scaling(const std::uint8_t *data, std::size_t size) {
@@ -134,6 +143,41 @@ void check_scaling(const std::uint8_t *data, std::size_t size) {
   if (fits && expected + static_cast<std::int64_t>(whole_mm) * per_mm <= INT32_MAX)
     require(shifted_result == PlotUnitsResult::ok &&
             shifted == expected + static_cast<std::int64_t>(whole_mm) * per_mm);
+}
+
+// --scale: the exact product against the reference, the value times the
+// unit's factor times the scale factor's digits written out and rounded by
+// the digits after the point, as for the units alone.
+void check_scale(const std::uint8_t *data, std::size_t size) {
+  const std::uint64_t digits = take(&data, &size, 8) % 10000000000000000000u;
+  const auto exponent = static_cast<std::int64_t>(static_cast<std::int8_t>(take(&data, &size, 1)));
+  const std::uint64_t choice = take(&data, &size, 1);
+  const std::uint64_t factor_digits = take(&data, &size, 6) % 10000000000000u;
+  const int factor_decimals = static_cast<int>(take(&data, &size, 1) % (max_factor_decimals + 1));
+  if (factor_digits == 0) return;
+  // At most 4 whole digits.
+  std::uint64_t whole = factor_digits;
+  for (int i = 0; i < factor_decimals; ++i) whole /= 10;
+  if (whole >= 10000) return;
+  const DecimalNumber number{digits, exponent / 2, (choice & 1) != 0};
+  const LengthUnit unit = (choice >> 1) % 3 == 0   ? LengthUnit::millimetre
+                          : (choice >> 1) % 3 == 1 ? LengthUnit::inch
+                                                   : LengthUnit::mil;
+  const CoordinateUnit target =
+      (choice & 8) != 0 ? CoordinateUnit::nanometre : CoordinateUnit::plot_unit;
+  const UnitSize size_of_unit = unit_size(unit, target);
+  const u128 multiplier = static_cast<u128>(size_of_unit.factor) * factor_digits;
+  std::int32_t units = 0;
+  std::int64_t expected = 0;
+  const bool fits = reference_units_by(number, multiplier,
+                                       number.exponent + size_of_unit.power_of_ten -
+                                           factor_decimals,
+                                       &expected);
+  const PlotUnitsResult result =
+      scale_by_factor(number, unit, DecimalNumber{0, 0, false}, unit,
+                      DecimalNumber{factor_digits, -factor_decimals, false}, target, &units);
+  require((result == PlotUnitsResult::ok) == fits);
+  if (fits) require(units == expected);
 }
 
 void check_command_line(const std::uint8_t *data, std::size_t size) {
@@ -193,6 +237,13 @@ void check_command_line(const std::uint8_t *data, std::size_t size) {
       require(offset.exponent <= 0 && offset.exponent >= -max_offset_decimals &&
               offset.digits < 10000000000000000u);
   require((s.x_name[0] == '\0') == (s.y_name[0] == '\0'));
+  // Scale factors above 0 within their bounds; the fast road never has one.
+  if (s.scale_given) {
+    for (const DecimalNumber &factor : {s.scale_x, s.scale_y})
+      require(factor.digits != 0 && !factor.negative && factor.exponent <= 0 &&
+              factor.exponent >= -max_factor_decimals);
+    require(!make_run_plan(s).fast_road);
+  }
 }
 
 void check_size_cell(const std::string &cell, LengthUnit unit, bool decimal_comma) {
@@ -388,7 +439,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   if (size < 1) return 0;
   switch (data[0] % 5) {
     case 0:
-      check_scaling(data + 1, size - 1);
+      // Units alone, or with a scale factor (--scale).
+      if (data[0] / 5 % 2 == 0)
+        check_scaling(data + 1, size - 1);
+      else
+        check_scale(data + 1, size - 1);
       break;
     case 1:
       check_command_line(data + 1, size - 1);

@@ -6,7 +6,8 @@
 // The options: --table with --separator, --side, --columns by name,
 // --sizes, --components with --copper-layers, --bottom-x and
 // --bottom-rotation; otherwise --columns by number; and in either mode
-// --offset, --x2, --units, --skip, --comments, --strict and --summary.
+// --offset, --scale, --x2, --units, --skip, --comments, --strict and
+// --summary.
 // Choices that make no sense together are kept: their refusal is checked
 // too.
 //
@@ -88,6 +89,8 @@ std::vector<std::string> options_of(std::uint32_t choice) {
   }
   static const char *const offsets[] = {nullptr, "1.5,-2", "-100,80", "0.00005,0.00015"};
   if (const char *s = offsets[take_bits(&choice, 2)]) add("--offset", s);
+  static const char *const scales[] = {nullptr, "1.0002", "0.5,2", "0.999999999"};
+  if (const char *s = scales[take_bits(&choice, 2)]) add("--scale", s);
   if (take_bits(&choice, 1) != 0) add("--x2");
   static const char *const units[] = {nullptr, "mm", "in", "mil"};
   if (const char *s = units[take_bits(&choice, 2)]) add("--units", s);

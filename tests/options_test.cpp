@@ -251,7 +251,8 @@ const std::vector<std::vector<std::string>> every_option = {
     {"--side", "bottom"},  {"--sizes", "3"},       {"--sizes", "Diameter"},
     {"--offset", "1,-2"},  {"--components"},       {"--copper-layers", "4"},
     {"--bottom-x", "negated"}, {"--bottom-rotation", "180-plus"},
-    {"--summary"},         {"--quiet"},
+    {"--summary"},         {"--quiet"},            {"--scale", "1.0002"},
+    {"--scale", "1,1"},
 };
 
 // The run plan's fast road, an allow-list, against the gate it replaced,
@@ -295,7 +296,11 @@ TEST(Options, FastRoadAllowListAgreesWithTheGateItReplaced) {
       fast += allowed ? 1 : 0;
       std::string line;
       for (const std::string &word : words) line += word + " ";
-      EXPECT_EQ(allowed, fast_road_denied_by_name(settings)) << line << "trace " << trace;
+      // The old gate did not know --scale, which it would have let through
+      // to the fast road, which does not apply it: the fault an allow-list
+      // rules out.
+      EXPECT_EQ(allowed, fast_road_denied_by_name(settings) && !settings.scale_given)
+          << line << "trace " << trace;
       EXPECT_EQ(make_run_plan(settings).fast_road, allowed) << line;
     }
   }

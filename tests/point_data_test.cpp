@@ -290,6 +290,77 @@ TEST(Offsets, WrongOffsetsAndCoordinatesMovedOutOfRangeAreRefused) {
   }
 }
 
+// Film or stencil shrinkage: (X + DX) * SX, exactly, rounded once by the
+// rule of every coordinate. Expected values worked out in exact decimals.
+TEST(Scales, TheExactProductIsRoundedOnceHalvesTowardPlusInfinity) {
+  const struct {
+    const char *name;
+    std::vector<std::string> words;
+    std::string list;
+    std::vector<std::string> flashes;
+  } cases[] = {
+      {"ties made by the product go up, both signs", {"--scale", "0.5"}, "0.0001 -0.0001\n",
+       {"X1Y0D02*X1Y0D03*"}},
+      {"two factors, X's and Y's", {"--scale", "2,3"}, "1 1\n",
+       {"X20000Y30000D02*X20000Y30000D03*"}},
+      {"the offset first, then the factor", {"--offset", "-0.00005,0.00005", "--scale", "3"},
+       "0.0001 -0.0002\n", {"X2Y-4D02*X2Y-4D03*"}},
+      {"digits beyond 18 decimals of a unit decide, times a factor",
+       {"--scale", "1.000000002"},
+       "0.000049999999999999999999999 -0.000049999999999999999999999\n",
+       {"X1Y-1D02*X1Y-1D03*"}},
+      {"the same digits just below a half without it", {"--scale", "1"},
+       "0.000049999999999999999999999 -0.000049999999999999999999999\n",
+       {"X0Y0D02*X0Y0D03*"}},
+      {"a value far below a unit still breaks a tie the offset makes",
+       {"--offset", "0.00005,0.00005", "--scale", "1"}, "1e-90 -1e-90\n",
+       {"X1Y0D02*X1Y0D03*"}},
+      {"inches scaled", {"--units", "in", "--scale", "1.0001"}, "1 0\n",
+       {"X254025Y0D02*X254025Y0D03*"}},
+      {"the current form: nanometres", {"--x2", "--scale", "0.5"}, "0.000001 -0.000001\n",
+       {"X1Y0D03*"}},
+      {"many digits", {"--scale", "1.000123456"}, "123.456789012345678901234567 0\n",
+       {"X1234720Y0D02*X1234720Y0D03*"}},
+      {"a coordinate the factor brings into range", {"--scale", "0.5"}, "200000 0\n",
+       {"X1000000000Y0D02*X1000000000Y0D03*"}},
+      {"a bottom side given negated, scaled as seen from the top",
+       {"--table", "--side", "bottom", "--bottom-x", "negated", "--scale", "1.5"},
+       "Ref,X,Y,Side\nR1,-1,2,bottom\nR2,5,5,top\n", {"X15000Y30000D02*X15000Y30000D03*"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const PointRun run = convert_with(c.words, c.list);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(flash_lines(run.photoplot), c.flashes);
+  }
+}
+
+TEST(Scales, WrongFactorsAndCoordinatesScaledOutOfRangeAreRefused) {
+  const struct {
+    const char *name;
+    std::string factor;
+    std::string list;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"zero", "0", "1 2\n", 2, "option --scale takes one or two factors above 0"},
+      {"a negative factor", "-1", "1 2\n", 2, "option --scale takes"},
+      {"three factors", "1,2,3", "1 2\n", 2, "option --scale takes"},
+      {"ten decimals", "1.0000000001", "1 2\n", 2, "option --scale takes"},
+      {"five whole digits", "10000", "1 2\n", 2, "option --scale takes"},
+      {"an empty factor", "1,", "1 2\n", 2, "option --scale takes"},
+      {"scaled beyond the range", "1.1", "1 2\n200000 0\n", 1,
+       "line 2: the X coordinate is out of range"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const PointRun run = convert_with({"--scale", c.factor}, c.list);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+    EXPECT_EQ(run.photoplot, "");
+  }
+}
+
 // The lines of a component layer after its head, without CR LF.
 std::vector<std::string> component_body(const std::string &photoplot) {
   std::vector<std::string> lines;

@@ -84,6 +84,15 @@ inline constexpr OptionRow option_rows[] = {
      .group = UsageGroup::every_list,
      .help = "add DX and DY (in the list's unit) to every point,\n"
              "exactly, before rounding (halves toward +infinity)"},
+    {.name = "scale",
+     .placeholder = "SX[,SY]",
+     .value_wanted = "one or two factors above 0 with at most 4 whole digits and 9 decimals, "
+                     "such as 1.0002 or 0.9998,1.0003",
+     .apply = apply_scale,
+     .group = UsageGroup::every_list,
+     .help = "multiply every X by SX and Y by SY (SY = SX when\n"
+             "not given), after the offset, exactly, for film or\n"
+             "stencil shrinkage"},
     {.name = "summary",
      .placeholder = nullptr,
      .value_wanted = nullptr,

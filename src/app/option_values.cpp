@@ -200,6 +200,40 @@ bool apply_offset(const char *value, RunSettings *settings) {
          read_offset(comma + 1, comma + std::strlen(comma), &settings->offset_y);
 }
 
+// A factor: digits with at most one point, above 0, within its bounds.
+bool read_factor(const char *text, const char *end, DecimalNumber *number) {
+  std::uint64_t digits = 0;
+  int whole = 0, decimals = 0;
+  bool point = false, any = false;
+  for (; text != end; ++text) {
+    if (*text == '.' && !point) {
+      point = true;
+      continue;
+    }
+    if (*text < '0' || *text > '9') return false;
+    any = true;
+    if (point && ++decimals > max_factor_decimals) return false;
+    if (!point && (whole != 0 || *text != '0') && ++whole > max_factor_whole_digits) return false;
+    digits = digits * 10 + static_cast<std::uint64_t>(*text - '0');
+  }
+  if (!any || digits == 0) return false;
+  *number = DecimalNumber{digits, -decimals, false};
+  return true;
+}
+
+bool apply_scale(const char *value, RunSettings *settings) {
+  const char *const comma = std::strchr(value, ',');
+  const char *const end = value + std::strlen(value);
+  settings->scale_given = true;
+  if (comma == nullptr) {
+    if (!read_factor(value, end, &settings->scale_x)) return false;
+    settings->scale_y = settings->scale_x;
+    return true;
+  }
+  return read_factor(value, comma, &settings->scale_x) &&
+         read_factor(comma + 1, end, &settings->scale_y);
+}
+
 bool apply_components(const char *, RunSettings *settings) {
   settings->components = true;
   return true;

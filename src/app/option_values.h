@@ -16,6 +16,7 @@ bool apply_separator(const char *value, RunSettings *settings);
 bool apply_side(const char *value, RunSettings *settings);
 bool apply_sizes(const char *value, RunSettings *settings);
 bool apply_offset(const char *value, RunSettings *settings);
+bool apply_scale(const char *value, RunSettings *settings);
 bool apply_components(const char *value, RunSettings *settings);
 bool apply_copper_layers(const char *value, RunSettings *settings);
 bool apply_bottom_x(const char *value, RunSettings *settings);

@@ -45,6 +45,10 @@ struct RunSettings {
   bool offset_given = false;
   DecimalNumber offset_x = {0, 0, false};
   DecimalNumber offset_y = {0, 0, false};
+  // --scale: every coordinate, offset added, times these factors.
+  bool scale_given = false;
+  DecimalNumber scale_x = {1, 0, false};
+  DecimalNumber scale_y = {1, 0, false};
   // --components: a component layer of the side --side names, the bottom
   // one on copper layer --copper-layers; bottom parts as the file gives
   // them (--bottom-x, --bottom-rotation).

@@ -139,9 +139,14 @@ bool offset_coordinate(const ScannedNumber &number, LengthUnit unit, const ListR
     return false;
   }
   const LengthUnit offset_unit = progress->unit_known ? progress->unit : reading.unit;
+  const DecimalNumber offset = is_x ? reading.offset_x : reading.offset_y;
   const PlotUnitsResult result =
-      scale_with_offset(number.decimal, unit, is_x ? reading.offset_x : reading.offset_y,
-                        offset_unit, reading.coordinate_unit, units);
+      reading.scale
+          ? scale_by_factor(number.decimal, unit, offset, offset_unit,
+                            is_x ? reading.scale_x : reading.scale_y, reading.coordinate_unit,
+                            units)
+          : scale_with_offset(number.decimal, unit, offset, offset_unit, reading.coordinate_unit,
+                              units);
   if (result == PlotUnitsResult::ok) return true;
   set_fault(progress, is_x ? ListFaultKind::x_out_of_range : ListFaultKind::y_out_of_range, line);
   return false;

@@ -50,6 +50,11 @@ struct ListReading {
   bool offset = false;
   DecimalNumber offset_x = {0, 0, false};
   DecimalNumber offset_y = {0, 0, false};
+  // --scale: X and Y, the offset added, times these factors, exactly,
+  // before they are rounded.
+  bool scale = false;
+  DecimalNumber scale_x = {1, 0, false};
+  DecimalNumber scale_y = {1, 0, false};
   // --components: the cells of each part are read (a table only), and
   // bottom-side parts are turned into the layer's conventions.
   bool components = false;

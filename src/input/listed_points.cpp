@@ -214,7 +214,8 @@ ListStep next_listed_point(InputStream *in, char *line, char *field, const ListR
         progress->mismatched_unit = x_mismatch ? notes.x_unit : notes.y_unit;
       }
     }
-    if (reading.offset && !move_listed_point(line, field, reading, number, progress, record))
+    if ((reading.offset || reading.scale) &&
+        !move_listed_point(line, field, reading, number, progress, record))
       return ListStep::fault;
     if (reading.size_column > 0) {
       const std::size_t length =

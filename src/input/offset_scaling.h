@@ -23,3 +23,19 @@ constexpr int max_offset_decimals = 9;
 PlotUnitsResult scale_with_offset(DecimalNumber value, LengthUnit value_unit, DecimalNumber offset,
                                   LengthUnit offset_unit, CoordinateUnit target,
                                   std::int32_t *units);
+
+// The most a scale factor (--scale) may hold: 4 whole digits and 9
+// decimals; it is above 0.
+constexpr int max_factor_whole_digits = 4;
+constexpr int max_factor_decimals = 9;
+
+// ((value in `value_unit`) + (offset in `offset_unit`)) * factor in
+// `target` units, computed exactly and rounded once to the nearest integer
+// with halves upward (toward +infinity), the rule of every coordinate. The
+// value is any decimal; the offset as for scale_with_offset; the factor
+// holds at most max_factor_whole_digits whole digits and
+// max_factor_decimals decimals. Writes *units and returns ok only when the
+// result fits a signed 32-bit integer.
+PlotUnitsResult scale_by_factor(DecimalNumber value, LengthUnit value_unit, DecimalNumber offset,
+                                LengthUnit offset_unit, DecimalNumber factor,
+                                CoordinateUnit target, std::int32_t *units);

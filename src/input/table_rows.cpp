@@ -270,7 +270,7 @@ bool read_table_value(const FieldText &cell, const ListReading &reading, bool is
     return fail(ListFaultKind::unit_missing);
   }
   const LengthUnit unit = progress->unit;
-  if (reading.offset)
+  if (reading.offset || reading.scale)
     return offset_coordinate(value, unit, reading, is_x, number, progress, units) ||
            fail(progress->fault.kind);
   const PlotUnitsResult result = scale_coordinate(value, unit, reading.coordinate_unit, units);
