@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "fields/fields.h"
-#include "input/exact_conversion.h"
-#include "input/number_text.h"
+#include "input/numbers/exact_conversion.h"
+#include "input/numbers/number_text.h"
 #include "input/point_reader.h"
 #include "output/output_stream.h"
 #include "output/plot_writer.h"

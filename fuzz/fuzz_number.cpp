@@ -15,8 +15,8 @@
 #include <cstring>
 #include <string>
 
-#include "input/exact_conversion.h"
-#include "input/number_text.h"
+#include "input/numbers/exact_conversion.h"
+#include "input/numbers/number_text.h"
 
 namespace {
 

@@ -37,11 +37,11 @@
 #include "app/run_plan.h"
 #include "output/aperture_table.h"
 #include "input/list_reading.h"
-#include "input/number_text.h"
-#include "input/offset_scaling.h"
+#include "input/numbers/number_text.h"
+#include "input/numbers/offset_scaling.h"
 #include "input/point_reader.h"
-#include "input/size_cells.h"
-#include "input/unit_scaling.h"
+#include "input/numbers/size_cells.h"
+#include "input/numbers/unit_scaling.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include <string_view>
 #include <vector>
 
-#include "input/general_road.h"
-#include "input/list_text.h"
-#include "input/number_text.h"
+#include "input/list/general_road.h"
+#include "input/lines/list_text.h"
+#include "input/numbers/number_text.h"
 #include "input/point_reader.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "input/exact_conversion.h"
+#include "input/numbers/exact_conversion.h"
 
 namespace {
 

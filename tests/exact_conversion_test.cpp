@@ -1,7 +1,7 @@
 // Decimal-to-double conversion and millimetre-to-plot-unit scaling: edge
 // tables, agreement of the fast paths with the exact ones, and on x86 a
 // differential run against the x87 unit itself.
-#include "input/exact_conversion.h"
+#include "input/numbers/exact_conversion.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 #include <random>
 #include <string>
 
-#include "input/number_text.h"
+#include "input/numbers/number_text.h"
 
 namespace {
 

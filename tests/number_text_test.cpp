@@ -1,6 +1,6 @@
 // The syntax of numbers in fields: what scan_number makes of a text, and
 // the doubles read_number gives for it.
-#include "input/number_text.h"
+#include "input/numbers/number_text.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "input/number_text.h"
+#include "input/numbers/number_text.h"
 #include "input/point_reader.h"
 #include "test_support.h"
 

@@ -5,8 +5,8 @@
 
 #include "common/digit_values.h"
 #include "common/plot_coordinate.h"
-#include "input/scaled_digit_sums.h"
-#include "input/unit_scaling.h"
+#include "input/fast_road/scaled_digit_sums.h"
+#include "input/numbers/unit_scaling.h"
 #include "test_support.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "app/failure_messages.h"
 #include "app/file_access.h"
 #include "app/list_messages.h"
+#include "app/list_summary.h"
 #include "app/list_watch.h"
 #include "app/messages.h"
 #include "app/photoplot_file.h"

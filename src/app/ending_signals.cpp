@@ -12,7 +12,7 @@
 
 #include <cstring>
 
-#include "app/photoplot_file.h"
+#include "app/path_room.h"
 
 namespace {
 
@@ -181,17 +181,48 @@ const char *ending_signal_name(int number) {
 
 #include <windows.h>
 
-void set_console_guard(bool installed);  // photoplot_file.cpp
+#include <cwchar>
+
+#include "app/path_room.h"
+
+namespace {
+
+// Ctrl-C, Ctrl-Break or the console's closing removes the temporary file
+// before the process ends: it is opened with delete sharing, so the
+// removal takes effect as the process closes it.
+wchar_t pending_temporary[photoplot_path_room];
+volatile LONG temporary_pending = 0;
+
+// The event is also recorded as a stop: a handler of the host's, called
+// after this one, may keep the process going, and the run must then end
+// without putting the file in place.
+BOOL WINAPI remove_temporary_and_end(DWORD event) {
+  if (temporary_pending != 0) DeleteFileW(pending_temporary);
+  temporary_pending = 0;
+  run_stop_signal = event == CTRL_C_EVENT ? SIGINT : event == CTRL_BREAK_EVENT ? SIGBREAK : SIGTERM;
+  return FALSE;  // and on to the next handler, by default one that ends the process
+}
+
+}  // namespace
 
 void catch_ending_signals() {
   run_stop_signal = 0;
-  set_console_guard(true);
+  temporary_pending = 0;
+  SetConsoleCtrlHandler(remove_temporary_and_end, TRUE);
 }
 
 void release_ending_signals() {
-  set_console_guard(false);
+  SetConsoleCtrlHandler(remove_temporary_and_end, FALSE);
+  temporary_pending = 0;
   run_stop_signal = 0;
 }
+
+void remember_temporary(const wchar_t *path) {
+  std::wcscpy(pending_temporary, path);
+  temporary_pending = 1;
+}
+
+void forget_temporary() { temporary_pending = 0; }
 
 // The console's events, as the guard records them: Ctrl-C as SIGINT,
 // Ctrl-Break as SIGBREAK, closing the console, logging off or shutting

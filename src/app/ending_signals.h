@@ -52,4 +52,11 @@ void hold_ending_signals(bool hold);
 void remember_temporary(const char *path);
 void forget_temporary();
 
+#else
+
+// The temporary file the console's events remove (at most
+// photoplot_path_room wide characters with the terminator), or none.
+void remember_temporary(const wchar_t *path);
+void forget_temporary();
+
 #endif

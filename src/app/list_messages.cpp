@@ -5,25 +5,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/message_text.h"
 #include "app/messages.h"
 #include "app/run_plan.h"
 #include "output/aperture_table.h"
-#include "input/unit_words.h"
+#include "input/numbers/unit_words.h"
 
 namespace {
-
-// Appends printf-style text to `text`, never past `size`.
-#if defined(__GNUC__)
-__attribute__((format(printf, 3, 4)))
-#endif
-void append(char *text, std::size_t size, const char *format, ...) {
-  const std::size_t used = std::strlen(text);
-  if (used + 1 >= size) return;
-  va_list arguments;
-  va_start(arguments, format);
-  std::vsnprintf(text + used, size - used, format, arguments);
-  va_end(arguments);
-}
 
 // How a column is named in a message: by the header's name in a table,
 // else "the X field".
@@ -41,24 +29,6 @@ void append_found(char *text, std::size_t size, const ListFault &fault) {
   append(text, size, ": \"%s%s\"", show_name(fault.text, &shown), fault.text_cut ? "..." : "");
 }
 
-// A length in plot units or nanometres as millimetres, exactly, without
-// trailing zeros: 1234567 plot units are 123.4567.
-void append_millimetres(char *text, std::size_t size, std::int64_t units, CoordinateUnit unit) {
-  const bool nanometres = unit == CoordinateUnit::nanometre;
-  const std::int64_t scale = nanometres ? 1000000 : 10000;
-  const int decimals = nanometres ? 6 : 4;
-  const std::int64_t value = units;
-  const std::uint64_t magnitude =
-      value < 0 ? static_cast<std::uint64_t>(-value) : static_cast<std::uint64_t>(value);
-  const std::uint64_t whole = magnitude / static_cast<std::uint64_t>(scale);
-  std::uint64_t fraction = magnitude % static_cast<std::uint64_t>(scale);
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%0*" PRIu64, decimals, fraction);
-  std::size_t length = std::strlen(digits);
-  while (length > 0 && digits[length - 1] == '0') digits[--length] = '\0';
-  append(text, size, "%s%" PRIu64 "%s%s", value < 0 ? "-" : "", whole, length != 0 ? "." : "",
-         digits);
-}
 
 // What to try when a list reads as nothing or as zeros.
 const char *table_hint(bool header_seen, std::uint64_t header_line, char *text,
@@ -171,14 +141,6 @@ void report_line_notices(std::FILE *errors, const char *shown_from, const ListPr
            "--strict refuses such lines",
            shown_from, long_lines.first_line, lines_so(long_lines.lines, more, sizeof more));
   }
-}
-
-// Whether the list's unit is the default, stated nowhere: neither by
-// --units nor by the file (a units line, a title, the header, a unit after
-// the values).
-bool unit_stated_nowhere(const ListProgress &progress, const RunSettings &settings) {
-  return !settings.unit_given && (progress.unit_source == UnitSource::none ||
-                                  progress.unit_source == UnitSource::plain_values);
 }
 
 // A table whose unit is stated nowhere, and whose points (three or more)
@@ -457,53 +419,7 @@ void report_list_warnings(std::FILE *errors, const char *shown_from, const ListP
   }
 }
 
-void report_list_summary(std::FILE *errors, const char *shown_from, const ListProgress &progress,
-                         const ListNotes &notes, const RunSettings &settings) {
-  char text[1024] = "";
-  append(text, sizeof text, "point list \"%s\": %" PRIu64 " point%s written", shown_from,
-         notes.points, notes.points == 1 ? "" : "s");
-  const std::uint64_t passed = progress.lines_skipped + progress.comment_lines +
-                               progress.preamble_lines + progress.empty_lines +
-                               progress.other_side_rows;
-  append(text, sizeof text, "; %" PRIu64 " line%s passed over", passed, passed == 1 ? "" : "s");
-  if (passed != 0) {
-    const char *separator = " (";
-    const auto part = [&](std::uint64_t count, const char *what) {
-      if (count == 0) return;
-      append(text, sizeof text, "%s%" PRIu64 " %s", separator, count, what);
-      separator = ", ";
-    };
-    part(progress.lines_skipped, "skipped");
-    part(progress.preamble_lines, "preamble");
-    part(progress.comment_lines, progress.comment_lines == 1 ? "comment" : "comments");
-    part(progress.empty_lines, "empty");
-    part(progress.other_side_rows, "other side");
-    append(text, sizeof text, ")");
-  }
-  const LengthUnit unit = progress.unit_known ? progress.unit : settings.unit;
-  append(text, sizeof text, "; unit %s", unit_name(unit));
-  if (unit_stated_nowhere(progress, settings))
-    append(text, sizeof text, ": stated nowhere in the file; --units to change");
-  if (progress.points != 0) {
-    append(text, sizeof text, "; X from ");
-    append_millimetres(text, sizeof text, progress.min_x, unit_of_form(form_of(settings)));
-    append(text, sizeof text, " to ");
-    append_millimetres(text, sizeof text, progress.max_x, unit_of_form(form_of(settings)));
-    append(text, sizeof text, " mm, Y from ");
-    append_millimetres(text, sizeof text, progress.min_y, unit_of_form(form_of(settings)));
-    append(text, sizeof text, " to ");
-    append_millimetres(text, sizeof text, progress.max_y, unit_of_form(form_of(settings)));
-    append(text, sizeof text, " mm");
-  }
-  if (settings.table && progress.header_found) {
-    ShownName x, y;
-    append(text, sizeof text, "; columns X \"%s\", Y \"%s\"",
-           show_name(progress.header.x_name, &x), show_name(progress.header.y_name, &y));
-    if (progress.size_index >= 0) {
-      ShownName sizes;
-      append(text, sizeof text, ", sizes \"%s\"", show_name(progress.size_column_name, &sizes));
-    }
-    append(text, sizeof text, " (header on line %" PRIu64 ")", progress.header_line);
-  }
-  report(errors, "%s", text);
+bool unit_stated_nowhere(const ListProgress &progress, const RunSettings &settings) {
+  return !settings.unit_given && (progress.unit_source == UnitSource::none ||
+                                  progress.unit_source == UnitSource::plain_values);
 }

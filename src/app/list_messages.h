@@ -25,7 +25,7 @@ struct ListNotes {
 void report_list_warnings(std::FILE *errors, const char *shown_from, const ListProgress &progress,
                           const ListNotes &notes, const RunSettings &settings);
 
-// One line: points written, lines passed over and why, the unit, the
-// extent of X and Y in millimetres, and a table's columns.
-void report_list_summary(std::FILE *errors, const char *shown_from, const ListProgress &progress,
-                         const ListNotes &notes, const RunSettings &settings);
+// Whether the list's unit is the default, stated nowhere: neither by
+// --units nor by the file (a units line, a title, the header, a unit after
+// the values).
+bool unit_stated_nowhere(const ListProgress &progress, const RunSettings &settings);

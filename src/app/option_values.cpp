@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "input/offset_scaling.h"
+#include "input/numbers/offset_scaling.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/photoplot_file.h"
+#include "app/path_room.h"
 
 namespace {
 

@@ -242,38 +242,6 @@ int errno_of(DWORD error) {
   }
 }
 
-// Ctrl-C or Ctrl-Break on a console removes the temporary file before the
-// process ends: it is opened with delete sharing, so the removal takes
-// effect as the process closes it.
-wchar_t pending_temporary[photoplot_path_room];
-volatile LONG temporary_pending = 0;
-
-// The event is also recorded as a stop: a handler of the host's, called
-// after this one, may keep the process going, and the run must then end
-// without putting the file in place.
-BOOL WINAPI remove_temporary_and_end(DWORD event) {
-  if (temporary_pending != 0) DeleteFileW(pending_temporary);
-  temporary_pending = 0;
-  run_stop_signal = event == CTRL_C_EVENT ? SIGINT : event == CTRL_BREAK_EVENT ? SIGBREAK : SIGTERM;
-  return FALSE;  // and on to the next handler, by default one that ends the process
-}
-
-void remove_temporary_on_break(const wchar_t *temporary) {
-  std::wcscpy(pending_temporary, temporary);
-  temporary_pending = 1;
-}
-
-void forget_temporary() { temporary_pending = 0; }
-
-}  // namespace
-
-void set_console_guard(bool installed) {
-  temporary_pending = 0;
-  SetConsoleCtrlHandler(remove_temporary_and_end, installed ? TRUE : FALSE);
-}
-
-namespace {
-
 bool to_utf8(const wchar_t *wide, char *out) {
   return WideCharToMultiByte(CP_UTF8, 0, wide, -1, out, static_cast<int>(photoplot_path_room),
                              nullptr, nullptr) > 0;
@@ -343,7 +311,7 @@ bool open_photoplot(const char *path, PhotoplotFile *file) {
       return false;
     }
   }
-  remove_temporary_on_break(file->wide_temporary);
+  remember_temporary(file->wide_temporary);
   const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY | _O_WRONLY);
   file->stream = descriptor < 0 ? nullptr : _fdopen(descriptor, "wb");
   if (file->stream == nullptr) {

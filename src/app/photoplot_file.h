@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <cstdio>
 
-constexpr std::size_t photoplot_path_room = 4096 + 256;
+#include "app/path_room.h"
 
 // Why the file could not be opened, beyond errno.
 enum class PhotoplotRefusal {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/conversion_request.h"
-#include "input/point_record.h"
+#include "input/reading/point_record.h"
 #include "output/output_stream.h"
 #include "output/plot_format.h"
 

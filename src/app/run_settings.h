@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "input/component_cells.h"
-#include "input/table_layout.h"
-#include "input/unit_scaling.h"
+#include "input/cells/component_cells.h"
+#include "input/cells/table_layout.h"
+#include "input/numbers/unit_scaling.h"
 #include "output/plot_format.h"
 #include "pipeline/pipeline_tuning.h"
 

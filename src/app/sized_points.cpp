@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "input/size_cells.h"
+#include "input/numbers/size_cells.h"
 
 std::int64_t size_of_argument(const char *ap) {
   std::int64_t nanometres = 0;

@@ -1,8 +1,8 @@
 #include "input/list_reading.h"
 
-#include "input/list_progress.h"
-#include "input/listed_points.h"
-#include "input/table_rows.h"
+#include "input/reading/list_progress.h"
+#include "input/list/listed_points.h"
+#include "input/table/table_rows.h"
 
 namespace {
 
@@ -59,17 +59,6 @@ ListStep next_list_point(InputStream *in, char *line, char *field, const ListRea
     return ListStep::fault;
   }
   return step;
-}
-
-bool looks_like_table_header(const char *line, TableRow *scratch) {
-  TableHeader header;
-  const HeaderSearch search{.separator = TableSeparator::guess,
-                            .x_name = nullptr,
-                            .y_name = nullptr,
-                            .x_column = 0,
-                            .y_column = 0,
-                            .third_column = 0};
-  return read_table_header(line, search, scratch, &header);
 }
 
 TextAfterEnd look_past_list_end(InputStream *in, char *line, const ListProgress &progress,

@@ -5,7 +5,7 @@
 #include <new>
 #include <utility>
 
-#include "input/positioned_read.h"
+#include "input/lines/positioned_read.h"
 #include "output/plot_writer.h"
 #include "pipeline/worker_count.h"
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "input/list_bytes.h"
+#include "input/lines/list_bytes.h"
 #include "output/output_stream.h"
 #include "output/plot_format.h"
 

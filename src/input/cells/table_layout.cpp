@@ -1,0 +1,430 @@
+#include "input/cells/table_layout.h"
+
+#include <cstring>
+
+#include "input/numbers/unit_words.h"
+
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool is_alphanumeric(char c) {
+  const char l = lower(c);
+  return (l >= 'a' && l <= 'z') || (l >= '0' && l <= '9');
+}
+
+constexpr std::size_t key_size = 48;
+
+// A name as it is compared: its letters and digits in lower case, a unit
+// in parentheses or brackets left out. "Center-X(mm)" and "center x" are
+// both "centerx". An over-long name gives an empty key, which matches none.
+void name_key(const char *name, std::size_t length, char *key) {
+  std::size_t k = 0;
+  char close = '\0';
+  for (std::size_t i = 0; i < length; ++i) {
+    const char c = name[i];
+    if (close != '\0') {
+      if (c == close) close = '\0';
+      continue;
+    }
+    if (c == '(' || c == '[') {
+      close = c == '(' ? ')' : ']';
+      continue;
+    }
+    if (!is_alphanumeric(c)) continue;
+    if (k + 1 == key_size) {
+      k = 0;
+      break;
+    }
+    key[k++] = lower(c);
+  }
+  key[k] = '\0';
+}
+
+struct NamePair {
+  const char *x;
+  const char *y;
+};
+
+bool holds_letter(const char *text) {
+  for (; *text != '\0'; ++text) {
+    const char l = lower(*text);
+    if (l >= 'a' && l <= 'z') return true;
+  }
+  return false;
+}
+
+// In order of preference: a part's centre before its reference point or a
+// pad, where an export gives several.
+constexpr NamePair coordinate_names[] = {
+    {"midx", "midy"},           {"centerx", "centery"},       {"centrex", "centrey"},
+    {"posx", "posy"},           {"positionx", "positiony"},   {"xposition", "yposition"},
+    {"symcenterx", "symcentery"}, {"x", "y"},                 {"symx", "symy"},
+    {"locationx", "locationy"}, {"refx", "refy"},             {"padx", "pady"},
+};
+
+constexpr const char *side_names[] = {"side", "layer", "tb", "boardside", "topbottom",
+                                      "symmirror", "mirror"};
+
+bool is_known_key(const char *key) {
+  if (*key == '\0') return false;
+  for (const NamePair &pair : coordinate_names)
+    if (std::strcmp(key, pair.x) == 0 || std::strcmp(key, pair.y) == 0) return true;
+  for (const char *name : side_names)
+    if (std::strcmp(key, name) == 0) return true;
+  return false;
+}
+
+// A field that is all in parentheses or brackets, "(mm)": the unit of
+// the name before it, in aligned text.
+bool only_bracketed(const FieldText &field) {
+  if (field.length < 2) return false;
+  const char first = field.text[0], last = field.text[field.length - 1];
+  return (first == '(' && last == ')') || (first == '[' && last == ']');
+}
+
+// Appends [text, text + length) and a NUL to the row's storage.
+const char *store(TableRow *row, std::size_t *used, const char *text, std::size_t length) {
+  char *const start = row->storage + *used;
+  std::memcpy(start, text, length);
+  start[length] = '\0';
+  *used += length + 1;
+  return start;
+}
+
+// One field from `p`: a quoted one up to its closing quote ("" is a quote),
+// and whatever follows up to the separator; an unquoted one up to the
+// separator. Blanks around the field are left out. Returns where it ends.
+const char *take_field(const char *p, char separator, TableRow *row, std::size_t *used) {
+  while (is_blank(*p) && *p != separator) ++p;
+  char *const start = row->storage + *used;
+  char *q = start;
+  if (*p == '"') {
+    ++p;
+    for (; *p != '\0'; ++p) {
+      if (*p == '"') {
+        if (p[1] != '"') {
+          ++p;
+          break;
+        }
+        ++p;
+      }
+      *q++ = *p;
+    }
+  }
+  const bool blanks = separator == ' ';
+  while (*p != '\0' && *p != separator && !(blanks && is_blank(*p))) *q++ = *p++;
+  if (!blanks)
+    while (q != start && is_blank(q[-1])) --q;
+  *q = '\0';
+  FieldText &field = row->fields[row->count++];
+  field.text = start;
+  field.length = static_cast<std::size_t>(q - start);
+  *used += field.length + 1;
+  return p;
+}
+
+// The names a header is read for: those the program knows, and the
+// user's two (keys, or null).
+struct SoughtNames {
+  const char *x_key;
+  const char *y_key;
+};
+
+bool is_sought_key(const char *key, const SoughtNames &sought) {
+  if (*key == '\0') return false;
+  if (sought.x_key != nullptr &&
+      (std::strcmp(key, sought.x_key) == 0 || std::strcmp(key, sought.y_key) == 0))
+    return true;
+  return is_known_key(key);
+}
+
+// Joins blank-separated words into the names a header writes with a
+// blank: a unit after a name ("X (mm)") always, and with `words` two words
+// that form a sought name ("Mid X", "Position X") unless each is one
+// alone.
+void join_words(TableRow *row, std::size_t *used, const SoughtNames &sought, bool words) {
+  std::int32_t out = 0;
+  for (std::int32_t i = 0; i < row->count; ++i) {
+    FieldText field = row->fields[i];
+    FieldSpan span = row->spans[i];
+    if (i + 1 < row->count) {
+      const FieldText &next = row->fields[i + 1];
+      char joined[2 * key_size], alone[key_size], next_alone[key_size];
+      char text[2 * column_name_size];
+      if (field.length + next.length + 1 < sizeof text) {
+        std::memcpy(text, field.text, field.length);
+        text[field.length] = ' ';
+        std::memcpy(text + field.length + 1, next.text, next.length);
+        const std::size_t length = field.length + 1 + next.length;
+        name_key(text, length, joined);
+        name_key(field.text, field.length, alone);
+        name_key(next.text, next.length, next_alone);
+        if (only_bracketed(next) ||
+            (words && is_sought_key(joined, sought) &&
+             (!is_sought_key(alone, sought) || !is_sought_key(next_alone, sought)))) {
+          field.text = store(row, used, text, length);
+          field.length = length;
+          span.end = row->spans[i + 1].end;
+          ++i;
+        }
+      }
+    }
+    row->fields[out] = field;
+    row->spans[out++] = span;
+  }
+  row->count = out;
+}
+
+std::int32_t find_key(const TableRow &row, const char *key) {
+  char field_key[key_size];
+  for (std::int32_t i = 0; i < row.count; ++i) {
+    name_key(row.fields[i].text, row.fields[i].length, field_key);
+    if (field_key[0] != '\0' && std::strcmp(field_key, key) == 0) return i;
+  }
+  return -1;
+}
+
+TableSeparator separator_of(const char *line) {
+  std::size_t commas = 0, semicolons = 0, tabs = 0;
+  bool quoted = false;
+  for (const char *p = line; *p != '\0'; ++p) {
+    if (*p == '"') quoted = !quoted;
+    if (quoted) continue;
+    commas += *p == ',';
+    semicolons += *p == ';';
+    tabs += *p == '\t';
+  }
+  if (tabs != 0 && tabs >= commas && tabs >= semicolons) return TableSeparator::tab;
+  if (semicolons != 0 && semicolons >= commas) return TableSeparator::semicolon;
+  if (commas != 0) return TableSeparator::comma;
+  return TableSeparator::blanks;
+}
+
+char separator_character(TableSeparator separator) {
+  switch (separator) {
+    case TableSeparator::comma:
+      return ',';
+    case TableSeparator::semicolon:
+      return ';';
+    case TableSeparator::tab:
+      return '\t';
+    case TableSeparator::guess:
+    case TableSeparator::blanks:
+      break;
+  }
+  return ' ';
+}
+
+}  // namespace
+
+namespace {
+
+// Splits `line` into `row`; returns how much of the row's storage it
+// used.
+std::size_t split_fields(const char *line, TableSeparator separator, TableRow *row) {
+  const char c = separator_character(separator);
+  row->count = 0;
+  std::size_t used = 0;
+  const char *p = line;
+  if (c == ' ') {
+    // Places counted as the fields are found: a byte that continues a
+    // UTF-8 sequence takes none.
+    const char *counted = line;
+    std::int32_t place = 0;
+    const auto place_of = [&counted, &place](const char *to) {
+      for (; counted < to; ++counted) place += (static_cast<unsigned char>(*counted) & 0xC0) != 0x80;
+      return place;
+    };
+    for (;;) {
+      while (is_blank(*p)) ++p;
+      if (*p == '\0') break;
+      const std::int32_t start = place_of(p);
+      p = take_field(p, c, row, &used);
+      row->spans[row->count - 1] = FieldSpan{start, place_of(p)};
+    }
+    return used;
+  }
+  for (;;) {
+    p = take_field(p, c, row, &used);
+    if (*p != c) break;
+    ++p;
+  }
+  return used;
+}
+
+}  // namespace
+
+void split_table_row(const char *line, TableSeparator separator, TableRow *row) {
+  split_fields(line, separator, row);
+}
+
+bool read_table_header(const char *line, const HeaderSearch &search, TableRow *scratch,
+                       TableHeader *header) {
+  const char *p = line;
+  while (is_blank(*p)) ++p;
+  const char *const hash = *p == '#' ? p : nullptr;
+  if (*p == '#') {
+    while (*p == '#') ++p;
+    while (is_blank(*p)) ++p;
+  }
+  if (*p == '\0') return false;
+  char x_key[key_size], y_key[key_size];
+  if (search.x_name != nullptr) {
+    name_key(search.x_name, std::strlen(search.x_name), x_key);
+    name_key(search.y_name, std::strlen(search.y_name), y_key);
+  }
+  // Every name the exporters write holds a letter, and so do most a user
+  // gives: a line without one, a row of numbers, cannot be the header. Told
+  // without splitting it, a long list without a header is refused at the
+  // speed of reading it.
+  const bool names_hold_letters =
+      search.x_name == nullptr || (holds_letter(x_key) && holds_letter(y_key));
+  if (names_hold_letters && !holds_letter(p)) return false;
+  const TableSeparator separator =
+      search.separator == TableSeparator::guess ? separator_of(p) : search.separator;
+  const auto find_pair = [&]() {
+    header->x_index = header->y_index = -1;
+    if (search.x_name != nullptr) {
+      header->x_index = find_key(*scratch, x_key);
+      header->y_index = find_key(*scratch, y_key);
+    } else {
+      for (const NamePair &pair : coordinate_names) {
+        header->x_index = find_key(*scratch, pair.x);
+        header->y_index = find_key(*scratch, pair.y);
+        if (header->x_index >= 0 && header->y_index >= 0) break;
+      }
+    }
+    return header->x_index >= 0 && header->y_index >= 0;
+  };
+  if (separator == TableSeparator::blanks) {
+    const SoughtNames sought{search.x_name != nullptr ? x_key : nullptr,
+                             search.x_name != nullptr ? y_key : nullptr};
+    std::size_t used = split_fields(p, separator, scratch);
+    join_words(scratch, &used, sought, true);
+    if (!find_pair()) {
+      used = split_fields(p, separator, scratch);
+      join_words(scratch, &used, sought, false);
+      find_pair();
+    }
+  } else {
+    split_table_row(p, separator, scratch);
+    find_pair();
+  }
+  header->separator = separator;
+  header->field_count = scratch->count;
+  if (header->x_index < 0 || header->y_index < 0) return false;
+  // Field numbers given: the header is found by its names, the values are
+  // taken where the numbers say.
+  if (search.x_name == nullptr && search.x_column > 0) {
+    header->x_index = search.x_column - 1;
+    header->y_index = search.y_column - 1;
+  }
+  header->third_index = search.third_column > 0 ? search.third_column - 1 : -1;
+  header->side_index = -1;
+  header->side_is_mirror = false;
+  for (const char *name : side_names) {
+    header->side_index = find_key(*scratch, name);
+    if (header->side_index >= 0) {
+      header->side_is_mirror = std::strstr(name, "mirror") != nullptr;
+      break;
+    }
+  }
+  const auto name_of = [scratch](std::int32_t index, char *name) {
+    if (index < scratch->count) {
+      copy_name(scratch->fields[index], name);
+    } else {
+      name[0] = '\0';
+    }
+  };
+  name_of(header->x_index, header->x_name);
+  name_of(header->y_index, header->y_name);
+  const FieldText none{"", 0};
+  const FieldText &x_field = header->x_index < scratch->count ? scratch->fields[header->x_index] : none;
+  const FieldText &y_field = header->y_index < scratch->count ? scratch->fields[header->y_index] : none;
+  const ColumnUnit x_unit = unit_of_column_name(x_field.text, x_field.length);
+  const ColumnUnit y_unit = unit_of_column_name(y_field.text, y_field.length);
+  const bool x_has = x_unit.kind == ColumnUnit::known, y_has = y_unit.kind == ColumnUnit::known;
+  header->has_unit = x_has || y_has;
+  header->unit = x_has ? x_unit.unit : y_unit.unit;
+  header->units_differ = x_has && y_has && x_unit.unit != y_unit.unit;
+  header->unknown_unit_column[0] = header->unknown_unit[0] = '\0';
+  const bool x_unknown = x_unit.kind == ColumnUnit::unknown;
+  if (x_unknown || y_unit.kind == ColumnUnit::unknown) {
+    const FieldText &field = x_unknown ? x_field : y_field;
+    const ColumnUnit &unit = x_unknown ? x_unit : y_unit;
+    copy_name(field, header->unknown_unit_column);
+    copy_name(FieldText{field.text + unit.text_start, unit.text_length}, header->unknown_unit);
+  }
+  header->has_tab = std::strchr(line, '\t') != nullptr;
+  if (separator == TableSeparator::blanks) {
+    // The fields were placed from `p`; a commented header's first column
+    // is titled from its '#', under which a row's first cell starts.
+    const std::int32_t shift = static_cast<std::int32_t>(p - line);
+    for (std::int32_t i = 0; i < scratch->count; ++i) {
+      scratch->spans[i].start += shift;
+      scratch->spans[i].end += shift;
+    }
+    if (hash != nullptr && scratch->count > 0)
+      scratch->spans[0].start = static_cast<std::int32_t>(hash - line);
+  }
+  return true;
+}
+
+std::int32_t find_named_column(const TableRow &header_fields, const char *name) {
+  char key[key_size];
+  name_key(name, std::strlen(name), key);
+  return find_key(header_fields, key);
+}
+
+void copy_name(const FieldText &field, char *name) {
+  const std::size_t length =
+      field.length < column_name_size - 1 ? field.length : column_name_size - 1;
+  std::memcpy(name, field.text, length);
+  name[length] = '\0';
+}
+
+const char *known_column_names() {
+  return "Mid X/Mid Y, Center-X/Center-Y, PosX/PosY, Position X/Position Y, "
+         "X position/Y position, SYM_CENTER_X/SYM_CENTER_Y, X/Y, SYM_X/SYM_Y, "
+         "Location X/Location Y, Ref X/Ref Y, Pad X/Pad Y, each also with a unit such as (mm) "
+         "or (mil)";
+}
+
+BoardSide side_of_cell(const FieldText &cell, bool mirror) {
+  char key[key_size];
+  name_key(cell.text, cell.length, key);
+  static constexpr const char *top[] = {"top",        "t",   "toplayer", "front", "f",
+                                        "fcu",        "topside", "component", "componentside"};
+  static constexpr const char *bottom[] = {"bottom", "b",    "bot",        "bottomlayer",
+                                           "back",   "bcu",  "bottomside", "solder",
+                                           "solderside"};
+  static constexpr const char *mirrored[] = {"yes", "y", "true", "1", "mirrored"};
+  static constexpr const char *unmirrored[] = {"no", "n", "false", "0"};
+  const auto any_of = [&key](const auto &names) {
+    for (const char *name : names)
+      if (std::strcmp(key, name) == 0) return true;
+    return false;
+  };
+  if (mirror) {
+    if (any_of(mirrored)) return BoardSide::bottom;
+    if (any_of(unmirrored)) return BoardSide::top;
+    return BoardSide::any;
+  }
+  if (any_of(top)) return BoardSide::top;
+  if (any_of(bottom)) return BoardSide::bottom;
+  return BoardSide::any;
+}
+
+bool looks_like_table_header(const char *line, TableRow *scratch) {
+  TableHeader header;
+  const HeaderSearch search{.separator = TableSeparator::guess,
+                            .x_name = nullptr,
+                            .y_name = nullptr,
+                            .x_column = 0,
+                            .y_column = 0,
+                            .third_column = 0};
+  return read_table_header(line, search, scratch, &header);
+}

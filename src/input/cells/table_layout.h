@@ -1,0 +1,104 @@
+// Tables as CAD tools and spreadsheets export them: a header line naming
+// the columns, then one row per point.
+//
+// Rows are split by one separator: a comma, a semicolon or a tab, each of
+// which ends exactly one field (two in a row enclose an empty cell), or
+// runs of blanks for aligned text. Quotes follow the usual CSV rules: a
+// field that starts with a double quote runs to its closing quote, a
+// separator inside belongs to the field and "" is one quote.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "input/numbers/unit_scaling.h"
+
+enum class TableSeparator { guess, comma, semicolon, tab, blanks };
+
+enum class BoardSide { any, top, bottom };
+
+constexpr std::size_t column_name_size = 64;
+constexpr std::int32_t max_table_fields = 1025;  // a line of 1024 separators
+
+// A field of a split row: its text, without quotes, in the row's storage.
+struct FieldText {
+  const char *text;
+  std::size_t length;
+};
+
+// Where a field stands in aligned text: its first character and the one
+// after its last, counted from the start of the line. A character is one
+// place whatever its length in UTF-8, as an aligned text shows it.
+struct FieldSpan {
+  std::int32_t start, end;
+};
+
+struct TableRow {
+  std::int32_t count;
+  FieldText fields[max_table_fields];
+  FieldSpan spans[max_table_fields];  // split by blanks only
+  char storage[2 * 1025 + 2 * max_table_fields];
+};
+
+// Splits `line` by `separator` (not guess).
+void split_table_row(const char *line, TableSeparator separator, TableRow *row);
+
+// Which columns a table's header names.
+struct TableHeader {
+  TableSeparator separator;
+  std::int32_t field_count;
+  std::int32_t x_index, y_index, side_index, third_index;  // from 0; -1 when absent
+  bool side_is_mirror;  // a mirror column: "YES" is the bottom
+  bool has_unit;        // the X and Y names state a unit
+  LengthUnit unit;
+  bool units_differ;    // X and Y state different units
+  // X's or Y's name holds text in parentheses or brackets that is no unit
+  // word ("X (um)"): the name, and that text; both empty when none does.
+  char unknown_unit_column[column_name_size];
+  char unknown_unit[column_name_size];
+  char x_name[column_name_size];
+  char y_name[column_name_size];
+  bool has_tab;  // the header line holds a tab: places in it are unclear
+};
+
+// What the reader looks for. Names are matched without regard to case,
+// quotes, blanks and punctuation, and with a unit in parentheses left out.
+struct HeaderSearch {
+  TableSeparator separator;  // guess: the one of , ; tab the line uses most, else blanks
+  const char *x_name;        // null: the names exporters write
+  const char *y_name;
+  std::int32_t x_column;     // field numbers from 1 when no names are given
+  std::int32_t y_column;
+  std::int32_t third_column;  // 0: none
+};
+
+// Whether `line` is the header: its fields name both X and Y. A header
+// in a comment ("# Ref Val Package PosX PosY Rot Side") counts. Aligned
+// text may name a column with two words ("Mid X", "X (mm)"): the header is
+// read with such words joined where they form a name the reader looks for
+// and, when X and Y are not found that way, with only the units joined
+// ("Ref X Y" is Ref, X and Y, not "Ref X" and Y). `scratch` keeps the
+// header's fields; in aligned text their places count from the start of
+// `line`, the first column's from a comment's '#'.
+bool read_table_header(const char *line, const HeaderSearch &search, TableRow *scratch,
+                       TableHeader *header);
+
+// The index from 0 of the field of a split header line that has `name`,
+// matched as read_table_header matches names; -1 when none has.
+std::int32_t find_named_column(const TableRow &header_fields, const char *name);
+
+// `field` into `name`, column_name_size bytes, cut to fit: a column's name,
+// or a cell, for a message.
+void copy_name(const FieldText &field, char *name);
+
+// The names read_table_header knows, for a message: "PosX/PosY, Mid X/Mid
+// Y, ...".
+const char *known_column_names();
+
+// The side a cell names ("top", "T", "TopLayer", "bottom", "B",
+// "BottomLayer", ...; "YES"/"NO" in a mirror column); any when unknown.
+BoardSide side_of_cell(const FieldText &cell, bool mirror);
+
+// Whether `line` is a header that table mode would take, its names the
+// ones exporters write.
+bool looks_like_table_header(const char *line, TableRow *scratch);
