@@ -82,8 +82,8 @@ char *put_decimals(char *p, std::uint64_t fraction, int count) {
   return p + count;
 }
 
-constexpr std::uint64_t powers_of_ten[] = {1, 10, 100, 1000, 10000, 100000, 1000000,
-                                           10000000, 100000000, 1000000000};
+constexpr std::uint64_t powers_of_ten[] = {1,      10,      100,      1000,      10000,
+                                           100000, 1000000, 10000000, 100000000, 1000000000};
 
 // A board coordinate: mostly 2 to 4 decimals as CAD exports them, some
 // whole millimetres, about a third negative.
@@ -163,26 +163,25 @@ char *put_hard_coordinate(char *p, Random *random) {
   return p;
 }
 
-
 // How one kind writes its lines.
 struct Shape {
   const char *kind;
   const char *separator;  // between the fields; null: chosen per line
   int fixed;              // decimals of every number; 0: as drawn
   bool crlf;
-  bool quoted = false;    // every field in double quotes
-  int width = 0;          // right-aligned in fields this wide; 0: not
+  bool quoted = false;     // every field in double quotes
+  int width = 0;           // right-aligned in fields this wide; 0: not
   bool placement = false;  // fields around X and Y as placement files have
 };
 
 constexpr Shape shapes[] = {
-    {"realistic", " ", 0, true},   {"hard", " ", 0, true},          {"decimals5", " ", 5, true},
-    {"decimals6", " ", 6, true},   {"decimals9", " ", 9, true},     {"csv", ",", 0, false},
-    {"semicolons", "; ", 0, true}, {"tabs", "\t", 0, true},         {"mixed", nullptr, 0, true},
-    {"ties", " ", 0, true},        {"computed6", " ", 6, true},
-    {"quoted", ",", 0, true, true},
-    {"aligned", "", 4, true, false, 12},
-    {"placement", " ", 0, true, false, 0, true},
+    {"realistic", " ", 0, true},         {"hard", " ", 0, true},
+    {"decimals5", " ", 5, true},         {"decimals6", " ", 6, true},
+    {"decimals9", " ", 9, true},         {"csv", ",", 0, false},
+    {"semicolons", "; ", 0, true},       {"tabs", "\t", 0, true},
+    {"mixed", nullptr, 0, true},         {"ties", " ", 0, true},
+    {"computed6", " ", 6, true},         {"quoted", ",", 0, true, true},
+    {"aligned", "", 4, true, false, 12}, {"placement", " ", 0, true, false, 0, true},
 };
 
 // Closes the field that starts at `field` and ends at p as the shape

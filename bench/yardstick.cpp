@@ -28,7 +28,8 @@ int main(int argc, char **argv) {
   if (in == nullptr) return 1;
   std::FILE *out = std::fopen(argv[2], "wb");
   if (out == nullptr) return 1;
-  std::fprintf(out, "G75* \r\n%%MOMM*%%\r\n%%OFA0B0*%%\r\n%%FSLAX44Y44*%%\r\n%%IPPOS*%%\r\n%%LPD*%%\r\n");
+  std::fprintf(
+      out, "G75* \r\n%%MOMM*%%\r\n%%OFA0B0*%%\r\n%%FSLAX44Y44*%%\r\n%%IPPOS*%%\r\n%%LPD*%%\r\n");
   std::fprintf(out, "%%LN%s*%%\r\n", "CENTER");
   std::fprintf(out, "%%ADD10C,%s*%%\r\n", argv[3]);
   std::fprintf(out, "D%d*\r\n", 10);

@@ -167,8 +167,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   if (size < 2) return 0;
   const std::size_t aperture_length = data[0] % 16;
   if (size < 2 + aperture_length) return 0;
-  const std::string aperture_text(reinterpret_cast<const char *>(data) + 1,
-                             strnlen(reinterpret_cast<const char *>(data) + 1, aperture_length));
+  const std::string aperture_text(
+      reinterpret_cast<const char *>(data) + 1,
+      strnlen(reinterpret_cast<const char *>(data) + 1, aperture_length));
   const bool trace_on = (data[1 + aperture_length] & 1) != 0;
   const std::string list(reinterpret_cast<const char *>(data) + 2 + aperture_length,
                          size - 2 - aperture_length);

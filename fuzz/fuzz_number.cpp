@@ -47,7 +47,8 @@ double reference_double(const DecimalNumber &number) {
   if (magnitude >= 0x1p1023L) {
     // Cut toward zero: the nearest double, one step down if it is above.
     double cut = static_cast<double>(magnitude);
-    if (std::isinf(cut) || static_cast<long double>(cut) > magnitude) cut = std::nextafter(cut, 0.0);
+    if (std::isinf(cut) || static_cast<long double>(cut) > magnitude)
+      cut = std::nextafter(cut, 0.0);
     return number.negative ? -cut : cut;
   }
   return static_cast<double>(extended);

@@ -35,13 +35,13 @@
 
 #include "app/options.h"
 #include "app/run_plan.h"
-#include "output/aperture_table.h"
 #include "input/list_reading.h"
 #include "input/numbers/number_text.h"
 #include "input/numbers/offset_scaling.h"
-#include "input/point_reader.h"
 #include "input/numbers/size_cells.h"
 #include "input/numbers/unit_scaling.h"
+#include "input/point_reader.h"
+#include "output/aperture_table.h"
 
 namespace {
 
@@ -55,8 +55,7 @@ void require_at(bool condition, int line) {
 
 std::uint64_t take(const std::uint8_t **data, std::size_t *size, std::size_t bytes) {
   std::uint64_t value = 0;
-  for (std::size_t i = 0; i < bytes && *size > 0; ++i, ++*data, --*size)
-    value = value << 8 | **data;
+  for (std::size_t i = 0; i<bytes && * size> 0; ++i, ++*data, --*size) value = value << 8 | **data;
   return value;
 }
 
@@ -94,8 +93,8 @@ bool reference_units_by(DecimalNumber number, u128 factor, std::int64_t power,
   if (whole.size() > 11) return false;
   std::int64_t magnitude = std::stoll(whole);
   const bool half_or_more = !fraction.empty() && fraction[0] >= '5';
-  const bool beyond_half = half_or_more && (fraction[0] > '5' ||
-                                            fraction.find_first_not_of('0', 1) != std::string::npos);
+  const bool beyond_half = half_or_more && (fraction[0] > '5' || fraction.find_first_not_of(
+                                                                     '0', 1) != std::string::npos);
   if (number.negative ? beyond_half : half_or_more) ++magnitude;
   const std::int64_t value = number.negative ? -magnitude : magnitude;
   if (value < INT32_MIN || value > INT32_MAX) return false;
@@ -128,8 +127,8 @@ void check_scaling(const std::uint8_t *data, std::size_t size) {
   require((result == PlotUnitsResult::ok) == fits);
   if (fits) require(units == expected);
   std::int32_t moved = 0;
-  const PlotUnitsResult moved_result =
-      scale_with_offset(number, unit, DecimalNumber{0, 0, (choice & 16) != 0}, unit, target, &moved);
+  const PlotUnitsResult moved_result = scale_with_offset(
+      number, unit, DecimalNumber{0, 0, (choice & 16) != 0}, unit, target, &moved);
   require((moved_result == PlotUnitsResult::ok) == fits);
   if (fits) require(moved == expected);
   // Moving by a whole number of millimetres moves the result by as many
@@ -137,9 +136,8 @@ void check_scaling(const std::uint8_t *data, std::size_t size) {
   const std::uint64_t whole_mm = (choice >> 5) % 8;
   const std::int64_t per_mm = target == CoordinateUnit::nanometre ? 1000000 : 10000;
   std::int32_t shifted = 0;
-  const PlotUnitsResult shifted_result =
-      scale_with_offset(number, unit, DecimalNumber{whole_mm, 0, false}, LengthUnit::millimetre,
-                        target, &shifted);
+  const PlotUnitsResult shifted_result = scale_with_offset(
+      number, unit, DecimalNumber{whole_mm, 0, false}, LengthUnit::millimetre, target, &shifted);
   if (fits && expected + static_cast<std::int64_t>(whole_mm) * per_mm <= INT32_MAX)
     require(shifted_result == PlotUnitsResult::ok &&
             shifted == expected + static_cast<std::int64_t>(whole_mm) * per_mm);
@@ -169,10 +167,8 @@ void check_scale(const std::uint8_t *data, std::size_t size) {
   const u128 multiplier = static_cast<u128>(size_of_unit.factor) * factor_digits;
   std::int32_t units = 0;
   std::int64_t expected = 0;
-  const bool fits = reference_units_by(number, multiplier,
-                                       number.exponent + size_of_unit.power_of_ten -
-                                           factor_decimals,
-                                       &expected);
+  const bool fits = reference_units_by(
+      number, multiplier, number.exponent + size_of_unit.power_of_ten - factor_decimals, &expected);
   const PlotUnitsResult result =
       scale_by_factor(number, unit, DecimalNumber{0, 0, false}, unit,
                       DecimalNumber{factor_digits, -factor_decimals, false}, target, &units);
@@ -216,8 +212,9 @@ void check_command_line(const std::uint8_t *data, std::size_t size) {
   require(s.skip_lines >= 0);
   require(std::strlen(s.comment_characters) < comment_characters_size);
   // Options that only a table has are refused without one.
-  if (!s.table) require(s.x_name[0] == '\0' && s.side == BoardSide::any &&
-                        s.separator == TableSeparator::guess && s.size_name[0] == '\0');
+  if (!s.table)
+    require(s.x_name[0] == '\0' && s.side == BoardSide::any &&
+            s.separator == TableSeparator::guess && s.size_name[0] == '\0');
   // A size column by number or by name, never both.
   require(s.size_column >= 0 && s.size_column <= 1024);
   require(s.size_column == 0 || s.size_name[0] == '\0');
@@ -255,8 +252,8 @@ void check_size_cell(const std::string &cell, LengthUnit unit, bool decimal_comm
   char text[24];
   const char *const end = format_diameter(text, nanometres);
   std::int64_t again = -1;
-  require(read_size_cell(text, static_cast<std::size_t>(end - text), LengthUnit::millimetre,
-                         false, &again) == SizeCell::ok &&
+  require(read_size_cell(text, static_cast<std::size_t>(end - text), LengthUnit::millimetre, false,
+                         &again) == SizeCell::ok &&
           again == nanometres);
 }
 
@@ -269,11 +266,13 @@ void check_point_line(const std::uint8_t *data, std::size_t size) {
   const auto y_column = static_cast<std::int32_t>((choice >> 3) % 5 + 1);
   char field[line_buffer_size];
   PointRecord plain{}, as_asked{}, strict{};
-  const PointFault plain_fault = read_point_record(line.c_str(), field, x_column, y_column, 3, &plain);
+  const PointFault plain_fault =
+      read_point_record(line.c_str(), field, x_column, y_column, 3, &plain);
   PointReading reading{x_column, y_column, 3, LengthUnit::millimetre, CoordinateUnit::plot_unit,
                        false};
   const PointFault fault = read_point_as(line.c_str(), field, reading, &as_asked);
-  require(fault == plain_fault && plot_units(as_asked.x) == plot_units(plain.x) && plot_units(as_asked.y) == plot_units(plain.y));
+  require(fault == plain_fault && plot_units(as_asked.x) == plot_units(plain.x) &&
+          plot_units(as_asked.y) == plot_units(plain.y));
   reading.numbers_required = true;
   reading.unit = (choice & 0x100) != 0 ? LengthUnit::mil : LengthUnit::millimetre;
   reading.coordinate_unit =
@@ -283,7 +282,8 @@ void check_point_line(const std::uint8_t *data, std::size_t size) {
   if (strict_fault == PointFault::x_no_number || strict_fault == PointFault::y_no_number) return;
   if (reading.unit == LengthUnit::millimetre &&
       reading.coordinate_unit == CoordinateUnit::plot_unit)
-    require(strict_fault == plain_fault && plot_units(strict.x) == plot_units(plain.x) && plot_units(strict.y) == plot_units(plain.y));
+    require(strict_fault == plain_fault && plot_units(strict.x) == plot_units(plain.x) &&
+            plot_units(strict.y) == plot_units(plain.y));
 }
 
 // Reads `bytes` as a table; the points, or the fault.
@@ -326,11 +326,20 @@ TableReading read_table(const std::string &bytes, const ListReading &reading) {
 
 ListReading table_reading(TableSeparator separator, BoardSide side) {
   // Columns 0: X and Y by the names exporters write.
-  return ListReading{.x_column = 0, .y_column = 0, .third_column = 0, .skip_lines = 0,
-                     .comment_characters = "", .numbers_required = false,
-                     .unit = LengthUnit::millimetre, .unit_given = false,
-                     .coordinate_unit = CoordinateUnit::plot_unit, .table = true,
-                     .separator = separator, .x_name = nullptr, .y_name = nullptr, .side = side};
+  return ListReading{.x_column = 0,
+                     .y_column = 0,
+                     .third_column = 0,
+                     .skip_lines = 0,
+                     .comment_characters = "",
+                     .numbers_required = false,
+                     .unit = LengthUnit::millimetre,
+                     .unit_given = false,
+                     .coordinate_unit = CoordinateUnit::plot_unit,
+                     .table = true,
+                     .separator = separator,
+                     .x_name = nullptr,
+                     .y_name = nullptr,
+                     .side = side};
 }
 
 // A value of at most 5 digits and 4 decimals: exact in plot units.
@@ -373,19 +382,20 @@ void check_written_table(const std::uint8_t *data, std::size_t size) {
   // lines above the 56th were always 0.
   for (; size >= 8; ++row) {
     const std::uint64_t bits = take(&data, &size, 8);
-    const auto x = static_cast<std::int32_t>(static_cast<std::int64_t>(bits % 1999999999) - 999999999);
-    const auto y = static_cast<std::int32_t>(static_cast<std::int64_t>((bits >> 28) % 1999999999) - 999999999);
+    const auto x =
+        static_cast<std::int32_t>(static_cast<std::int64_t>(bits % 1999999999) - 999999999);
+    const auto y =
+        static_cast<std::int32_t>(static_cast<std::int64_t>((bits >> 28) % 1999999999) - 999999999);
     const bool bottom = (bits >> 60 & 1) != 0;
     if ((bits >> 61 & 3) == 0) text += (bits >> 63 ? "" : "# a comment") + end;
     // A designator may begin with the comment character (a key labelled
     // "#"): the row is still a part.
-    const std::string designator =
-        ((bits >> 59 & 1) != 0 ? "#" : "R") + std::to_string(row);
-    text += cell(designator) + separator +
-            cell(value_text(x, decimal_comma, suffix)) + separator +
+    const std::string designator = ((bits >> 59 & 1) != 0 ? "#" : "R") + std::to_string(row);
+    text += cell(designator) + separator + cell(value_text(x, decimal_comma, suffix)) + separator +
             cell(value_text(y, decimal_comma, suffix)) + separator +
             cell(bottom ? "Bottom" : "Top") + end;
-    if (side == BoardSide::any || (side == BoardSide::bottom) == bottom) expected.emplace_back(x, y);
+    if (side == BoardSide::any || (side == BoardSide::bottom) == bottom)
+      expected.emplace_back(x, y);
   }
   text += "## End" + end;
   if (wide) {
@@ -393,11 +403,11 @@ void check_written_table(const std::uint8_t *data, std::size_t size) {
     for (const char c : text) utf16 += std::string{c, '\0'};
     text = utf16;
   }
-  const TableSeparator given = !say_separator       ? TableSeparator::guess
-                               : separator == ','   ? TableSeparator::comma
-                               : separator == ';'   ? TableSeparator::semicolon
+  const TableSeparator given = !say_separator      ? TableSeparator::guess
+                               : separator == ','  ? TableSeparator::comma
+                               : separator == ';'  ? TableSeparator::semicolon
                                : separator == '\t' ? TableSeparator::tab
-                                                    : TableSeparator::blanks;
+                                                   : TableSeparator::blanks;
   const TableReading result = read_table(text, table_reading(given, side));
   if (row == 0) {
     require(result.last == ListStep::fault &&
@@ -424,8 +434,9 @@ void check_any_table(const std::uint8_t *data, std::size_t size) {
   if ((choice & 0x80) != 0 && !reading.components) reading.size_column = 3;
   const TableReading result = read_table(bytes, reading);
   const ListProgress &progress = *result.progress;
-  const std::uint64_t lines = static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.end(), '\n')) +
-                              static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.end(), '\r')) + 1;
+  const std::uint64_t lines =
+      static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.end(), '\n')) +
+      static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.end(), '\r')) + 1;
   if (result.last == ListStep::fault) require(progress.fault.line <= lines);
   if (progress.header_found) require(progress.header_line >= 1 && progress.header_line <= lines);
   for (const PointRecord &point : result.points)

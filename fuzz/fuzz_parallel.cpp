@@ -70,8 +70,8 @@ void read_contents(const MemoryFile &file, std::string *bytes) {
 }
 
 // Converts the list in `from` into `to`, with `workers` workers.
-void convert(const MemoryFile &from, const MemoryFile &to, unsigned workers,
-             std::size_t chunk_size, Outcome *outcome) {
+void convert(const MemoryFile &from, const MemoryFile &to, unsigned workers, std::size_t chunk_size,
+             Outcome *outcome) {
   replace_contents(to, "");
   RunSettings settings = shipped_settings;
   settings.parallel = {workers, chunk_size, 1};

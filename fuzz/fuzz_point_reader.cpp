@@ -20,8 +20,8 @@
 #include <string_view>
 #include <vector>
 
-#include "input/list/general_road.h"
 #include "input/lines/list_text.h"
+#include "input/list/general_road.h"
 #include "input/numbers/number_text.h"
 #include "input/point_reader.h"
 
@@ -136,7 +136,8 @@ Reading read_all(const std::string &bytes) {
 bool same_records(const Reading &a, const Reading &b) {
   if (a.records.size() != b.records.size() || a.faults != b.faults) return false;
   for (std::size_t i = 0; i < a.records.size(); ++i) {
-    if (plot_units(a.records[i].x) != plot_units(b.records[i].x) || plot_units(a.records[i].y) != plot_units(b.records[i].y))
+    if (plot_units(a.records[i].x) != plot_units(b.records[i].x) ||
+        plot_units(a.records[i].y) != plot_units(b.records[i].y))
       return false;
     if (std::memcmp(&a.records[i].third, &b.records[i].third, sizeof(double)) != 0) return false;
   }
@@ -228,7 +229,7 @@ Reading read_scaled(const std::string &bytes, const FastLines &lines, bool fast)
   static char line[line_buffer_size], field[line_buffer_size];
   start_input(&in, file);
   const PointReading point_reading{lines.x_column, lines.y_column, lines.y_column + 1,
-                                   lines.unit, lines.target, false};
+                                   lines.unit,     lines.target,   false};
   PointRecord batch[3];
   // As the driver does: the fast road only for lists read byte for byte
   // and line by line at LF (not old Mac line ends, not UTF-16).

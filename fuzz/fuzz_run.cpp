@@ -63,8 +63,8 @@ std::vector<std::string> options_of(std::uint32_t choice) {
   const bool table = take_bits(&choice, 1) != 0;
   if (table) {
     add("--table");
-    static const char *const separators[] = {nullptr, ",", ";", "tab", "blanks", nullptr, nullptr,
-                                             nullptr};
+    static const char *const separators[] = {nullptr,  ",",     ";",     "tab",
+                                             "blanks", nullptr, nullptr, nullptr};
     if (const char *s = separators[take_bits(&choice, 3)]) add("--separator", s);
     static const char *const sides[] = {nullptr, "top", "bottom", nullptr};
     if (const char *s = sides[take_bits(&choice, 2)]) add("--side", s);
@@ -80,8 +80,8 @@ std::vector<std::string> options_of(std::uint32_t choice) {
     static const char *const rotation[] = {nullptr, "as-is", "180-plus", "180-minus"};
     if (const char *s = rotation[take_bits(&choice, 2)]) add("--bottom-rotation", s);
   } else {
-    static const char *const columns[] = {nullptr, "2,1", "1,2,3", "3,2", "2,3,1",
-                                          nullptr, nullptr, nullptr};
+    static const char *const columns[] = {nullptr, "2,1",   "1,2,3", "3,2",
+                                          "2,3,1", nullptr, nullptr, nullptr};
     if (const char *s = columns[take_bits(&choice, 3)]) add("--columns", s);
     static const char *const sizes[] = {nullptr, "3", "4", nullptr};
     if (const char *s = sizes[take_bits(&choice, 2)]) add("--sizes", s);
@@ -135,8 +135,8 @@ Outcome run(const std::vector<std::string> &words, const std::string &list,
     command.settings.parallel = {workers, chunk_size, 1};
     static ConversionWorkspace *const work = make_conversion_workspace();
     require(work != nullptr);
-    outcome.status = convert_point_list_in(work, command.argument, command.settings, nullptr,
-                                           errors);
+    outcome.status =
+        convert_point_list_in(work, command.argument, command.settings, nullptr, errors);
   }
   std::fclose(errors);
   outcome.errors.assign(error_text, error_size);
@@ -176,9 +176,12 @@ std::size_t take_point(const std::string &line) {
 bool is_diameter(const std::string &text) {
   std::size_t digits = 0, points = 0;
   for (const char c : text) {
-    if (is_digit(c)) ++digits;
-    else if (c == '.') ++points;
-    else return false;
+    if (is_digit(c))
+      ++digits;
+    else if (c == '.')
+      ++points;
+    else
+      return false;
   }
   return digits > 0 && points <= 1 && text.back() != '.';
 }
@@ -202,12 +205,12 @@ std::size_t check_photoplot(const std::string &file, bool current, bool componen
     require(starts_with(lines[at++], "G04 #@! TF.GenerationSoftware,xy2gerber,"));
     require(starts_with(lines[at++], components ? "G04 #@! TF.FileFunction,Component,L"
                                                 : "G04 #@! TF.FileFunction,Other,CENTER"));
-    for (const char *head : {"G04 #@! TF.FilePolarity,Positive*", "%FSLAX46Y46*%", "%MOMM*%",
-                             "%LPD*%"})
+    for (const char *head :
+         {"G04 #@! TF.FilePolarity,Positive*", "%FSLAX46Y46*%", "%MOMM*%", "%LPD*%"})
       require(at < lines.size() && lines[at++] == head);
   } else {
-    for (const char *head : {"G75* ", "%MOMM*%", "%OFA0B0*%", "%FSLAX44Y44*%", "%IPPOS*%",
-                             "%LPD*%", "%LNCENTER*%"})
+    for (const char *head :
+         {"G75* ", "%MOMM*%", "%OFA0B0*%", "%FSLAX44Y44*%", "%IPPOS*%", "%LPD*%", "%LNCENTER*%"})
       require(at < lines.size() && lines[at++] == head);
   }
   require(lines.back() == (current ? "M02*" : "%M02*%"));
@@ -293,10 +296,9 @@ bool has(const std::vector<std::string> &words, const char *word) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   if (size < 5) return 0;
-  const std::uint32_t choice = static_cast<std::uint32_t>(data[0]) |
-                               static_cast<std::uint32_t>(data[1]) << 8 |
-                               static_cast<std::uint32_t>(data[2]) << 16 |
-                               static_cast<std::uint32_t>(data[3]) << 24;
+  const std::uint32_t choice =
+      static_cast<std::uint32_t>(data[0]) | static_cast<std::uint32_t>(data[1]) << 8 |
+      static_cast<std::uint32_t>(data[2]) << 16 | static_cast<std::uint32_t>(data[3]) << 24;
   static const char *const apertures[] = {"0.5", "1", ".25", "2.54", "0", "0,5", "x", "10.000"};
   const std::string aperture = apertures[data[4] % 8];
   const unsigned workers = 2 + (data[4] >> 3) % 3;

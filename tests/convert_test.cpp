@@ -1,3 +1,5 @@
+#include "app/convert.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/convert.h"
 #include "input/point_reader.h"
 #include "pipeline/parallel_conversion.h"
 #include "test_support.h"
@@ -38,8 +39,8 @@ Conversion convert(const std::string &folder, const std::string &points, const s
   std::FILE *errors = temporary_stream();
   int status = 0;
   const auto run = [&] {
-    status = convert_point_list(("'" + from + "' '" + to + "' " + ap).c_str(), settings, trace,
-                                errors);
+    status =
+        convert_point_list(("'" + from + "' '" + to + "' " + ap).c_str(), settings, trace, errors);
   };
   std::string photoplot;
 #ifndef _WIN32
@@ -76,9 +77,9 @@ TEST(Conversion, LineEndsOfTheListDoNotChangeTheFile) {
   const std::string lf = convert(folder, "1 2\n-0.00035 3.00015\n4 5", "1").photoplot;
   const std::string crlf = convert(folder, "1 2\r\n-0.00035 3.00015\r\n4 5\r\n", "1").photoplot;
   EXPECT_EQ(lf, crlf);
-  EXPECT_EQ(lf, expected_photoplot("1", {"X10000Y20000D02*X10000Y20000D03*",
-                                         "X-3Y30002D02*X-3Y30002D03*",
-                                         "X40000Y50000D02*X40000Y50000D03*"}));
+  EXPECT_EQ(
+      lf, expected_photoplot("1", {"X10000Y20000D02*X10000Y20000D03*", "X-3Y30002D02*X-3Y30002D03*",
+                                   "X40000Y50000D02*X40000Y50000D03*"}));
 }
 
 TEST(Conversion, FileHasTenLinesMorePerPoint) {
@@ -88,7 +89,8 @@ TEST(Conversion, FileHasTenLinesMorePerPoint) {
     for (int i = 0; i < points; ++i) list += std::to_string(i) + ".25 -" + std::to_string(i) + "\n";
     const std::string file = convert(folder, list, "0.5").photoplot;
     std::size_t lines = 0;
-    for (std::size_t at = file.find("\r\n"); at != std::string::npos; at = file.find("\r\n", at + 2))
+    for (std::size_t at = file.find("\r\n"); at != std::string::npos;
+         at = file.find("\r\n", at + 2))
       ++lines;
     EXPECT_EQ(lines, static_cast<std::size_t>(points) + 10) << points << " points";
   }
@@ -114,7 +116,9 @@ TEST(Conversion, ByteOrderMarkOnlyAtTheStart) {
       {mark, {}},
       {mark + "\n5 6\n", {}},
       {"1 2\n" + mark + "3 4\n", {"X10000Y20000D02*X10000Y20000D03*", "X0Y40000D02*X0Y40000D03*"}},
-      {"\xEF\xBB" "7 8\n", {"X0Y80000D02*X0Y80000D03*"}},
+      {"\xEF\xBB"
+       "7 8\n",
+       {"X0Y80000D02*X0Y80000D03*"}},
   };
   for (const auto &c : cases) {
     const Conversion run = convert(folder, c.list, "0.5");
@@ -125,12 +129,15 @@ TEST(Conversion, ByteOrderMarkOnlyAtTheStart) {
 
 TEST(Conversion, TraceEchoesTheFieldsAndEveryPoint) {
   const std::string folder = make_scratch_folder("trace");
-  const Conversion run = convert(folder, "12.5 3.25 0\n-1 0.00035 +INF\n2 2 -NAN\n3 3 1e3\n",
-                                 "0.5", tracing_settings);
+  const Conversion run =
+      convert(folder, "12.5 3.25 0\n-1 0.00035 +INF\n2 2 -NAN\n3 3 1e3\n", "0.5", tracing_settings);
   EXPECT_EQ(run.status, 0);
   const std::string expected =
-      "from = " + folder + "/points.txt\r\n"
-      "to   = " + folder + "/board.gbr\r\n"
+      "from = " + folder +
+      "/points.txt\r\n"
+      "to   = " +
+      folder +
+      "/board.gbr\r\n"
       "ap   = 0.5\r\n"
       "125000 : 32500 : 0.000000\t=\tX125000Y32500D02*X125000Y32500D03*\r\n"
       "-10000 : 3 : inf\t=\tX-10000Y3D02*X-10000Y3D03*\r\n"
@@ -195,8 +202,9 @@ TEST(Conversion, AnyNumberOfWorkersGivesTheFileOfOneThread) {
     short_lines += std::to_string(random() % 10) + " " + std::to_string(random() % 10) + "\n";
   }
   std::string odd_shapes = lf;
-  const char *const odd[] = {"1,5 2\n", "'1' 2\n", "1e2 3\n", "12.3456789012345678901234 1\n",
-                             " 7 8\n", "1 2 x,y\n", "5\t\t6\r\r\n", "0.000123456789 4\n"};
+  const char *const odd[] = {
+      "1,5 2\n", "'1' 2\n",   "1e2 3\n",      "12.3456789012345678901234 1\n",
+      " 7 8\n",  "1 2 x,y\n", "5\t\t6\r\r\n", "0.000123456789 4\n"};
   for (std::size_t i = 0, at = 100; at < odd_shapes.size(); ++i, at += 997)
     odd_shapes = with_line_at(odd_shapes, at, odd[i % std::size(odd)]);
   const struct {
@@ -317,13 +325,13 @@ TEST(Conversion, NoConversionLeavesStateForTheNext) {
       {"Designator,Mid X,Mid Y,Layer,Rotation\nU1,10,20,Top,90\nR1,5,6,Bottom,0\n", parts},
       {long_list, plain},
   };
-  const std::string last = with_line_at(
-      usual_lines(&random, 2 * input_buffer_size + 777, "\r\n"), 99999, "# not a point\r\n");
+  const std::string last = with_line_at(usual_lines(&random, 2 * input_buffer_size + 777, "\r\n"),
+                                        99999, "# not a point\r\n");
   for (const unsigned workers : {1u, 2u, 3u}) {
     for (RunSettings settings : {plain, sized}) {
       settings.parallel = {workers, 4099, 1};
-      const std::string label = std::to_string(workers) + " workers" +
-                                (settings.table ? ", a table" : ", a plain list");
+      const std::string label =
+          std::to_string(workers) + " workers" + (settings.table ? ", a table" : ", a plain list");
       const std::string list = settings.table ? before[1].list : last;
       const Conversion alone = convert_in(nullptr, folder, list, settings);
       ConversionWorkspace *const kept = make_conversion_workspace();
@@ -458,11 +466,13 @@ TEST(Conversion, WorkersAndTraceGiveTheFileOfOneThreadInEveryUnitAndForm) {
       {"--x2", [](RunSettings *s) { s->format = PlotFormat::current; }},
       {"--units mil", [](RunSettings *s) { s->unit = LengthUnit::mil; }},
       {"--units in", [](RunSettings *s) { s->unit = LengthUnit::inch; }},
-      {"--x2 --units mil", [](RunSettings *s) {
+      {"--x2 --units mil",
+       [](RunSettings *s) {
          s->format = PlotFormat::current;
          s->unit = LengthUnit::mil;
        }},
-      {"--columns 2,3", [](RunSettings *s) {
+      {"--columns 2,3",
+       [](RunSettings *s) {
          s->x_column = 2;
          s->y_column = 3;
        }},
@@ -533,8 +543,7 @@ TEST(Conversion, ScaledCoordinatesGiveTheGeneralRoadsFile) {
     // then where a comma or semicolon keeps its place.
     const std::string ref = "R" + std::to_string(i) + separator;
     const bool keeps_empty = separator.find_first_of(",;") != std::string::npos;
-    const std::string package =
-        (keeps_empty && random() % 8 == 0 ? "" : "C_0603") + separator;
+    const std::string package = (keeps_empty && random() % 8 == 0 ? "" : "C_0603") + separator;
     const std::string rotation = separator + "90" + end;
     fielded += ref + package + x + separator + y + rotation;
     fielded_swapped += ref + package + y + separator + x + rotation;
@@ -572,7 +581,8 @@ TEST(Conversion, ScaledCoordinatesGiveTheGeneralRoadsFile) {
       {"--units in", [](RunSettings *s) { s->unit = LengthUnit::inch; }},
       {"--units mil", [](RunSettings *s) { s->unit = LengthUnit::mil; }},
       {"--x2", [](RunSettings *s) { s->format = PlotFormat::current; }},
-      {"--x2 --units mil", [](RunSettings *s) {
+      {"--x2 --units mil",
+       [](RunSettings *s) {
          s->format = PlotFormat::current;
          s->unit = LengthUnit::mil;
        }},
@@ -585,8 +595,7 @@ TEST(Conversion, ScaledCoordinatesGiveTheGeneralRoadsFile) {
     std::int32_t x;
   } lists[] = {
       {"random shapes", odd + list, odd_swapped + swapped, 1},
-      {"a value out of range", list + "1 99999999\n" + list, swapped + "99999999 1\n" + swapped,
-       1},
+      {"a value out of range", list + "1 99999999\n" + list, swapped + "99999999 1\n" + swapped, 1},
       {"X and Y in fields 3 and 4", fielded, fielded_swapped, 3},
       {"every field quoted", quoted, quoted_swapped, 1},
       {"right-aligned columns", aligned, aligned_swapped, 1},

@@ -39,8 +39,8 @@ std::vector<std::string> lines_of(const std::string &text) {
 // ("--" in plain text, "\-\-" in roff).
 std::string name_after(const std::string &text, std::size_t at, const std::string &dashes) {
   std::size_t end = at + dashes.size();
-  while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) != 0 ||
-                               text[end] == '-'))
+  while (end < text.size() &&
+         (std::isalnum(static_cast<unsigned char>(text[end])) != 0 || text[end] == '-'))
     ++end;
   return text.substr(at + dashes.size(), end - at - dashes.size());
 }
@@ -165,8 +165,9 @@ std::vector<ShownOptions> options_in_readme_tables(const std::string &text) {
 std::vector<std::string> completions(const std::vector<std::string> &words) {
   std::string script = "source '" + completion_script + "' && COMP_WORDS=(";
   for (const std::string &word : words) script += " '" + word + "'";
-  script += " ) && COMP_CWORD=" + std::to_string(words.size() - 1) +
-            " && _xy2gerber && { ((${#COMPREPLY[@]} == 0)) || printf '%s\\n' \"${COMPREPLY[@]}\"; }";
+  script +=
+      " ) && COMP_CWORD=" + std::to_string(words.size() - 1) +
+      " && _xy2gerber && { ((${#COMPREPLY[@]} == 0)) || printf '%s\\n' \"${COMPREPLY[@]}\"; }";
   const ProgramRun run = run_program("/bin/bash", {"-c", script});
   EXPECT_EQ(run.exit_status, 0) << run.errors;
   EXPECT_EQ(run.errors, "");
@@ -254,10 +255,8 @@ TEST(Documentation, ReadmeOptionTablesNameTheOptionsOfTheTable) {
   EXPECT_EQ(tables[0].valued, valued_in_table);
   EXPECT_EQ(tables[0].bare, bare_in_table);
   for (const ShownOptions &table : tables) {
-    for (const std::string &name : table.valued)
-      EXPECT_EQ(valued_in_table.count(name), 1u) << name;
-    for (const std::string &name : table.bare)
-      EXPECT_EQ(bare_in_table.count(name), 1u) << name;
+    for (const std::string &name : table.valued) EXPECT_EQ(valued_in_table.count(name), 1u) << name;
+    for (const std::string &name : table.bare) EXPECT_EQ(bare_in_table.count(name), 1u) << name;
     EXPECT_EQ(table.rows_without_option, std::vector<std::string>{});
   }
 }

@@ -43,7 +43,8 @@ void check_ties(std::uint64_t first, std::uint64_t step, Tally *tally) {
         if (to_plot_units(decimal_to_double(tie), &expected) != PlotUnitsResult::ok ||
             expected != (negative ? -magnitude : magnitude)) {
           if (wrong++ < 10)
-            std::printf("tie %s%" PRIu64 ".5 units: split entry %" PRId64 ", double path %" PRId32 "\n",
+            std::printf("tie %s%" PRIu64 ".5 units: split entry %" PRId64 ", double path %" PRId32
+                        "\n",
                         negative ? "-" : "", q, magnitude, expected);
         }
       }

@@ -13,10 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <vector>
 #include <ostream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "input/numbers/number_text.h"
 
@@ -370,7 +370,8 @@ TEST(PlotUnits, ExactTiesAgreeWithDoublePath) {
       if (n % 2 == 1) halves.push_back((n - 1) / 2);
   }
   Random random{std::mt19937_64(4)};
-  for (int i = 0; i < 20000; ++i) halves.push_back(random.below(pow10(static_cast<int>(1 + random.below(10)))));
+  for (int i = 0; i < 20000; ++i)
+    halves.push_back(random.below(pow10(static_cast<int>(1 + random.below(10)))));
   // Every tie up to 100 mm as well, with its five decimals: the first
   // rounding (to 64 bits) changes the double only for about one value in
   // two thousand, and then moves the units only now and then.
@@ -408,8 +409,8 @@ TEST(PlotUnits, FractionEntryAgreesWithDoublePath) {
         twice_remainders.push_back(half_twice - step);
         twice_remainders.push_back(half_twice + step);
       }
-    for (const u64 q : {u64{0}, u64{1}, u64{9999}, u64{12345678}, u64{99999999}, limit - 1, limit,
-                        limit + 1}) {
+    for (const u64 q :
+         {u64{0}, u64{1}, u64{9999}, u64{12345678}, u64{99999999}, limit - 1, limit, limit + 1}) {
       for (const u64 twice : twice_remainders) {
         // Keep the digits below 10^19 and the remainder whole.
         if (twice % 2 != 0 || q > (u64{9999999999999999999u} - twice / 2) / scale) continue;
@@ -446,8 +447,8 @@ TEST(PlotUnits, FractionEntryAgreesWithDoublePath) {
 // nor most of the smallest).
 TEST(PlotUnits, LeadingFractionEntryAgreesWithDoublePath) {
   const u64 half = 50000000;
-  const u64 tops[] = {0, 1, half - 50, half - 49, half - 48, half - 1, half, half + 1, half + 47,
-                      half + 48, half + 49, 99999999};
+  const u64 tops[] = {0,    1,        half - 50, half - 49, half - 48, half - 1,
+                      half, half + 1, half + 47, half + 48, half + 49, 99999999};
   // 312 and 937: 2q + 1 is 625 and 1875, doubles as written, which the
   // tie rule leaves alone.
   const u64 quotients[] = {1, 9, 312, 937, 1234, 99999, 1347541, 2591383, 12399999, 99999999};

@@ -1,10 +1,10 @@
+#include "fields/fields.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include "fields/fields.h"
 
 namespace {
 
@@ -101,7 +101,8 @@ void expect_walk_agrees_with_copy(const char *line) {
     }
     for (std::size_t k = 1; k <= run; ++k) {
       bool quoted_inside = false;
-      EXPECT_EQ(NextLineField(start + k, &quoted_inside), next) << "line: " << line << ", field " << n;
+      EXPECT_EQ(NextLineField(start + k, &quoted_inside), next)
+          << "line: " << line << ", field " << n;
       EXPECT_EQ(quoted_inside, quoted) << "line: " << line << ", field " << n;
     }
     start = next;
@@ -111,11 +112,26 @@ void expect_walk_agrees_with_copy(const char *line) {
 
 TEST(Fields, WalkingInPlaceAgreesWithCopying) {
   const char *const lines[] = {
-      "12.5 3.25 0",       "12.5\t3.25\t0",      "  12.5 ,\t3.25  ;0  ", "a,,b",
-      ",b",                "a,",                  ";;",                   "",
-      "   \t ",            "12.5mm 3x +INF",      "'12'.5 3 0",           "1 \"2\" 3",
-      "1 2'3 4' 5",        "'a, b;c' d",          "my' 'file.txt x",      "'' x ''",
-      "'unclosed quote 1", "\xff\xfe 1",          "-1.5e3,  -,  .",       "1 2 3 4 5 6",
+      "12.5 3.25 0",
+      "12.5\t3.25\t0",
+      "  12.5 ,\t3.25  ;0  ",
+      "a,,b",
+      ",b",
+      "a,",
+      ";;",
+      "",
+      "   \t ",
+      "12.5mm 3x +INF",
+      "'12'.5 3 0",
+      "1 \"2\" 3",
+      "1 2'3 4' 5",
+      "'a, b;c' d",
+      "my' 'file.txt x",
+      "'' x ''",
+      "'unclosed quote 1",
+      "\xff\xfe 1",
+      "-1.5e3,  -,  .",
+      "1 2 3 4 5 6",
   };
   for (const char *line : lines) expect_walk_agrees_with_copy(line);
 }

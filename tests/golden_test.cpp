@@ -27,13 +27,13 @@ TEST(Golden, ConversionAndTraceMatchTheReference) {
     std::FILE *errors = temporary_stream();
     ASSERT_NE(trace, nullptr);
     ASSERT_NE(errors, nullptr);
-    const int status =
-        convert_point_list(("'" + from + "' '" + to + "' " + c.aperture).c_str(), tracing_settings, trace,
-                           errors);
+    const int status = convert_point_list(("'" + from + "' '" + to + "' " + c.aperture).c_str(),
+                                          tracing_settings, trace, errors);
     EXPECT_EQ(status, 0) << rewound_contents(errors);
     EXPECT_EQ(read_file(to), read_file(golden_path(c.name + ".gbr")));
-    EXPECT_EQ(rewound_contents(trace), "from = " + from + "\r\nto   = " + to + "\r\nap   = " + c.aperture +
-                                   "\r\n" + read_file(golden_path(c.name + ".trace")));
+    EXPECT_EQ(rewound_contents(trace), "from = " + from + "\r\nto   = " + to +
+                                           "\r\nap   = " + c.aperture + "\r\n" +
+                                           read_file(golden_path(c.name + ".trace")));
     std::fclose(trace);
     std::fclose(errors);
   }

@@ -109,7 +109,8 @@ std::vector<std::string> photoplot_flashes(const std::string &file, const std::s
     }
     flashes.push_back(line);
   }
-  EXPECT_EQ(ended, complete) << (complete ? "the end line is missing" : "an end line after a failure");
+  EXPECT_EQ(ended, complete) << (complete ? "the end line is missing"
+                                          : "an end line after a failure");
   return flashes;
 }
 
@@ -146,13 +147,18 @@ TEST(HostileInput, TenMegabyteLines) {
     const char *message;
   };
   const std::vector<Case> cases = {
-      {"digits", std::string(ten_megabytes, '7') + "\n1 2\n", 1, {},
+      {"digits",
+       std::string(ten_megabytes, '7') + "\n1 2\n",
+       1,
+       {},
        "line 1: the line is longer than 1024 characters, the most that is read of a line, and "
        "the cut falls inside or before the X field"},
-      {"point then junk", "1.5 2.5 " + std::string(ten_megabytes, 'x') + "\r\n3 4\r\n", 0,
-       {"X15000Y25000D02*X15000Y25000D03*", "X30000Y40000D02*X30000Y40000D03*"}, ""},
-      {"spaces without a line feed", std::string(ten_megabytes, ' '), 0,
-       {"X0Y0D02*X0Y0D03*"}, ""},
+      {"point then junk",
+       "1.5 2.5 " + std::string(ten_megabytes, 'x') + "\r\n3 4\r\n",
+       0,
+       {"X15000Y25000D02*X15000Y25000D03*", "X30000Y40000D02*X30000Y40000D03*"},
+       ""},
+      {"spaces without a line feed", std::string(ten_megabytes, ' '), 0, {"X0Y0D02*X0Y0D03*"}, ""},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);

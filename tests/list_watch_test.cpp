@@ -1,10 +1,11 @@
 // The stamp that tells a list changed while it was read.
+#include "app/list_watch.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
-#include "app/list_watch.h"
 #include "test_support.h"
 
 namespace {
@@ -21,12 +22,9 @@ TEST(ListWatch, ToldByTheReadingsEndAndTheFilesStamp) {
     const char *appended;  // written to the list after its stamp
     bool changed;
   } cases[] = {
-      {"read whole", 8, "", false},
-      {"not read to its end", -1, "", false},
-      {"ended short", 5, "", true},
-      {"ended at its start", 0, "", true},
-      {"appended to", 8, "5 6\n", true},
-      {"appended to, not read to its end", -1, "5", true},
+      {"read whole", 8, "", false},      {"not read to its end", -1, "", false},
+      {"ended short", 5, "", true},      {"ended at its start", 0, "", true},
+      {"appended to", 8, "5 6\n", true}, {"appended to, not read to its end", -1, "5", true},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);

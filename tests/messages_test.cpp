@@ -1,10 +1,11 @@
+#include "app/messages.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
 #include "app/command_line.h"
-#include "app/messages.h"
 #include "test_support.h"
 
 namespace {
@@ -18,11 +19,16 @@ TEST(Messages, NamesShowControlCharactersAndBrokenUtf8Escaped) {
       {"C:\\dir\\p.txt", "C:\\dir\\p.txt"},  // backslashes stay as they are
       {"a\nb\rc\td", "a\\nb\\rc\\td"},
       {"\x1b[2J\x07\x7f", "\\x1b[2J\\x07\\x7f"},
-      {"B\xc3\xb6" "ard \xce\xa9 \xe6\x97\xa5 \xf0\x9f\x98\x80", "B\xc3\xb6" "ard \xce\xa9 \xe6\x97\xa5 \xf0\x9f\x98\x80"},
-      {"c1 \xc2\x9b" "31m", "c1 \\xc2\\x9b31m"},    // U+009B, a terminal's CSI
-      {"\xc2\xa0nbsp", "\xc2\xa0nbsp"},              // U+00A0 is printable
+      {"B\xc3\xb6"
+       "ard \xce\xa9 \xe6\x97\xa5 \xf0\x9f\x98\x80",
+       "B\xc3\xb6"
+       "ard \xce\xa9 \xe6\x97\xa5 \xf0\x9f\x98\x80"},
+      {"c1 \xc2\x9b"
+       "31m",
+       "c1 \\xc2\\x9b31m"},              // U+009B, a terminal's CSI
+      {"\xc2\xa0nbsp", "\xc2\xa0nbsp"},  // U+00A0 is printable
       {"bad \xff\xfe end", "bad \\xff\\xfe end"},
-      {"cut \xe6\x97", "cut \\xe6\\x97"},            // a sequence cut short
+      {"cut \xe6\x97", "cut \\xe6\\x97"},  // a sequence cut short
       {"overlong \xc0\xaf", "overlong \\xc0\\xaf"},
       {"surrogate \xed\xa0\x80", "surrogate \\xed\\xa0\\x80"},
   };

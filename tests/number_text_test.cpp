@@ -322,7 +322,8 @@ TEST(ScanNumberAt, AgreesWithScanNumber) {
     }
     ASSERT_TRUE(end >= text.c_str() && end <= text.c_str() + text.size()) << text;
     const std::size_t first = text.find_first_not_of(" \t");
-    for (const char *p = text.c_str() + (first == std::string::npos ? text.size() : first); p < end; ++p)
+    for (const char *p = text.c_str() + (first == std::string::npos ? text.size() : first); p < end;
+         ++p)
       ASSERT_EQ(std::string(" ,;'\t").find(*p), std::string::npos) << text;
   }
 }

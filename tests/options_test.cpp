@@ -1,5 +1,7 @@
 // Options on the command line: what they set, what they refuse, and what
 // the conversion then does with real-world lists.
+#include "app/options.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "app/convert.h"
-#include "app/options.h"
 #include "app/run_plan.h"
 #include "test_support.h"
 
@@ -147,20 +148,34 @@ TEST(Options, ReadTheListAsAsked) {
     std::string list;
     std::vector<std::string> flashes;
   } cases[] = {
-      {"columns 4 and 5", columns_4_5, "R1 10k R_0603 101.6 -80.01 0 top\nC1,1u,C,\"2.5\",3\n",
+      {"columns 4 and 5",
+       columns_4_5,
+       "R1 10k R_0603 101.6 -80.01 0 top\nC1,1u,C,\"2.5\",3\n",
        {flash("X1016000Y-800100"), flash("X25000Y30000")}},
-      {"skip: a preamble with its empty line", skip_3, "Title\n\n\"X\",\"Y\"\n1 2\n3 4\n\n5 6\n",
+      {"skip: a preamble with its empty line",
+       skip_3,
+       "Title\n\n\"X\",\"Y\"\n1 2\n3 4\n\n5 6\n",
        {flash("X10000Y20000"), flash("X30000Y40000")}},
       {"skip past the end", skip_3, "1 2\n", {}},
-      {"comments are skipped and do not end the list", comments,
+      {"comments are skipped and do not end the list",
+       comments,
        "# header\n1 2\n  # indented\n/ also\n3 4\n\n5 6\n",
        {flash("X10000Y20000"), flash("X30000Y40000")}},
-      {"a blank line is no comment", comments, "  \n#\n1 1\n", {flash("X0Y0"), flash("X10000Y10000")}},
-      {"strict takes text after a number", strict, "10.16mm 5.08mm\n.5 -.5\n+1 -2\n",
+      {"a blank line is no comment",
+       comments,
+       "  \n#\n1 1\n",
+       {flash("X0Y0"), flash("X10000Y10000")}},
+      {"strict takes text after a number",
+       strict,
+       "10.16mm 5.08mm\n.5 -.5\n+1 -2\n",
        {flash("X101600Y50800"), flash("X5000Y-5000"), flash("X10000Y-20000")}},
-      {"inches, ties halves upward", inches, "1 -1\n0.00025 -0.00025\n0.0001 0\n",
+      {"inches, ties halves upward",
+       inches,
+       "1 -1\n0.00025 -0.00025\n0.0001 0\n",
        {flash("X254000Y-254000"), flash("X64Y-63"), flash("X25Y0")}},
-      {"mils, ties halves upward", mils, "1000 -1500\n0.25 -0.25\n0.5 -0.5\n",
+      {"mils, ties halves upward",
+       mils,
+       "1000 -1500\n0.25 -0.25\n0.5 -0.5\n",
        {flash("X254000Y-381000"), flash("X64Y-63"), flash("X127Y-127")}},
   };
   for (const auto &c : cases) {
@@ -189,7 +204,8 @@ TEST(Options, StrictAndRangesStopAtTheLine) {
       {"text for X", strict, "1 2\nx12 5\n", "line 2: the X field holds no number"},
       {"a lone sign", strict, "- 5\n", "line 1: the X field holds no number"},
       {"no Y field", strict, "1 2\n3\n", "line 2: the Y field holds no number"},
-      {"an empty quoted field", strict_columns, "a,\"\",1\n", "line 1: the X field holds no number"},
+      {"an empty quoted field", strict_columns, "a,\"\",1\n",
+       "line 1: the X field holds no number"},
       {"infinite", strict, "+INF 2\n", "line 1: the X coordinate is not a finite number"},
       {"mils out of range", mils, "1 1\n8454700 0\n",
        "line 2: the X coordinate is out of range (-214748.3648 to 214748.3647 mm)"},
@@ -215,7 +231,8 @@ TEST(Options, CurrentFormatFile) {
       current);
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.photoplot,
-            "G04 #@! TF.GenerationSoftware,xy2gerber,xy2gerber," XY2GERBER_TEST_VERSION "*\r\n"
+            "G04 #@! TF.GenerationSoftware,xy2gerber,xy2gerber," XY2GERBER_TEST_VERSION
+            "*\r\n"
             "G04 #@! TF.FileFunction,Other,CENTER*\r\n"
             "G04 #@! TF.FilePolarity,Positive*\r\n"
             "%FSLAX46Y46*%\r\n"
@@ -244,14 +261,29 @@ namespace {
 
 // The words of every option with a value it takes, as a user writes them.
 const std::vector<std::vector<std::string>> every_option = {
-    {"--columns", "2,1"},  {"--columns", "3,4,1"}, {"--columns", "Mid X,Mid Y"},
-    {"--skip", "2"},       {"--comments", "#"},    {"--strict"},
-    {"--units", "mil"},    {"--units", "in"},      {"--x2"},
-    {"--table"},           {"--separator", ";"},   {"--side", "top"},
-    {"--side", "bottom"},  {"--sizes", "3"},       {"--sizes", "Diameter"},
-    {"--offset", "1,-2"},  {"--components"},       {"--copper-layers", "4"},
-    {"--bottom-x", "negated"}, {"--bottom-rotation", "180-plus"},
-    {"--summary"},         {"--quiet"},            {"--scale", "1.0002"},
+    {"--columns", "2,1"},
+    {"--columns", "3,4,1"},
+    {"--columns", "Mid X,Mid Y"},
+    {"--skip", "2"},
+    {"--comments", "#"},
+    {"--strict"},
+    {"--units", "mil"},
+    {"--units", "in"},
+    {"--x2"},
+    {"--table"},
+    {"--separator", ";"},
+    {"--side", "top"},
+    {"--side", "bottom"},
+    {"--sizes", "3"},
+    {"--sizes", "Diameter"},
+    {"--offset", "1,-2"},
+    {"--components"},
+    {"--copper-layers", "4"},
+    {"--bottom-x", "negated"},
+    {"--bottom-rotation", "180-plus"},
+    {"--summary"},
+    {"--quiet"},
+    {"--scale", "1.0002"},
     {"--scale", "1,1"},
 };
 
@@ -277,8 +309,10 @@ TEST(Options, FastRoadAllowListAgreesWithTheGateItReplaced) {
     if (bytes.empty() || static_cast<unsigned char>(bytes[0]) % 5 != 1) continue;
     std::vector<std::string> words(1);
     for (std::size_t i = 1; i < bytes.size(); ++i) {
-      if (bytes[i] == '\0') words.emplace_back();
-      else words.back() += bytes[i];
+      if (bytes[i] == '\0')
+        words.emplace_back();
+      else
+        words.back() += bytes[i];
     }
     lines.push_back(words);
   }

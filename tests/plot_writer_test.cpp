@@ -1,3 +1,5 @@
+#include "output/plot_writer.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -6,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "output/plot_writer.h"
 #include "test_support.h"
 
 namespace {
@@ -52,8 +53,7 @@ TEST(PlotWriter, FormatsNumbersInFull) {
       {0, 0, "X0Y0D02*X0Y0D03*\r\n"},
       {-30000, 45, "X-30000Y45D02*X-30000Y45D03*\r\n"},
       {100000000, -1, "X100000000Y-1D02*X100000000Y-1D03*\r\n"},
-      {INT32_MIN, INT32_MAX,
-       "X-2147483648Y2147483647D02*X-2147483648Y2147483647D03*\r\n"},
+      {INT32_MIN, INT32_MAX, "X-2147483648Y2147483647D02*X-2147483648Y2147483647D03*\r\n"},
   };
   for (const Case &c : cases)
     EXPECT_EQ(written_by([&](OutputStream *out) { write_flash(out, c.x, c.y); }), c.line);

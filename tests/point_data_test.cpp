@@ -24,11 +24,10 @@ PointRun convert_with(const std::vector<std::string> &words, const std::string &
   // A folder of its own for every run: a file of one run is never in the
   // way of the next (removing a file just closed may lag under wine).
   static int runs = 0;
-  return convert_with_options(
-      words, list, ap,
-      std::string("point-data-") +
-          ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
-          std::to_string(++runs));
+  return convert_with_options(words, list, ap,
+                              std::string("point-data-") +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                                  "-" + std::to_string(++runs));
 }
 
 constexpr char legacy_head[] =
@@ -95,32 +94,46 @@ TEST(PointSizes, OneAperturePerDiameterInOrderOfFirstUse) {
                     "X30000Y40000D02*X30000Y40000D03*", "%ADD11C,1*%", "D11*",
                     "X50000Y60000D02*X50000Y60000D03*", "D10*",
                     "X70000Y80000D02*X70000Y80000D03*"})},
-      {"a new diameter after many points", {"--sizes", "3"}, many_then_new, "0.3",
+      {"a new diameter after many points",
+       {"--sizes", "3"},
+       many_then_new,
+       "0.3",
        legacy_file(many_lines)},
-      {"a unit after the value is honoured, and a plus sign", {"--sizes", "3"},
-       "1 2 20mil\n3 4 +0.02in\n", "0.3",
+      {"a unit after the value is honoured, and a plus sign",
+       {"--sizes", "3"},
+       "1 2 20mil\n3 4 +0.02in\n",
+       "0.3",
        legacy_file({"%ADD10C,0.508*%", "D10*", "X10000Y20000D02*X10000Y20000D03*",
                     "X30000Y40000D02*X30000Y40000D03*"})},
-      {"the current form", {"--x2", "--sizes", "3"}, "1 2 0.5\n3 4 0.25\n", "0.3",
+      {"the current form",
+       {"--x2", "--sizes", "3"},
+       "1 2 0.5\n3 4 0.25\n",
+       "0.3",
        current_head + body({"%ADD10C,0.5*%", "D10*", "X1000000Y2000000D03*", "%ADD11C,0.25*%",
                             "D11*", "X3000000Y4000000D03*", "M02*"})},
-      {"a KiCad CSV with a column of drill sizes, by name", {"--table", "--sizes", "Drill"},
-       kicad_csv_with_sizes, "3.2",
+      {"a KiCad CSV with a column of drill sizes, by name",
+       {"--table", "--sizes", "Drill"},
+       kicad_csv_with_sizes,
+       "3.2",
        legacy_file({"%ADD10C,1*%", "D10*", "X1041400Y-736600D02*X1041400Y-736600D03*",
                     "%ADD11C,1.5*%", "D11*", "X1016000Y-800100D02*X1016000Y-800100D03*",
                     "%ADD12C,3.2*%", "D12*", "X1000000Y-700000D02*X1000000Y-700000D03*", "D10*",
                     "X1100000Y-750000D02*X1100000Y-750000D03*"})},
       {"a table's column by number, in the header's unit, with a decimal comma",
        {"--table", "--sizes", "4"},
-       "Designator;X (mil);Y (mil);Pad\nTP1;1000;500;40\nTP2;0;0;62,5\n", "0.3",
+       "Designator;X (mil);Y (mil);Pad\nTP1;1000;500;40\nTP2;0;0;62,5\n",
+       "0.3",
        legacy_file({"%ADD10C,1.016*%", "D10*", "X254000Y127000D02*X254000Y127000D03*",
                     "%ADD11C,1.5875*%", "D11*", "X0Y0D02*X0Y0D03*"})},
       {"a table whose values carry mil: a plain diameter is in mil too",
-       {"--table", "--sizes", "D"}, "Ref,X,Y,D\nR1,100mil,200mil,20\n", "0.3",
+       {"--table", "--sizes", "D"},
+       "Ref,X,Y,D\nR1,100mil,200mil,20\n",
+       "0.3",
        legacy_file({"%ADD10C,0.508*%", "D10*", "X25400Y50800D02*X25400Y50800D03*"})},
       {"an aligned table whose last cells are left out takes AP for them",
        {"--table", "--sizes", "Size"},
-       "Name  X  Y  Size\nA  1  2  0.7\nB  3  4\n", "0.3",
+       "Name  X  Y  Size\nA  1  2  0.7\nB  3  4\n",
+       "0.3",
        legacy_file({"%ADD10C,0.7*%", "D10*", "X10000Y20000D02*X10000Y20000D03*", "%ADD11C,0.3*%",
                     "D11*", "X30000Y40000D02*X30000Y40000D03*"})},
   };
@@ -155,27 +168,56 @@ TEST(PointSizes, CellsThatAreNoDiameterStopTheRunNamingTheLine) {
     std::string ap;
     std::string message;
   } cases[] = {
-      {"negative", {"--sizes", "3"}, "1 2 0.5\n3 4 -0.5\n", "0.3",
+      {"negative",
+       {"--sizes", "3"},
+       "1 2 0.5\n3 4 -0.5\n",
+       "0.3",
        "line 2: the size field holds a diameter that is not above 0: \"-0.5\""},
-      {"zero", {"--sizes", "3"}, "1 2 0\n", "0.3",
+      {"zero",
+       {"--sizes", "3"},
+       "1 2 0\n",
+       "0.3",
        "line 1: the size field holds a diameter that is not above 0: \"0\""},
-      {"text", {"--sizes", "3"}, "1 2 big\n", "0.3",
+      {"text",
+       {"--sizes", "3"},
+       "1 2 big\n",
+       "0.3",
        "line 1: the size field holds no diameter (a plain decimal number, such as 0.8, and a "
        "unit): \"big\""},
-      {"an exponent is no plain decimal", {"--sizes", "3"}, "1 2 1e-1\n", "0.3",
+      {"an exponent is no plain decimal",
+       {"--sizes", "3"},
+       "1 2 1e-1\n",
+       "0.3",
        "line 1: the size field holds no diameter"},
-      {"seven decimals of a millimetre", {"--sizes", "3"}, "1 2 0.1234567\n", "0.3",
+      {"seven decimals of a millimetre",
+       {"--sizes", "3"},
+       "1 2 0.1234567\n",
+       "0.3",
        "line 1: the size field holds a diameter that needs more than 6 decimals of a millimetre"},
-      {"a mil that is no whole nanometre", {"--units", "mil", "--sizes", "3"}, "1 2 0.00001\n",
-       "0.3", "needs more than 6 decimals of a millimetre"},
-      {"too large", {"--sizes", "3"}, "1 2 2147.483648\n", "0.3",
+      {"a mil that is no whole nanometre",
+       {"--units", "mil", "--sizes", "3"},
+       "1 2 0.00001\n",
+       "0.3",
+       "needs more than 6 decimals of a millimetre"},
+      {"too large",
+       {"--sizes", "3"},
+       "1 2 2147.483648\n",
+       "0.3",
        "line 1: the size field holds a diameter above 2147.483647 mm"},
-      {"an empty cell when AP has more than 6 decimals", {"--sizes", "3"}, "1 2\n", "0.1234567",
+      {"an empty cell when AP has more than 6 decimals",
+       {"--sizes", "3"},
+       "1 2\n",
+       "0.1234567",
        "line 1: the size field is empty, and the argument's AP is no diameter"},
-      {"a table names the column", {"--table", "--sizes", "Drill"},
-       "Ref,X,Y,Drill\nA,1,2,1\nB,3,4,1.2.3\n", "0.3",
+      {"a table names the column",
+       {"--table", "--sizes", "Drill"},
+       "Ref,X,Y,Drill\nA,1,2,1\nB,3,4,1.2.3\n",
+       "0.3",
        "line 3: column \"Drill\" holds no diameter"},
-      {"a column the header lacks", {"--table", "--sizes", "Dia"}, "Ref,X,Y\nA,1,2\n", "0.3",
+      {"a column the header lacks",
+       {"--table", "--sizes", "Dia"},
+       "Ref,X,Y\nA,1,2\n",
+       "0.3",
        "--sizes names the column \"Dia\", which the header does not have"},
   };
   for (const auto &c : cases) {
@@ -230,10 +272,14 @@ TEST(Offsets, TheExactSumIsRoundedOnceHalvesTowardPlusInfinity) {
        {"--offset", "0,0"},
        "0.00004999999999999999999 -0.00004999999999999999999\n",
        {"X0Y0D02*X0Y0D03*"}},
-      {"a new origin in mils", {"--units", "mil", "--offset", "-100,50.8"}, "100 0\n",
+      {"a new origin in mils",
+       {"--units", "mil", "--offset", "-100,50.8"},
+       "100 0\n",
        {"X0Y12903D02*X0Y12903D03*"}},
-      {"the current form: nanometres", {"--x2", "--offset", "-0.0000005,0.0000005"},
-       "0.000001 -0.000001\n", {"X1Y0D03*"}},
+      {"the current form: nanometres",
+       {"--x2", "--offset", "-0.0000005,0.0000005"},
+       "0.000001 -0.000001\n",
+       {"X1Y0D03*"}},
       {"a table in inches, the offset in the table's unit",
        {"--table", "--offset", "-1,0.5"},
        "## Unit = inches, Angle = deg.\n# Ref Val Package PosX PosY Rot Side\n"
@@ -299,33 +345,50 @@ TEST(Scales, TheExactProductIsRoundedOnceHalvesTowardPlusInfinity) {
     std::string list;
     std::vector<std::string> flashes;
   } cases[] = {
-      {"ties made by the product go up, both signs", {"--scale", "0.5"}, "0.0001 -0.0001\n",
+      {"ties made by the product go up, both signs",
+       {"--scale", "0.5"},
+       "0.0001 -0.0001\n",
        {"X1Y0D02*X1Y0D03*"}},
-      {"two factors, X's and Y's", {"--scale", "2,3"}, "1 1\n",
+      {"two factors, X's and Y's",
+       {"--scale", "2,3"},
+       "1 1\n",
        {"X20000Y30000D02*X20000Y30000D03*"}},
-      {"the offset first, then the factor", {"--offset", "-0.00005,0.00005", "--scale", "3"},
-       "0.0001 -0.0002\n", {"X2Y-4D02*X2Y-4D03*"}},
+      {"the offset first, then the factor",
+       {"--offset", "-0.00005,0.00005", "--scale", "3"},
+       "0.0001 -0.0002\n",
+       {"X2Y-4D02*X2Y-4D03*"}},
       {"digits beyond 18 decimals of a unit decide, times a factor",
        {"--scale", "1.000000002"},
        "0.000049999999999999999999999 -0.000049999999999999999999999\n",
        {"X1Y-1D02*X1Y-1D03*"}},
-      {"the same digits just below a half without it", {"--scale", "1"},
+      {"the same digits just below a half without it",
+       {"--scale", "1"},
        "0.000049999999999999999999999 -0.000049999999999999999999999\n",
        {"X0Y0D02*X0Y0D03*"}},
       {"a value far below a unit still breaks a tie the offset makes",
-       {"--offset", "0.00005,0.00005", "--scale", "1"}, "1e-90 -1e-90\n",
+       {"--offset", "0.00005,0.00005", "--scale", "1"},
+       "1e-90 -1e-90\n",
        {"X1Y0D02*X1Y0D03*"}},
-      {"inches scaled", {"--units", "in", "--scale", "1.0001"}, "1 0\n",
+      {"inches scaled",
+       {"--units", "in", "--scale", "1.0001"},
+       "1 0\n",
        {"X254025Y0D02*X254025Y0D03*"}},
-      {"the current form: nanometres", {"--x2", "--scale", "0.5"}, "0.000001 -0.000001\n",
+      {"the current form: nanometres",
+       {"--x2", "--scale", "0.5"},
+       "0.000001 -0.000001\n",
        {"X1Y0D03*"}},
-      {"many digits", {"--scale", "1.000123456"}, "123.456789012345678901234567 0\n",
+      {"many digits",
+       {"--scale", "1.000123456"},
+       "123.456789012345678901234567 0\n",
        {"X1234720Y0D02*X1234720Y0D03*"}},
-      {"a coordinate the factor brings into range", {"--scale", "0.5"}, "200000 0\n",
+      {"a coordinate the factor brings into range",
+       {"--scale", "0.5"},
+       "200000 0\n",
        {"X1000000000Y0D02*X1000000000Y0D03*"}},
       {"a bottom side given negated, scaled as seen from the top",
        {"--table", "--side", "bottom", "--bottom-x", "negated", "--scale", "1.5"},
-       "Ref,X,Y,Side\nR1,-1,2,bottom\nR2,5,5,top\n", {"X15000Y30000D02*X15000Y30000D03*"}},
+       "Ref,X,Y,Side\nR1,-1,2,bottom\nR2,5,5,top\n",
+       {"X15000Y30000D02*X15000Y30000D03*"}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -367,8 +430,7 @@ std::vector<std::string> component_body(const std::string &photoplot) {
   std::size_t start = photoplot.find("D10*\r\n");
   if (start == std::string::npos) return lines;
   start += 6;
-  for (std::size_t end; (end = photoplot.find("\r\n", start)) != std::string::npos;
-       start = end + 2)
+  for (std::size_t end; (end = photoplot.find("\r\n", start)) != std::string::npos; start = end + 2)
     lines.push_back(photoplot.substr(start, end - start));
   return lines;
 }
@@ -385,10 +447,22 @@ TEST(ComponentLayers, AttributeValuesAreEscapedTrimmedAndCleanedOfControlCharact
       {"comma, quoted", "\"10k, 1%\"", "10k\\u002C 1\\u0025"},
       {"every one together", "\"\\%*,\"", "\\u005C\\u0025\\u002A\\u002C"},
       {"blanks at either end", "\"  47k  \"", "47k"},
-      {"a control character inside", "4\x01k\x7F" "7", "4k7"},
-      {"UTF-8 passes as it is", "10\xC2\xB5" "F \xE2\x82\xAC", "10\xC2\xB5" "F \xE2\x82\xAC"},
-      {"a Latin-1 byte is escaped", "10\xB5" "F", "10\\u00B5F"},
-      {"a cut UTF-8 sequence: its lead as Latin-1, the rest a C1 control", "x\xE2\x82" "y",
+      {"a control character inside",
+       "4\x01k\x7F"
+       "7",
+       "4k7"},
+      {"UTF-8 passes as it is",
+       "10\xC2\xB5"
+       "F \xE2\x82\xAC",
+       "10\xC2\xB5"
+       "F \xE2\x82\xAC"},
+      {"a Latin-1 byte is escaped",
+       "10\xB5"
+       "F",
+       "10\\u00B5F"},
+      {"a cut UTF-8 sequence: its lead as Latin-1, the rest a C1 control",
+       "x\xE2\x82"
+       "y",
        "x\\u00E2y"},
       {"a surrogate is no UTF-8: each byte read as Latin-1", "\xED\xA0\x80", "\\u00ED\\u00A0"},
   };
@@ -432,13 +506,14 @@ TEST(ComponentLayers, BottomPartsInEachConventionComeOutAsSeenFromTheTop) {
       {"OrCAD: X negated and 180 - angle",
        {"--bottom-x", "negated", "--bottom-rotation", "180-minus"},
        "U1,-10,20,150,bottom"},
-      {"a rotation beyond a turn, with decimals", {"--bottom-rotation", "180-plus"},
+      {"a rotation beyond a turn, with decimals",
+       {"--bottom-rotation", "180-plus"},
        "U1,10,20,-869.999999999,bottom"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<std::string> words{"--table", "--components", "--side", "bottom",
-                                   "--copper-layers", "6"};
+    std::vector<std::string> words{"--table", "--components",    "--side",
+                                   "bottom",  "--copper-layers", "6"};
     words.insert(words.end(), c.words.begin(), c.words.end());
     const PointRun run = convert_with(words, "Ref,X,Y,Rot,Side\n" + c.row + "\n");
     EXPECT_EQ(run.status, 0) << run.errors;
@@ -456,9 +531,9 @@ TEST(ComponentLayers, RotationsAreNormalisedAboveMinus180UpTo180) {
   const struct {
     std::string cell;
     std::string written;
-  } cases[] = {{"180", "180"},     {"-180", "180"},   {"540", "180"},  {"181", "-179"},
-               {"-0.5", "-0.5"},   {"359.999", "-0.001"}, {"+90", "90"}, {"720", "0"},
-               {"45,5", "45.5"}};
+  } cases[] = {{"180", "180"},  {"-180", "180"},  {"540", "180"},
+               {"181", "-179"}, {"-0.5", "-0.5"}, {"359.999", "-0.001"},
+               {"+90", "90"},   {"720", "0"},     {"45,5", "45.5"}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.cell);
     const PointRun run = convert_with({"--table", "--components", "--side", "top"},
@@ -477,18 +552,37 @@ TEST(ComponentLayers, WhatCannotMakeAComponentLayerIsRefused) {
     int status;
     std::string message;
   } cases[] = {
-      {"a row without a designator", {"--side", "top"}, "Ref,X,Y,Side\nR1,1,2,top\n \t,3,4,top\n",
-       1, "line 3: the row has no designator"},
-      {"no designator column", {"--side", "top"}, "Name,X,Y,Side\nR1,1,2,top\n", 1,
+      {"a row without a designator",
+       {"--side", "top"},
+       "Ref,X,Y,Side\nR1,1,2,top\n \t,3,4,top\n",
+       1,
+       "line 3: the row has no designator"},
+      {"no designator column",
+       {"--side", "top"},
+       "Name,X,Y,Side\nR1,1,2,top\n",
+       1,
        "needs a column of designators"},
-      {"a rotation with an exponent", {"--side", "top"}, "Ref,X,Y,Rot,Side\nR1,1,2,9e1,top\n", 1,
-       "line 2: the rotation holds no plain decimal number of degrees (at most 9 decimals): \"9e1\""},
+      {"a rotation with an exponent",
+       {"--side", "top"},
+       "Ref,X,Y,Rot,Side\nR1,1,2,9e1,top\n",
+       1,
+       "line 2: the rotation holds no plain decimal number of degrees (at most 9 decimals): "
+       "\"9e1\""},
       {"no side", {}, "Ref,X,Y\nR1,1,2\n", 2, "--components needs --side"},
-      {"the bottom without its layer", {"--side", "bottom"}, "Ref,X,Y,Side\nR1,1,2,bottom\n", 2,
+      {"the bottom without its layer",
+       {"--side", "bottom"},
+       "Ref,X,Y,Side\nR1,1,2,bottom\n",
+       2,
        "needs --copper-layers N"},
-      {"with --sizes", {"--side", "top", "--sizes", "4"}, "Ref,X,Y,Side\nR1,1,2,top\n", 2,
+      {"with --sizes",
+       {"--side", "top", "--sizes", "4"},
+       "Ref,X,Y,Side\nR1,1,2,top\n",
+       2,
        "--components and --sizes exclude each other"},
-      {"one copper layer", {"--side", "bottom", "--copper-layers", "1"}, "Ref,X,Y\n", 2,
+      {"one copper layer",
+       {"--side", "bottom", "--copper-layers", "1"},
+       "Ref,X,Y\n",
+       2,
        "option --copper-layers takes the number of copper layers, 2 to 99"},
   };
   for (const auto &c : cases) {
@@ -512,8 +606,8 @@ TEST(ComponentLayers, BottomXNegatedAlsoTurnsPlainPlotsRightWayRound) {
   const PointRun run = convert_with({"--table", "--side", "bottom", "--bottom-x", "negated"},
                                     "REFDES,SYM_X,SYM_Y,SYM_MIRROR\nU1,-10,20,YES\nU2,5,5,NO\n");
   EXPECT_EQ(run.status, 0) << run.errors;
-  EXPECT_EQ(run.photoplot, legacy_file({"%ADD10C,0.3*%", "D10*",
-                                        "X100000Y200000D02*X100000Y200000D03*"}));
+  EXPECT_EQ(run.photoplot,
+            legacy_file({"%ADD10C,0.3*%", "D10*", "X100000Y200000D02*X100000Y200000D03*"}));
 }
 
 }  // namespace

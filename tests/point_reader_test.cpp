@@ -1,12 +1,14 @@
+#include "input/point_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
-#include <iterator>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
@@ -14,7 +16,6 @@
 #include <vector>
 
 #include "input/numbers/number_text.h"
-#include "input/point_reader.h"
 #include "test_support.h"
 
 namespace {
@@ -56,7 +57,10 @@ TEST(PointLines, FollowTheByteRules) {
       {"empty line ends the list", "1 2\n\n3 4\n", {"1 2"}},
       {"line of a lone CR ends it", "1 2\r\n\r\n3 4\r\n", {"1 2"}},
       {"Ctrl-Z ends the input", std::string("1 2\n3 4\x1a\n5 6\n"), {"1 2", "3 4"}},
-      {"Ctrl-Z at line start", std::string("1 2\n\x1a" "3 4\n"), {"1 2"}},
+      {"Ctrl-Z at line start",
+       std::string("1 2\n\x1a"
+                   "3 4\n"),
+       {"1 2"}},
       {"0xFF is a character", "1\xff 2\n3 4\n", {"1\xff 2", "3 4"}},
       {"NUL cuts a line", std::string("1 2\0 junk\n3 4\n", 14), {"1 2", "3 4"}},
       {"NUL first ends the list", std::string("1 2\n\0 3 4\n5 6\n", 14), {"1 2"}},
@@ -112,7 +116,7 @@ TEST(PointLines, EveryByteCountsWhereverItStands) {
     std::string text;
     for (std::size_t i = 0; i < length; ++i) text += static_cast<char>('0' + i % 10);
     for (const char special : specials) {
-      for (std::size_t at = 0; at < length; at += length > 100 && at + 12 < length ? 97 : 1) {
+      for (std::size_t at = 0; at<length; at += length> 100 && at + 12 < length ? 97 : 1) {
         std::string line = text;
         line[at] = special;
         const std::string bytes = "1 2\r\n" + line + "\r\n5 6\n";
@@ -190,15 +194,53 @@ TEST(PointRecords, ReportCoordinatesOutsideThePlotRange) {
 // A random point list built from pieces of every shape: plain numbers and
 // others, every kind of separator and line end, stray bytes.
 std::string mixed_point_list() {
-  const char *const numbers[] = {
-      "12.5", "-3", "+0.0005", "123.4567", "-45.12", "0", "-0", "499.9999", "7.", ".5", "-.25",
-      "9999999999999999999", "12345678901234567890", "0000000000000000001.5", "0.00035",
-      "-0.00095", "214748.3647", "214748.36475", "-214748.3648", "-214748.36485", "1e3",
-      "2E-2", "+INF", "-NAN", "12.5mm", "x12", "-", "+", ".", "", "'1.5'", "1\"2\"", "3.14159",
-      "12.34565", "1.000000000000000000005", "12345.678901234567891",
-      "-0.000350000000000000000001", "123456789012345678901234.5", "259.13835000000000009395",
-      "0.0000000000000000000000012345", "-00000000000000000000007.25", "499.99995000000000000",
-      "1.5.3", "2-3", "4+5", "6.25e", "7.5'8'"};
+  const char *const numbers[] = {"12.5",
+                                 "-3",
+                                 "+0.0005",
+                                 "123.4567",
+                                 "-45.12",
+                                 "0",
+                                 "-0",
+                                 "499.9999",
+                                 "7.",
+                                 ".5",
+                                 "-.25",
+                                 "9999999999999999999",
+                                 "12345678901234567890",
+                                 "0000000000000000001.5",
+                                 "0.00035",
+                                 "-0.00095",
+                                 "214748.3647",
+                                 "214748.36475",
+                                 "-214748.3648",
+                                 "-214748.36485",
+                                 "1e3",
+                                 "2E-2",
+                                 "+INF",
+                                 "-NAN",
+                                 "12.5mm",
+                                 "x12",
+                                 "-",
+                                 "+",
+                                 ".",
+                                 "",
+                                 "'1.5'",
+                                 "1\"2\"",
+                                 "3.14159",
+                                 "12.34565",
+                                 "1.000000000000000000005",
+                                 "12345.678901234567891",
+                                 "-0.000350000000000000000001",
+                                 "123456789012345678901234.5",
+                                 "259.13835000000000009395",
+                                 "0.0000000000000000000000012345",
+                                 "-00000000000000000000007.25",
+                                 "499.99995000000000000",
+                                 "1.5.3",
+                                 "2-3",
+                                 "4+5",
+                                 "6.25e",
+                                 "7.5'8'"};
   const char *const separators[] = {" ", "\t", "  ", " \t ", ",", ";", " , ", "\r "};
   const char *const ends[] = {"\n", "\r\n", " \r\n", "\t\n", "\r\r\n", "  \n"};
   const char *const strays[] = {"\0", "\xff", "\v", " ", "\r", "\x01"};
@@ -214,10 +256,12 @@ std::string mixed_point_list() {
     for (std::size_t f = 0; f < fields; ++f) {
       // Now and then so many blanks that the line runs past its 1024
       // characters and loses its last field.
-      if (f > 0) line += pick(200) == 0 ? std::string(1020, ' ') : separators[pick(std::size(separators))];
+      if (f > 0)
+        line += pick(200) == 0 ? std::string(1020, ' ') : separators[pick(std::size(separators))];
       line += pick(3) == 0 ? numbers[pick(std::size(numbers))] : numbers[pick(6)];
     }
-    if (pick(40) == 0) line.insert(pick(line.size() + 1), std::string(strays[pick(std::size(strays))], 1));
+    if (pick(40) == 0)
+      line.insert(pick(line.size() + 1), std::string(strays[pick(std::size(strays))], 1));
     if (line.find_first_not_of('\r') == std::string::npos || line[0] == '\0') line = "1 2";
     bytes += line + ends[pick(std::size(ends))];
   }
@@ -253,10 +297,14 @@ void expect_point_at_a_time_agrees(bool with_third) {
     ASSERT_EQ(in[0].line_number, in[1].line_number);
     if (general_fault != PointFault::none) continue;
     ++points;
-    ASSERT_EQ(plot_units(direct.x), plot_units(general.x)) << "line " << in[1].line_number << ": " << line[1];
-    ASSERT_EQ(plot_units(direct.y), plot_units(general.y)) << "line " << in[1].line_number << ": " << line[1] << (with_third ? " (with the third value)" : "");
+    ASSERT_EQ(plot_units(direct.x), plot_units(general.x))
+        << "line " << in[1].line_number << ": " << line[1];
+    ASSERT_EQ(plot_units(direct.y), plot_units(general.y))
+        << "line " << in[1].line_number << ": " << line[1]
+        << (with_third ? " (with the third value)" : "");
     if (with_third) {
-      ASSERT_EQ(std::bit_cast<std::uint64_t>(direct.third), std::bit_cast<std::uint64_t>(general.third))
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(direct.third),
+                std::bit_cast<std::uint64_t>(general.third))
           << "line " << in[1].line_number << ": " << line[1];
     }
   }
@@ -319,7 +367,8 @@ RoadsCount expect_roads_agree(const std::string &bytes, bool with_third) {
     EXPECT_EQ(plot_units(direct.x), plot_units(general.x)) << where;
     EXPECT_EQ(plot_units(direct.y), plot_units(general.y)) << where;
     if (with_third) {
-      EXPECT_EQ(std::bit_cast<std::uint64_t>(direct.third), std::bit_cast<std::uint64_t>(general.third))
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(direct.third),
+                std::bit_cast<std::uint64_t>(general.third))
           << where;
     }
     EXPECT_FALSE(in_digit_form(general.x));
@@ -417,15 +466,31 @@ TEST(PlainNumbers, LongShapesAtTheEdges) {
       "1234567890123456789.5",                     // the 19th digit just before it
       "12345678901234567890.5",                    // the 19th digit in the whole part
       "123456789012345678901.",                    // no fraction digits
-      "1234.5678901234567890123", "1234567.890123456789012", "12345678.90123456789012",
-      "000123.45678901234567890123",               // leading zeros before the point
-      "0.00000012345678901234567890123",           // and after it
-      "0.1234567890123456789012", ".1234567890123456789012345", ".0000000000000000000000012",
-      "0000000000000000000000000000", "0.000000000000000000000000", "-0.0000000000000000000000",
-      "00000000000000000000001.5", "259.13835000000000009395", "-134.754150000000000021",
-      "499.99995000000000000", "9999999999999999999.999999999", "1.0000000000000000000000001",
-      "1.2345678901234567890.5", "123.4567890123456789.0", "12..345678901234567890",
-      "+.", "-", "", "12345678901234567890123456789012.5", "1.23456789012345678901234567890123",
+      "1234.5678901234567890123",
+      "1234567.890123456789012",
+      "12345678.90123456789012",
+      "000123.45678901234567890123",      // leading zeros before the point
+      "0.00000012345678901234567890123",  // and after it
+      "0.1234567890123456789012",
+      ".1234567890123456789012345",
+      ".0000000000000000000000012",
+      "0000000000000000000000000000",
+      "0.000000000000000000000000",
+      "-0.0000000000000000000000",
+      "00000000000000000000001.5",
+      "259.13835000000000009395",
+      "-134.754150000000000021",
+      "499.99995000000000000",
+      "9999999999999999999.999999999",
+      "1.0000000000000000000000001",
+      "1.2345678901234567890.5",
+      "123.4567890123456789.0",
+      "12..345678901234567890",
+      "+.",
+      "-",
+      "",
+      "12345678901234567890123456789012.5",
+      "1.23456789012345678901234567890123",
   };
   for (const std::string &shape : shapes) {
     for (const char *sign : {"", "-", "+"}) {
@@ -486,12 +551,15 @@ TEST(PlainNumbers, RandomLongNumbersAgreeWithTheGeneralScanner) {
 
 TEST(PointRecords, LongNumbersReadStraightAgreeWithTheLineByLineRoad) {
   const char *const numbers[] = {
-      "259.13835000000000009395", "-134.754150000000000021", "-201.4807500000000000106",
-      "498.23445000000000003", "0.12345000000000000000017", "7.5000000000000000000",
-      "-0.00005000000000000000000", "499.99995000000000000000", "1234.5678000000000000001",
-      "214748.36475000000000000", "-214748.36485000000000000", "12345678901234567890123.5",
+      "259.13835000000000009395",       "-134.754150000000000021",
+      "-201.4807500000000000106",       "498.23445000000000003",
+      "0.12345000000000000000017",      "7.5000000000000000000",
+      "-0.00005000000000000000000",     "499.99995000000000000000",
+      "1234.5678000000000000001",       "214748.36475000000000000",
+      "-214748.36485000000000000",      "12345678901234567890123.5",
       "0000000000000000000000000001.5", "1.00000000000000000000000000000000000000001",
-      "123.4567890123456789e2", "123.4567890123456789x", "3.14159265358979323846264"};
+      "123.4567890123456789e2",         "123.4567890123456789x",
+      "3.14159265358979323846264"};
   const char *const separators[] = {" ", "\t", "  \t"};
   const char *const ends[] = {"\n", "\r\n", " 90\r\n", "\t12.5\n", " 270 \r\n"};
   std::uint64_t state = 99;
@@ -565,7 +633,8 @@ TEST(PointRecords, LongCoordinatesHandOverTheirDigits) {
       for (const PointRecord &record : records) {
         EXPECT_EQ(plot_units(record.x), plot_units(general.x)) << number;
         EXPECT_EQ(plot_units(record.y), plot_units(general.y)) << number;
-        const auto magnitude = static_cast<std::uint32_t>(std::llabs(std::int64_t{plot_units(record.x)}));
+        const auto magnitude =
+            static_cast<std::uint32_t>(std::llabs(std::int64_t{plot_units(record.x)}));
         if (c.magnitude != 0) {
           EXPECT_EQ(magnitude, c.magnitude) << number;
         }
@@ -586,7 +655,7 @@ struct LineShape {
   bool ties;          // coordinates exactly halfway between two plot units
   const char *third;  // the third field and what follows it
   const char *end;
-  const char *lead;   // before X
+  const char *lead;        // before X
   const char *quote = "";  // around X and Y
 };
 

@@ -83,24 +83,35 @@ TEST(Program, ConvertsTheWorkedExamples) {
       {{"--comments", "#", "--columns", "4,5"}, "placement.pos", "placement.gbr", "0.6"},
       {{"--skip", "4", "--strict", "--columns", "2,3"}, "testpoints.csv", "testpoints.gbr", "0.8"},
       {{"--units=mil"}, "drill-mils.xy", "drill-mils.gbr", "0.3"},
-      {{"--table", "--sizes", "Diameter"}, "holes-and-testpoints.csv", "holes-and-testpoints.gbr",
+      {{"--table", "--sizes", "Diameter"},
+       "holes-and-testpoints.csv",
+       "holes-and-testpoints.gbr",
        "0.6"},
       {{"--table", "--offset", "-100,80"}, "placement.pos", "placement-moved.gbr", "0.6"},
-      {{"--table", "--components", "--side", "top"}, "placement-kicad.csv",
-       "component-kicad-top.gbr", "0.3"},
-      {{"--table", "--components", "--side", "bottom", "--copper-layers", "2",
-        "--bottom-rotation", "180-plus"},
-       "placement-kicad.csv", "component-kicad-bottom.gbr", "0.3"},
-      {{"--table", "--components", "--side", "top"}, "pick-place-altium.txt",
-       "component-altium-top.gbr", "0.3"},
-      {{"--table", "--components", "--side", "bottom", "--copper-layers", "4",
-        "--bottom-rotation", "180-minus"},
-       "pick-place-altium.txt", "component-altium-bottom.gbr", "0.3"},
-      {{"--table", "--components", "--side", "top"}, "cpl-jlc.csv", "component-jlc-top.gbr",
+      {{"--table", "--components", "--side", "top"},
+       "placement-kicad.csv",
+       "component-kicad-top.gbr",
        "0.3"},
-      {{"--table", "--components", "--side", "bottom", "--copper-layers", "2",
-        "--bottom-rotation", "180-minus"},
-       "cpl-jlc.csv", "component-jlc-bottom.gbr", "0.3"},
+      {{"--table", "--components", "--side", "bottom", "--copper-layers", "2", "--bottom-rotation",
+        "180-plus"},
+       "placement-kicad.csv",
+       "component-kicad-bottom.gbr",
+       "0.3"},
+      {{"--table", "--components", "--side", "top"},
+       "pick-place-altium.txt",
+       "component-altium-top.gbr",
+       "0.3"},
+      {{"--table", "--components", "--side", "bottom", "--copper-layers", "4", "--bottom-rotation",
+        "180-minus"},
+       "pick-place-altium.txt",
+       "component-altium-bottom.gbr",
+       "0.3"},
+      {{"--table", "--components", "--side", "top"}, "cpl-jlc.csv", "component-jlc-top.gbr", "0.3"},
+      {{"--table", "--components", "--side", "bottom", "--copper-layers", "2", "--bottom-rotation",
+        "180-minus"},
+       "cpl-jlc.csv",
+       "component-jlc-bottom.gbr",
+       "0.3"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.list);
@@ -152,7 +163,9 @@ TEST(Program, HelpAndVersionGoToStandardOutput) {
 }
 
 TEST(Program, PathsWithSpacesAndNonAsciiCharacters) {
-  const std::string folder = make_scratch_folder("names") + "/B\xc3\xb6" "ard \xce\xa9";
+  const std::string folder = make_scratch_folder("names") +
+                             "/B\xc3\xb6"
+                             "ard \xce\xa9";
   fs::create_directory(fs::u8path(folder));
   const std::string from = folder + "/punkte-\xe6\x97\xa5\xe6\x9c\xac.txt";
   const std::string to = folder + "/Lage \xcf\x80 1.gbr";
@@ -175,8 +188,8 @@ TEST(Program, ArgumentReachesTheProgramUnchanged) {
   const std::string folder = make_scratch_folder("quoting");
   const std::string to = folder + "/o.gbr";
   const std::vector<std::string> names = {
-      folder + "/no such\\",          // a field ending in a backslash, then its quote
-      folder + "/a\\\\\"b\" c.txt",   // backslashes before an embedded quote
+      folder + "/no such\\",         // a field ending in a backslash, then its quote
+      folder + "/a\\\\\"b\" c.txt",  // backslashes before an embedded quote
       folder + "/tab\there.txt",
   };
   for (const std::string &name : names) {
@@ -231,10 +244,12 @@ TEST(Program, ApertureMustBeADecimalNumber) {
     const char *field;  // as written in the argument
     const char *shown;  // as the message shows it
   } refused[] = {
-      {"''", "\"\""},          {"-1", "\"-1\""},           {"+1", "\"+1\""},
-      {"abc", "\"abc\""},      {"0.5mm", "\"0.5mm\""},     {"1e3", "\"1e3\""},
-      {".", "\".\""},          {"1.2.3", "\"1.2.3\""},     {"' 0.5'", "\" 0.5\""},
-      {"0.5*%LPC", "\"0.5*%LPC\""}, {"5%", "\"5%\""},      {"'0.5\n%MOIN'", "\"0.5\\n%MOIN\""},
+      {"''", "\"\""},           {"-1", "\"-1\""},
+      {"+1", "\"+1\""},         {"abc", "\"abc\""},
+      {"0.5mm", "\"0.5mm\""},   {"1e3", "\"1e3\""},
+      {".", "\".\""},           {"1.2.3", "\"1.2.3\""},
+      {"' 0.5'", "\" 0.5\""},   {"0.5*%LPC", "\"0.5*%LPC\""},
+      {"5%", "\"5%\""},         {"'0.5\n%MOIN'", "\"0.5\\n%MOIN\""},
       {"'p.gbr'", "\"p.gbr\""},
   };
   for (const auto &c : refused) {
@@ -292,8 +307,8 @@ TEST(Program, RefusesToOverwriteThePointListByAnyName) {
   const std::string from = folder + "/p.txt";
   const std::string list = "1 2\n3 4\n";
   write_file(from, list);
-  std::vector<std::string> other_names = {from, folder + "/./p.txt", folder + "/../" +
-                                                    fs::path(folder).filename().string() + "/p.txt"};
+  std::vector<std::string> other_names = {
+      from, folder + "/./p.txt", folder + "/../" + fs::path(folder).filename().string() + "/p.txt"};
   std::error_code error;
   fs::create_hard_link(from, folder + "/hard.txt", error);
   if (!error) other_names.push_back(folder + "/hard.txt");
@@ -362,8 +377,8 @@ TEST(Program, ReplacesTheFileALinkNamesAndKeepsItsMode) {
   write_file(from, "1 2\n");
   fs::create_directory(folder + "/real");
   write_file(folder + "/real/o.gbr", "old");
-  fs::permissions(folder + "/real/o.gbr", fs::perms::owner_read | fs::perms::owner_write |
-                                              fs::perms::group_read);
+  fs::permissions(folder + "/real/o.gbr",
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   fs::create_symlink("real/o.gbr", folder + "/link.gbr");
   const ProgramRun run = run_program(program, {"'" + from + "' '" + folder + "/link.gbr' 0.5"});
   EXPECT_EQ(run.exit_status, 0) << run.errors;
@@ -402,14 +417,15 @@ TEST(Program, ConcurrentRunsLeaveOneWholeResult) {
   const std::string to = folder + "/o.gbr";
   for (int round = 0; round < 5; ++round) {
     ProgramRun runs[2];
-    std::thread other([&] { runs[1] = run_program(program, {"'" + folder + "/b.txt' '" + to + "' 0.5"}); });
+    std::thread other(
+        [&] { runs[1] = run_program(program, {"'" + folder + "/b.txt' '" + to + "' 0.5"}); });
     runs[0] = run_program(program, {"'" + folder + "/a.txt' '" + to + "' 0.5"});
     other.join();
     EXPECT_EQ(runs[0].exit_status, 0) << runs[0].errors;
     EXPECT_EQ(runs[1].exit_status, 0) << runs[1].errors;
     const std::string result = read_file(to);
-    EXPECT_TRUE(result == first || result == second) << "round " << round << ": a mix of "
-                                                      << result.size() << " bytes";
+    EXPECT_TRUE(result == first || result == second)
+        << "round " << round << ": a mix of " << result.size() << " bytes";
     EXPECT_EQ(folder_listing(folder), (std::vector<std::string>{"a.txt", "b.txt", "o.gbr"}));
   }
 }
@@ -489,7 +505,8 @@ TEST(Program, HostHandlerThatReturnsStopsTheRun) {
   const std::string fifo = folder + "/points", to = folder + "/o.gbr";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   write_file(to, "precious");
-  struct sigaction host {}, before_alarm{}, before_interrupt{};
+  struct sigaction host {
+  }, before_alarm{}, before_interrupt{};
   host.sa_handler = count_host_alarm;
   sigemptyset(&host.sa_mask);
   ASSERT_EQ(sigaction(SIGALRM, &host, &before_alarm), 0);
@@ -609,7 +626,8 @@ TEST(Program, StreamsThroughPipesOnBothSides) {
   const ProgramRun run = run_program_on_pipes(program, {"/dev/stdin /dev/stdout 0.5"}, list);
   EXPECT_EQ(run.exit_status, 0) << run.errors;
   EXPECT_EQ(run.errors, "");
-  EXPECT_TRUE(run.out == expected_photoplot("0.5", flashes)) << "output of " << run.out.size() << " bytes differs";
+  EXPECT_TRUE(run.out == expected_photoplot("0.5", flashes))
+      << "output of " << run.out.size() << " bytes differs";
 #endif
 }
 

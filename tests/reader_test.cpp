@@ -4,8 +4,8 @@
 // in the current form (--x2) also the stricter npm package
 // @tracespace/parser. Each reader must see every point flashed once, in
 // order, at the right place, with a round aperture of the given diameter
-// (one for the file, or one a point with --sizes), nothing else drawn, and no message beyond the ones it gives for every
-// default file of ours; a file in the current form draws no message at all
+// (one for the file, or one a point with --sizes), nothing else drawn, and no message beyond the
+// ones it gives for every default file of ours; a file in the current form draws no message at all
 // and ends with exactly one end of file.
 //
 // Outside CI a missing reader skips its tests with a message; in CI (CI set)
@@ -245,10 +245,9 @@ bool is_gerber_parser_known_warning(const std::string &message, Form form) {
 // expects; a file in the current form flashes alone and ends once.
 void read_gerber_parser_events(const std::string &text, ReaderView *view, Form form) {
   const std::vector<std::string> expected_settings =
-      form == Form::legacy ? std::vector<std::string>{"set arc m", "set units mm", "set nota A",
-                                                      "level polarity D"}
-                           : std::vector<std::string>{"set nota A", "set units mm",
-                                                      "level polarity D"};
+      form == Form::legacy
+          ? std::vector<std::string>{"set arc m", "set units mm", "set nota A", "level polarity D"}
+          : std::vector<std::string>{"set nota A", "set units mm", "level polarity D"};
   ApertureState apertures;
   std::vector<std::string> settings;
   int ends = 0;
@@ -332,15 +331,17 @@ ReaderView read_with_gerber_parser(const std::string &node, const std::string &p
 ReaderView read_with_tracespace(const std::string &node, const std::string &photoplot,
                                 bool attribute_comments = false) {
   ReaderView view;
-  const ProgramRun run = run_program(node, {readers_folder + "/read_with_tracespace.js", photoplot});
+  const ProgramRun run =
+      run_program(node, {readers_folder + "/read_with_tracespace.js", photoplot});
   if (run.exit_status != 0 || !run.errors.empty())
     view.faults.push_back("@tracespace/parser's run ended with status " +
                           std::to_string(run.exit_status) + ": " + run.errors);
   const std::vector<std::string> expected_head =
       attribute_comments
           ? std::vector<std::string>{"format 4 6 leading absolute", "units mm", "loadPolarity"}
-          : std::vector<std::string>{"comment", "comment", "comment",
-                                     "format 4 6 leading absolute", "units mm", "loadPolarity"};
+          : std::vector<std::string>{"comment",  "comment",
+                                     "comment",  "format 4 6 leading absolute",
+                                     "units mm", "loadPolarity"};
   std::vector<std::string> head;
   int ends = 0;
   ApertureState apertures;
@@ -358,8 +359,7 @@ ReaderView read_with_tracespace(const std::string &node, const std::string &phot
       std::string code, shape;
       double diameter = 0;
       words >> code >> shape >> diameter;
-      if (shape != "circle")
-        view.faults.push_back("@tracespace/parser saw aperture: " + line);
+      if (shape != "circle") view.faults.push_back("@tracespace/parser saw aperture: " + line);
       apertures.diameters_mm[std::atoi(code.c_str())] = diameter;
       view.aperture_diameters_mm.push_back(diameter);
     } else if (kind == "done") {
@@ -394,8 +394,7 @@ ReaderView read_with_tracespace(const std::string &node, const std::string &phot
 // As many apertures must be defined as there are distinct diameters.
 void expect_points(const ReaderView &view, const std::vector<PlotPoint> &points, Form form,
                    double aperture_mm, double diameter_tolerance_mm, double tolerance_mm,
-                   std::int64_t digit_limit = INT64_MAX,
-                   const std::vector<double> &sizes_mm = {}) {
+                   std::int64_t digit_limit = INT64_MAX, const std::vector<double> &sizes_mm = {}) {
   const double units_per_mm = form == Form::current ? 1e6 : 1e4;
   for (const std::string &fault : view.faults) ADD_FAILURE() << fault;
   std::vector<double> distinct = sizes_mm.empty() ? std::vector<double>{aperture_mm} : sizes_mm;
@@ -412,8 +411,8 @@ void expect_points(const ReaderView &view, const std::vector<PlotPoint> &points,
     const double expected = sizes_mm.empty() ? aperture_mm : sizes_mm[i];
     if (std::fabs(view.flashes[i].diameter_mm - expected) > diameter_tolerance_mm) {
       ++wrong_apertures;
-      ADD_FAILURE() << "point " << i + 1 << " flashed with diameter "
-                    << view.flashes[i].diameter_mm << " mm, not " << expected;
+      ADD_FAILURE() << "point " << i + 1 << " flashed with diameter " << view.flashes[i].diameter_mm
+                    << " mm, not " << expected;
     }
   }
   int misplaced = 0;
@@ -452,12 +451,12 @@ Readers find_readers(std::string *missing) {
   return readers;
 }
 
-#define REQUIRE_READERS(readers)                                                        \
-  std::string missing_readers;                                                          \
-  const Readers readers = find_readers(&missing_readers);                               \
-  if (!missing_readers.empty()) {                                                       \
+#define REQUIRE_READERS(readers)                                                       \
+  std::string missing_readers;                                                         \
+  const Readers readers = find_readers(&missing_readers);                              \
+  if (!missing_readers.empty()) {                                                      \
     if (running_in_ci()) FAIL() << "Gerber readers missing in CI:" << missing_readers; \
-    GTEST_SKIP() << "Gerber readers not installed:" << missing_readers;                 \
+    GTEST_SKIP() << "Gerber readers not installed:" << missing_readers;                \
   }
 
 // Converts `list` with aperture `aperture` (with --x2 for the current form,
@@ -465,8 +464,7 @@ Readers find_readers(std::string *missing) {
 // `sizes_mm` gives each point's diameter where the options ask for one.
 void convert_and_read_back(const std::string &name, const std::string &list,
                            const std::vector<PlotPoint> &points, const std::string &aperture,
-                           Form form = Form::legacy,
-                           const std::vector<std::string> &options = {},
+                           Form form = Form::legacy, const std::vector<std::string> &options = {},
                            const std::vector<double> &sizes_mm = {}) {
   REQUIRE_READERS(readers);
   const std::string folder = make_scratch_folder("readers-" + name);
@@ -481,8 +479,8 @@ void convert_and_read_back(const std::string &name, const std::string &list,
   {
     SCOPED_TRACE("gerbv");
     expect_points(read_with_gerbv(readers.gerbv, to, points.empty(), form), points, form,
-                  aperture_mm, gerbv_diameter_tolerance_mm, gerbv_position_tolerance_mm,
-                  INT64_MAX, sizes_mm);
+                  aperture_mm, gerbv_diameter_tolerance_mm, gerbv_position_tolerance_mm, INT64_MAX,
+                  sizes_mm);
   }
   {
     SCOPED_TRACE("gerber-parser");
@@ -605,8 +603,8 @@ TEST(GerberReaders, SeeADiameterForEachPoint) {
         {units_of("9", decimals), units_of("10", decimals)},
         {units_of("-1.5", decimals), units_of("2.25", decimals)}};
     SCOPED_TRACE(form == Form::current ? "current form" : "default form");
-    convert_and_read_back(form == Form::current ? "sizes-x2" : "sizes", list, points, "0.3",
-                          form, {"--sizes", "3"}, sizes);
+    convert_and_read_back(form == Form::current ? "sizes-x2" : "sizes", list, points, "0.3", form,
+                          {"--sizes", "3"}, sizes);
   }
 }
 
@@ -623,14 +621,17 @@ TEST(GerberReaders, SeeComponentLayersOfBothSides) {
     std::vector<std::string> options;
     std::vector<PlotPoint> points;  // nanometres
   } cases[] = {
-      {"components-kicad-top", "placement-kicad.csv",
+      {"components-kicad-top",
+       "placement-kicad.csv",
        {"--table", "--components", "--side", "top"},
        {{104140000, -73660000}, {101600000, -80010000}}},
-      {"components-altium-bottom", "pick-place-altium.txt",
-       {"--table", "--components", "--side", "bottom", "--copper-layers", "4",
-        "--bottom-rotation", "180-minus"},
+      {"components-altium-bottom",
+       "pick-place-altium.txt",
+       {"--table", "--components", "--side", "bottom", "--copper-layers", "4", "--bottom-rotation",
+        "180-minus"},
        {{30480000, 15240000}, {-6350000, 3187700}}},
-      {"components-jlc-bottom-negated", "cpl-jlc.csv",
+      {"components-jlc-bottom-negated",
+       "cpl-jlc.csv",
        {"--table", "--components", "--side", "bottom", "--copper-layers", "2", "--bottom-x",
         "negated"},
        {{-30480000, 15240000}, {-44450000, 8890000}}},

@@ -43,9 +43,9 @@ std::vector<std::string> folder_listing(const std::string &folder) {
 struct Surroundings {
   int resource = -1;  // a resource limit to lower (RLIMIT_*), or none
   rlim_t limit = 0;
-  int ignored_signal = 0;          // a signal set to be ignored, or none
-  bool errors_unread = false;      // standard error a pipe whose reader is gone
-  int time_limit = 60;             // seconds; a run still going then fails the test
+  int ignored_signal = 0;      // a signal set to be ignored, or none
+  bool errors_unread = false;  // standard error a pipe whose reader is gone
+  int time_limit = 60;         // seconds; a run still going then fails the test
   // Standard output's file holds these bytes before the run, and is open
   // for appending, or at this offset.
   std::string out_before;
@@ -67,7 +67,8 @@ ProgramRun run_in(const Surroundings &around, const std::vector<std::string> &ar
                                                  "-" + std::to_string(++runs));
   const std::string out_path = folder + "/out", errors_path = folder + "/errors";
   std::vector<char *> argv{const_cast<char *>(program.c_str())};
-  for (const std::string &argument : arguments) argv.push_back(const_cast<char *>(argument.c_str()));
+  for (const std::string &argument : arguments)
+    argv.push_back(const_cast<char *>(argument.c_str()));
   argv.push_back(nullptr);
   int unread[2] = {-1, -1};
   if (around.errors_unread && pipe(unread) != 0) ADD_FAILURE() << "cannot make a pipe";
@@ -206,9 +207,9 @@ TEST(Surroundings, OwnDescriptorsAreWrittenInPlace) {
   const std::string photoplot = expected_photoplot("0.5", flashes);
   fs::create_symlink("/dev/stdout", folder + "/to-stdout");
   fs::create_symlink("to-stdout", folder + "/to-link");
-  const std::string names[] = {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1",
-                               "/proc/self/../self/fd/1", folder + "/to-stdout",
-                               folder + "/to-link"};
+  const std::string names[] = {"/dev/stdout",         "/dev/fd/1",
+                               "/proc/self/fd/1",     "/proc/self/../self/fd/1",
+                               folder + "/to-stdout", folder + "/to-link"};
   for (const std::string &name : names) {
     for (const bool append : {true, false}) {
       SCOPED_TRACE(name + (append ? " appended" : " at a place"));
@@ -293,9 +294,19 @@ TEST(Surroundings, ListChangedWhileReadFails) {
     const char *change;
     std::function<void()> make;
   } cases[] = {
-      {"appended", [&] { std::FILE *f = std::fopen(from.c_str(), "ab"); std::fputs("84090000 0", f); std::fclose(f); }},
+      {"appended",
+       [&] {
+         std::FILE *f = std::fopen(from.c_str(), "ab");
+         std::fputs("84090000 0", f);
+         std::fclose(f);
+       }},
       {"cut short", [&] { fs::resize_file(from, list.size() / 2); }},
-      {"written over", [&] { std::FILE *f = std::fopen(from.c_str(), "r+b"); std::fputs("1234.5", f); std::fclose(f); }},
+      {"written over",
+       [&] {
+         std::FILE *f = std::fopen(from.c_str(), "r+b");
+         std::fputs("1234.5", f);
+         std::fclose(f);
+       }},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.change);
@@ -329,8 +340,8 @@ TEST(Surroundings, ReadOnlyFilesAndClosedFoldersAreNamed) {
   write_file(folder + "/ro.gbr", "precious");
   fs::permissions(closed + "/o.gbr", fs::perms::all & ~fs::perms::owner_exec &
                                          ~fs::perms::group_exec & ~fs::perms::others_exec);
-  fs::permissions(folder + "/ro.gbr", fs::perms::owner_read | fs::perms::group_read |
-                                          fs::perms::others_read);
+  fs::permissions(folder + "/ro.gbr",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   fs::permissions(closed, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                               fs::perms::group_exec | fs::perms::others_read |
                               fs::perms::others_exec);
@@ -352,7 +363,8 @@ TEST(Surroundings, ReadOnlyFilesAndClosedFoldersAreNamed) {
     around.as_nobody = c.as_nobody;
     const ProgramRun run = run_in(around, {quoted(from) + " " + quoted(c.to) + " 0.5"});
     EXPECT_EQ(run.exit_status, 1);
-    EXPECT_EQ(run.errors, "xy2gerber: cannot create photoplot file \"" + c.to + "\": " + c.reason + "\n");
+    EXPECT_EQ(run.errors,
+              "xy2gerber: cannot create photoplot file \"" + c.to + "\": " + c.reason + "\n");
   }
   EXPECT_EQ(read_file(closed + "/o.gbr"), "precious");
   EXPECT_EQ(read_file(folder + "/ro.gbr"), "precious");

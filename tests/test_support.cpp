@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "app/convert.h"
-#include "app/options.h"
-
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "app/convert.h"
+#include "app/options.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -159,7 +159,8 @@ static std::vector<char *> program_argv(const std::string &program,
   for (const char *word : {XY2GERBER_RUNNER}) argv.push_back(const_cast<char *>(word));
 #endif
   argv.push_back(const_cast<char *>(program.c_str()));
-  for (const std::string &argument : arguments) argv.push_back(const_cast<char *>(argument.c_str()));
+  for (const std::string &argument : arguments)
+    argv.push_back(const_cast<char *>(argument.c_str()));
   argv.push_back(nullptr);
   return argv;
 }
@@ -173,9 +174,10 @@ ProgramRun run_program(const std::string &program, const std::vector<std::string
   const std::string errors_path = folder + "/errors";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, input_path.empty() ? "/dev/null" : input_path.c_str(),
-                                   O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(
+      &actions, 0, input_path.empty() ? "/dev/null" : input_path.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
   posix_spawn_file_actions_addopen(&actions, 2, errors_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
   std::vector<char *> argv = program_argv(program, arguments);
@@ -216,8 +218,8 @@ int start_program(const std::string &program, const std::vector<std::string> &ar
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   for (const int stream : {0, 1, 2})
-    posix_spawn_file_actions_addopen(&actions, stream, "/dev/null", stream == 0 ? O_RDONLY : O_WRONLY,
-                                     0);
+    posix_spawn_file_actions_addopen(&actions, stream, "/dev/null",
+                                     stream == 0 ? O_RDONLY : O_WRONLY, 0);
   std::vector<char *> argv = program_argv(program, arguments);
   pid_t child = 0;
   const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
@@ -283,8 +285,8 @@ namespace {
 
 std::wstring widen(const std::string &text) {
   if (text.empty()) return std::wstring();
-  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0);
+  const int length =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(length), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
   return wide;
@@ -347,11 +349,10 @@ ProgramRun run_program(const std::string &program, const std::vector<std::string
   startup.hStdOutput = out;
   startup.hStdError = errors;
   PROCESS_INFORMATION process{};
-  const bool started =
-      input != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE &&
-      errors != INVALID_HANDLE_VALUE &&
-      CreateProcessW(widen(program).c_str(), command_line.data(), nullptr, nullptr, TRUE, 0,
-                     nullptr, nullptr, &startup, &process) != 0;
+  const bool started = input != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE &&
+                       errors != INVALID_HANDLE_VALUE &&
+                       CreateProcessW(widen(program).c_str(), command_line.data(), nullptr, nullptr,
+                                      TRUE, 0, nullptr, nullptr, &startup, &process) != 0;
   const DWORD start_error = started ? 0 : GetLastError();
   if (started) {
     const DWORD limit = time_limit > 0 ? static_cast<DWORD>(time_limit) * 1000 : INFINITE;
@@ -408,11 +409,10 @@ bool reads_as_shipped(const RunSettings &settings) {
 }
 
 bool fast_road_denied_by_name(const RunSettings &settings) {
-  const bool point_data = sizes_given(settings) || settings.offset_given ||
-                          settings.components || settings.bottom_given;
+  const bool point_data = sizes_given(settings) || settings.offset_given || settings.components ||
+                          settings.bottom_given;
   const bool traced_fields =
       settings.x_column == 1 && settings.y_column == 2 && settings.third_column == 3;
   return settings.x_column < settings.y_column && (settings.trace_switch != 0 || traced_fields) &&
          !settings.table && !settings.summary && !point_data;
 }
-

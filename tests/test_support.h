@@ -2,12 +2,12 @@
 // and running the built program.
 #pragma once
 
-#include "app/run_settings.h"
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "app/run_settings.h"
 
 // A fresh empty folder for one test, below the system's temporary folder.
 std::string make_scratch_folder(const std::string &test_name);
@@ -102,4 +102,3 @@ bool reads_as_shipped(const RunSettings &settings);
 // the fast road unless an option that changes what a point is was named.
 // Kept to check the plan's allow-list against.
 bool fast_road_denied_by_name(const RunSettings &settings);
-

@@ -1,3 +1,5 @@
+#include "input/numbers/unit_scaling.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -6,7 +8,6 @@
 #include "common/digit_values.h"
 #include "common/plot_coordinate.h"
 #include "input/fast_road/scaled_digit_sums.h"
-#include "input/numbers/unit_scaling.h"
 #include "test_support.h"
 
 namespace {
@@ -28,21 +29,27 @@ TEST(UnitScaling, RoundsExactlyWithHalvesUpward) {
       {{5, -7, true}, LengthUnit::millimetre, CoordinateUnit::nanometre, ok, 0},
       {{15, -7, true}, LengthUnit::millimetre, CoordinateUnit::nanometre, ok, -1},
       {{6, -7, true}, LengthUnit::millimetre, CoordinateUnit::nanometre, ok, -1},
-      {{25, -2, false}, LengthUnit::mil, CoordinateUnit::plot_unit, ok, 64},    // 63.5
+      {{25, -2, false}, LengthUnit::mil, CoordinateUnit::plot_unit, ok, 64},   // 63.5
       {{25, -2, true}, LengthUnit::mil, CoordinateUnit::plot_unit, ok, -63},   // -63.5
       {{25, -5, false}, LengthUnit::inch, CoordinateUnit::plot_unit, ok, 64},  // 63.5
       {{1, 0, false}, LengthUnit::inch, CoordinateUnit::nanometre, ok, 25400000},
       {{2147483647, -6, false}, LengthUnit::millimetre, CoordinateUnit::nanometre, ok, 2147483647},
       {{21474836475, -7, false}, LengthUnit::millimetre, CoordinateUnit::nanometre, out, 0},
       {{21474836474, -7, false}, LengthUnit::millimetre, CoordinateUnit::nanometre, ok, 2147483647},
-      {{21474836485, -7, true}, LengthUnit::millimetre, CoordinateUnit::nanometre, ok,
+      {{21474836485, -7, true},
+       LengthUnit::millimetre,
+       CoordinateUnit::nanometre,
+       ok,
        INT32_MIN},  // -2147483648.5 goes up
       {{21474836486, -7, true}, LengthUnit::millimetre, CoordinateUnit::nanometre, out, 0},
       {{0, 1000000, false}, LengthUnit::inch, CoordinateUnit::nanometre, ok, 0},
       {{1, 11, false}, LengthUnit::mil, CoordinateUnit::plot_unit, out, 0},
       {{1, -1000000, true}, LengthUnit::inch, CoordinateUnit::nanometre, ok, 0},
       {{9999999999999999999u, -40, false}, LengthUnit::inch, CoordinateUnit::nanometre, ok, 0},
-      {{9999999999999999999u, -17, false}, LengthUnit::mil, CoordinateUnit::nanometre, ok,
+      {{9999999999999999999u, -17, false},
+       LengthUnit::mil,
+       CoordinateUnit::nanometre,
+       ok,
        2540000},  // 99.99... mil * 25400 nm = 2539999.99...
       {{9999999999999999999u, -10, false}, LengthUnit::inch, CoordinateUnit::nanometre, out, 0},
   };
@@ -55,8 +62,6 @@ TEST(UnitScaling, RoundsExactlyWithHalvesUpward) {
     }
   }
 }
-
-
 
 // The digit sums of inches and mils against scale_decimal: every four
 // decimals, both signs, with whole parts that make the sums carry through

@@ -22,8 +22,7 @@ constexpr char version_text[] = "xy2gerber " XY2GERBER_VERSION "\r\n";
 int print_text(const char *text, std::FILE *out, std::FILE *errors) {
   errno = 0;
   if (std::fputs(text, out) < 0 || std::fflush(out) != 0 || std::ferror(out) != 0) {
-    report(errors, "cannot write to standard output: %s",
-           std::strerror(errno != 0 ? errno : EIO));
+    report(errors, "cannot write to standard output: %s", std::strerror(errno != 0 ? errno : EIO));
     return exit_conversion_failed;
   }
   return exit_success;

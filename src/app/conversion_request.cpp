@@ -14,8 +14,8 @@ constexpr std::size_t aperture_text_limit = 250;  // "D10C," and the text fit 25
 
 // Copies field `n` of the argument; false (with a message) when it does not
 // fit `limit` characters.
-bool take_field(const char *argument, std::int32_t n, const char *name, char *out,
-                std::size_t size, std::size_t limit, std::FILE *errors) {
+bool take_field(const char *argument, std::int32_t n, const char *name, char *out, std::size_t size,
+                std::size_t limit, std::FILE *errors) {
   const std::size_t length = CopyField(argument, n, out, size);
   if (length <= limit) return true;
   report(errors, "field \"%s\" is too long: %llu bytes, at most %llu", name,
@@ -36,14 +36,14 @@ int split_argument(const char *argument, ConversionRequest *request, std::FILE *
   }
   if (!take_field(argument, 1, "from", request->from, path_buffer_size, path_buffer_size - 1,
                   errors) ||
-      !take_field(argument, 2, "to", request->to, path_buffer_size, path_buffer_size - 1,
-                  errors) ||
+      !take_field(argument, 2, "to", request->to, path_buffer_size, path_buffer_size - 1, errors) ||
       !take_field(argument, 3, "ap", request->ap, aperture_buffer_size, aperture_text_limit,
                   errors))
     return exit_usage;
   // An empty name would open nothing, or make a file named only by the
   // temporary's dots: refused before anything is opened.
-  for (const auto &[name, text] : {std::pair{"from", request->from}, std::pair{"to", request->to}}) {
+  for (const auto &[name, text] :
+       {std::pair{"from", request->from}, std::pair{"to", request->to}}) {
     if (text[0] != '\0') continue;
     report(errors, "field \"%s\" is empty: it must name the %s", name,
            text == request->from ? "point list" : "photoplot file");

@@ -48,7 +48,7 @@ struct ConversionWorkspace {
   ShownName shown_to;
   Utf16Decoder decoder;
   ListProgress progress;
-  ListStamp list_stamp;  // the list's size and time as it was opened
+  ListStamp list_stamp;     // the list's size and time as it was opened
   ApertureTable apertures;  // --sizes
 };
 
@@ -134,9 +134,8 @@ int write_photoplot(Workspace *work, const RunSettings &settings, const RunPlan 
     // The skipped lines are the reader's, whatever they hold, and so are
     // the first point lines, until they show the decimal mark of X and Y.
     if (fast && in->line_number >= skipped && work->progress.decimal_mark_known) {
-      const std::uint64_t count = plan.tracing
-                                      ? convert_traced_lines(work, work->usual_lines.usual)
-                                      : convert_usual_lines(&work->usual_lines, in, out);
+      const std::uint64_t count = plan.tracing ? convert_traced_lines(work, work->usual_lines.usual)
+                                               : convert_usual_lines(&work->usual_lines, in, out);
       work->progress.fast_road_points += count;
       if (out->error != 0) break;
       if (count != 0) continue;
@@ -146,8 +145,8 @@ int write_photoplot(Workspace *work, const RunSettings &settings, const RunPlan 
         next_list_point(in, work->line, work->field, reading, &work->progress, &record);
     if (step == ListStep::end) break;
     if (step == ListStep::fault) return report_list_fault(work, settings, errors);
-    if (plan.sized && !select_point_aperture(out, &work->apertures, &work->progress,
-                                             argument_size, in->line_number))
+    if (plan.sized && !select_point_aperture(out, &work->apertures, &work->progress, argument_size,
+                                             in->line_number))
       return report_list_fault(work, settings, errors);
     if (plan.form == PlotFormat::component_layer)
       write_component_point(out, work->progress, record);
@@ -243,8 +242,8 @@ int convert_point_list_in(ConversionWorkspace *work, const char *argument,
       .points = work->progress.points + work->progress.fast_road_points,
       .after_end = {.found = false, .first_line = 0, .header_found = false, .header_line = 0}};
   if (status == exit_success && !settings.quiet)
-    notes.after_end = look_past_list_end(&work->input, work->line, work->progress,
-                                         list_size >= 0, &work->progress.row);
+    notes.after_end = look_past_list_end(&work->input, work->line, work->progress, list_size >= 0,
+                                         &work->progress.row);
   // A list written to while it was read gives no file that looks whole.
   const bool end_of_file_met = work->input.ended && !work->input.ended_by_ctrl_z &&
                                work->input.error == 0 && reads_bytes_as_stored(&work->input);
@@ -265,10 +264,10 @@ int convert_point_list_in(ConversionWorkspace *work, const char *argument,
   // No line is named: where a buffered write fails depends on the buffers
   // and the workers, not on the list.
   if (write_error != 0 && status == exit_success)
-    status = run_stop_requested() ? report_run_stopped(work->shown_to.text, run_stop_signal,
-                                                       *photoplot, errors)
-                                  : report_photoplot_write_failure(work->shown_to.text,
-                                                                   write_error, *photoplot, errors);
+    status =
+        run_stop_requested()
+            ? report_run_stopped(work->shown_to.text, run_stop_signal, *photoplot, errors)
+            : report_photoplot_write_failure(work->shown_to.text, write_error, *photoplot, errors);
   if (status == exit_success) {
     report_list_warnings(errors, work->shown_from.text, work->progress, notes, settings);
     if (settings.summary)

@@ -22,8 +22,8 @@ constexpr int signal_room = 128;
 // Asynchronous signals, which may be held back while the temporary file is
 // made or put in place.
 constexpr int signals_from_outside[] = {
-    SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGPIPE,   SIGALRM, SIGUSR1,
-    SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
+    SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGPIPE,   SIGALRM,
+    SIGUSR1, SIGUSR2, SIGXCPU,   SIGXFSZ, SIGVTALRM, SIGPROF,
 #ifdef __linux__
     SIGPOLL, SIGPWR,  SIGSTKFLT,
 #endif
@@ -147,24 +147,40 @@ void forget_temporary() { temporary_pending = 0; }
 
 const char *ending_signal_name(int number) {
   switch (number) {
-    case SIGHUP: return "SIGHUP";
-    case SIGINT: return "SIGINT";
-    case SIGQUIT: return "SIGQUIT";
-    case SIGTERM: return "SIGTERM";
-    case SIGPIPE: return "SIGPIPE";
-    case SIGALRM: return "SIGALRM";
-    case SIGUSR1: return "SIGUSR1";
-    case SIGUSR2: return "SIGUSR2";
-    case SIGXCPU: return "SIGXCPU";
-    case SIGXFSZ: return "SIGXFSZ";
-    case SIGVTALRM: return "SIGVTALRM";
-    case SIGPROF: return "SIGPROF";
+    case SIGHUP:
+      return "SIGHUP";
+    case SIGINT:
+      return "SIGINT";
+    case SIGQUIT:
+      return "SIGQUIT";
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGPIPE:
+      return "SIGPIPE";
+    case SIGALRM:
+      return "SIGALRM";
+    case SIGUSR1:
+      return "SIGUSR1";
+    case SIGUSR2:
+      return "SIGUSR2";
+    case SIGXCPU:
+      return "SIGXCPU";
+    case SIGXFSZ:
+      return "SIGXFSZ";
+    case SIGVTALRM:
+      return "SIGVTALRM";
+    case SIGPROF:
+      return "SIGPROF";
 #ifdef __linux__
-    case SIGPOLL: return "SIGPOLL";
-    case SIGPWR: return "SIGPWR";
-    case SIGSTKFLT: return "SIGSTKFLT";
+    case SIGPOLL:
+      return "SIGPOLL";
+    case SIGPWR:
+      return "SIGPWR";
+    case SIGSTKFLT:
+      return "SIGSTKFLT";
 #endif
-    default: break;
+    default:
+      break;
   }
   static char text[24];
 #ifdef SIGRTMIN
@@ -229,9 +245,12 @@ void forget_temporary() { temporary_pending = 0; }
 // down as SIGTERM.
 const char *ending_signal_name(int number) {
   switch (number) {
-    case SIGINT: return "Ctrl-C";
-    case SIGBREAK: return "Ctrl-Break";
-    default: return "the console's closing";
+    case SIGINT:
+      return "Ctrl-C";
+    case SIGBREAK:
+      return "Ctrl-Break";
+    default:
+      return "the console's closing";
   }
 }
 

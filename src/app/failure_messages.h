@@ -9,8 +9,8 @@
 
 #include "app/photoplot_file.h"
 #include "app/run_settings.h"
-#include "input/list_reading.h"
 #include "input/lines/list_text.h"
+#include "input/list_reading.h"
 
 // One FIFO named twice (`fifo`), or one file.
 int report_same_files(const char *from, const char *to, bool fifo, std::FILE *errors);

@@ -8,8 +8,8 @@
 #include "app/message_text.h"
 #include "app/messages.h"
 #include "app/run_plan.h"
-#include "output/aperture_table.h"
 #include "input/numbers/unit_words.h"
+#include "output/aperture_table.h"
 
 namespace {
 
@@ -29,10 +29,8 @@ void append_found(char *text, std::size_t size, const ListFault &fault) {
   append(text, size, ": \"%s%s\"", show_name(fault.text, &shown), fault.text_cut ? "..." : "");
 }
 
-
 // What to try when a list reads as nothing or as zeros.
-const char *table_hint(bool header_seen, std::uint64_t header_line, char *text,
-                       std::size_t size) {
+const char *table_hint(bool header_seen, std::uint64_t header_line, char *text, std::size_t size) {
   text[0] = '\0';
   if (header_seen)
     std::snprintf(text, size, "; line %" PRIu64 " looks like a table's header: try --table",
@@ -71,11 +69,13 @@ void describe_placed_cell(const ListFault &fault, const ListProgress &progress, 
     case ListFaultKind::cell_unaligned:
       append(text, size,
              "the value \"%s%s\" stands under column \"%s\" but lines up with neither end of "
-             "its name", found.text, cut, column.text);
+             "its name",
+             found.text, cut, column.text);
       hint = "; a row not aligned under its header?";
       break;
     default:
-      append(text, size, "the row has %d %s, but the header (line %" PRIu64
+      append(text, size,
+             "the row has %d %s, but the header (line %" PRIu64
              ") has %d, and aligned text with tabs among its blanks cannot be read by place",
              fault.found, fields_word(fault.found), progress.header_line, fault.expected);
       return;
@@ -130,8 +130,7 @@ void report_line_notices(std::FILE *errors, const char *shown_from, const ListPr
   if (joined.lines != 0) {
     report(errors,
            "warning: point list \"%s\", line %" PRIu64 ": %s%s; --strict refuses such lines",
-           shown_from, joined.first_line, lone_cr_text,
-           lines_so(joined.lines, more, sizeof more));
+           shown_from, joined.first_line, lone_cr_text, lines_so(joined.lines, more, sizeof more));
   }
   const LineNotice &long_lines = progress.long_lines;
   if (long_lines.lines != 0) {
@@ -179,7 +178,8 @@ void describe_list_fault(const ListFault &fault, const ListProgress &progress,
   switch (fault.kind) {
     case ListFaultKind::x_out_of_range:
     case ListFaultKind::y_out_of_range:
-      append(text, size, "the %s coordinate is out of range %s", axis, range_of_form(form_of(settings)));
+      append(text, size, "the %s coordinate is out of range %s", axis,
+             range_of_form(form_of(settings)));
       break;
     case ListFaultKind::x_not_finite:
     case ListFaultKind::y_not_finite:
@@ -223,11 +223,11 @@ void describe_list_fault(const ListFault &fault, const ListProgress &progress,
              fault.expected);
       break;
     case ListFaultKind::field_count:
-      append(text, size, "the row has %d %s, but the header (line %" PRIu64 ") has %d",
-             fault.found, fields_word(fault.found), progress.header_line, fault.expected);
-      append(text, size, fault.found > fault.expected
-                             ? "; a separator inside a value that is not quoted?"
-                             : "; a cell missing, or a row cut short?");
+      append(text, size, "the row has %d %s, but the header (line %" PRIu64 ") has %d", fault.found,
+             fields_word(fault.found), progress.header_line, fault.expected);
+      append(text, size,
+             fault.found > fault.expected ? "; a separator inside a value that is not quoted?"
+                                          : "; a cell missing, or a row cut short?");
       break;
     case ListFaultKind::cell_missing:
     case ListFaultKind::cells_doubled:
@@ -317,8 +317,10 @@ void describe_list_fault(const ListFault &fault, const ListProgress &progress,
              "take instead");
       break;
     case ListFaultKind::too_many_sizes:
-      append(text, size, "more than %d different diameters; one aperture each is the most a "
-             "file of this program holds", static_cast<int>(max_sized_apertures));
+      append(text, size,
+             "more than %d different diameters; one aperture each is the most a "
+             "file of this program holds",
+             static_cast<int>(max_sized_apertures));
       break;
     case ListFaultKind::no_designator_column:
       append(text, size,
@@ -365,25 +367,24 @@ void report_list_warnings(std::FILE *errors, const char *shown_from, const ListP
   char hint[160];
   const TextAfterEnd &after = notes.after_end;
   if (after.found) {
-    const char *const how = progress.end == ListEnd::ctrl_z_byte     ? "a Ctrl-Z byte on line"
-                            : progress.end == ListEnd::nul_line ? "a NUL byte starting line"
-                                                                : "the empty line";
+    const char *const how = progress.end == ListEnd::ctrl_z_byte ? "a Ctrl-Z byte on line"
+                            : progress.end == ListEnd::nul_line  ? "a NUL byte starting line"
+                                                                 : "the empty line";
     report(errors,
            "warning: point list \"%s\" ended at %s %" PRIu64
            ", but lines with text follow (the first is line %" PRIu64 "); they were not read%s",
            shown_from, how, progress.end_line, after.first_line,
-           table_hint(after.header_found && !settings.table, after.header_line, hint,
-                      sizeof hint));
+           table_hint(after.header_found && !settings.table, after.header_line, hint, sizeof hint));
   }
   if (progress.no_number_lines != 0) {
-    report(errors,
-           "warning: point list \"%s\": %" PRIu64
-           " line%s had no number in X or Y and %s flashed at 0 (the first is line %" PRIu64
-           "); --strict refuses such lines%s",
-           shown_from, progress.no_number_lines, progress.no_number_lines == 1 ? "" : "s",
-           progress.no_number_lines == 1 ? "was" : "were", progress.first_no_number_line,
-           table_hint(progress.table_header_line != 0, progress.table_header_line, hint,
-                      sizeof hint));
+    report(
+        errors,
+        "warning: point list \"%s\": %" PRIu64
+        " line%s had no number in X or Y and %s flashed at 0 (the first is line %" PRIu64
+        "); --strict refuses such lines%s",
+        shown_from, progress.no_number_lines, progress.no_number_lines == 1 ? "" : "s",
+        progress.no_number_lines == 1 ? "was" : "were", progress.first_no_number_line,
+        table_hint(progress.table_header_line != 0, progress.table_header_line, hint, sizeof hint));
   }
   report_line_notices(errors, shown_from, progress, settings);
   if (progress.unit_mismatches != 0) {
@@ -411,8 +412,8 @@ void report_list_warnings(std::FILE *errors, const char *shown_from, const ListP
     report(errors,
            "warning: point list \"%s\": no row is on the %s side (%" PRIu64
            " row%s on the other); the file has no flash",
-           shown_from, settings.side == BoardSide::top ? "top" : "bottom",
-           progress.other_side_rows, progress.other_side_rows == 1 ? " is" : "s are");
+           shown_from, settings.side == BoardSide::top ? "top" : "bottom", progress.other_side_rows,
+           progress.other_side_rows == 1 ? " is" : "s are");
   } else if (notes.points == 0 && progress.any_text && !after.found) {
     report(errors, "warning: point list \"%s\": no point was read, though the list is not empty",
            shown_from);

@@ -47,8 +47,8 @@ void report_list_summary(std::FILE *errors, const char *shown_from, const ListPr
   }
   if (settings.table && progress.header_found) {
     ShownName x, y;
-    append(text, sizeof text, "; columns X \"%s\", Y \"%s\"",
-           show_name(progress.header.x_name, &x), show_name(progress.header.y_name, &y));
+    append(text, sizeof text, "; columns X \"%s\", Y \"%s\"", show_name(progress.header.x_name, &x),
+           show_name(progress.header.y_name, &y));
     if (progress.size_index >= 0) {
       ShownName sizes;
       append(text, sizeof text, ", sizes \"%s\"", show_name(progress.size_column_name, &sizes));

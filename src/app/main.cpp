@@ -20,8 +20,8 @@ int wmain(int argc, wchar_t **wide_argv) {
   const int count = argc < 0 ? 0 : argc;
   const std::size_t slots = static_cast<std::size_t>(count) + 1;
   const std::unique_ptr<char *[]> argv(new (std::nothrow) char *[slots]);
-  const std::unique_ptr<std::unique_ptr<char[]>[]> texts(
-      new (std::nothrow) std::unique_ptr<char[]>[slots]);
+  const std::unique_ptr<std::unique_ptr<char[]>[]> texts(new (std::nothrow)
+                                                             std::unique_ptr<char[]>[slots]);
   if (!argv || !texts) return 1;
   for (int i = 0; i < count; ++i) {
     const int size =

@@ -68,8 +68,8 @@ void write_message(std::FILE *errors, const char *text) {
       static wchar_t wide[message_size];
       const int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, wide, message_size);
       DWORD written = 0;
-      if (length > 1 && WriteConsoleW(handle, wide, static_cast<DWORD>(length - 1), &written,
-                                      nullptr) != 0)
+      if (length > 1 &&
+          WriteConsoleW(handle, wide, static_cast<DWORD>(length - 1), &written, nullptr) != 0)
         return;
     }
   }
@@ -119,8 +119,8 @@ void report(std::FILE *errors, const char *format, ...) {
   const int length = std::vsnprintf(text + sizeof prefix - 1, room, format, arguments);
   va_end(arguments);
   std::size_t end = sizeof prefix - 1;
-  if (length > 0) end += static_cast<std::size_t>(length) < room ? static_cast<std::size_t>(length)
-                                                                  : room - 1;
+  if (length > 0)
+    end += static_cast<std::size_t>(length) < room ? static_cast<std::size_t>(length) : room - 1;
   text[end] = '\n';
   text[end + 1] = '\0';
   write_message(errors, text);

@@ -12,8 +12,8 @@
 enum class UsageGroup { every_list, table };
 
 struct OptionRow {
-  const char *name;         // without the leading "--"
-  const char *placeholder;  // the value as the usage names it; null: the option takes none
+  const char *name;          // without the leading "--"
+  const char *placeholder;   // the value as the usage names it; null: the option takes none
   const char *value_wanted;  // what the value must be, told when it is missing or refused
   // Null where the parser does not look the row up: --help and --version,
   // which it answers before any other option, and an option's second row,

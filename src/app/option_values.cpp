@@ -76,8 +76,7 @@ bool read_offset(const char *text, const char *end, DecimalNumber *number) {
 // A value named by one of `choices`: sets `*out` to its value; false for
 // any other text.
 template <typename Value, std::size_t count>
-bool choose(const char *text, const std::pair<const char *, Value> (&choices)[count],
-            Value *out) {
+bool choose(const char *text, const std::pair<const char *, Value> (&choices)[count], Value *out) {
   for (const auto &[name, value] : choices)
     if (std::strcmp(text, name) == 0) {
       *out = value;
@@ -162,15 +161,15 @@ bool apply_table(const char *, RunSettings *settings) {
 
 bool apply_separator(const char *value, RunSettings *settings) {
   static constexpr std::pair<const char *, TableSeparator> separators[] = {
-      {",", TableSeparator::comma},         {"comma", TableSeparator::comma},
-      {";", TableSeparator::semicolon},     {"semicolon", TableSeparator::semicolon},
-      {"tab", TableSeparator::tab},         {"blanks", TableSeparator::blanks}};
+      {",", TableSeparator::comma},     {"comma", TableSeparator::comma},
+      {";", TableSeparator::semicolon}, {"semicolon", TableSeparator::semicolon},
+      {"tab", TableSeparator::tab},     {"blanks", TableSeparator::blanks}};
   return choose(value, separators, &settings->separator);
 }
 
 bool apply_side(const char *value, RunSettings *settings) {
   static constexpr std::pair<const char *, BoardSide> sides[] = {{"top", BoardSide::top},
-                                                                  {"bottom", BoardSide::bottom}};
+                                                                 {"bottom", BoardSide::bottom}};
   return choose(value, sides, &settings->side);
 }
 
@@ -247,8 +246,8 @@ bool apply_copper_layers(const char *value, RunSettings *settings) {
 }
 
 bool apply_bottom_x(const char *value, RunSettings *settings) {
-  static constexpr std::pair<const char *, BottomX> conventions[] = {
-      {"as-is", BottomX::as_is}, {"negated", BottomX::negated}};
+  static constexpr std::pair<const char *, BottomX> conventions[] = {{"as-is", BottomX::as_is},
+                                                                     {"negated", BottomX::negated}};
   settings->bottom_given = true;
   return choose(value, conventions, &settings->bottom_x);
 }

@@ -30,7 +30,8 @@ bool is_descriptor_entry(const char *name, int *descriptor) {
   const char *const slash = std::strrchr(name, '/');
   const char *const leaf = slash == nullptr ? name : slash + 1;
   const std::size_t digits = std::strlen(leaf);
-  if (digits == 0 || digits > most_digits || std::strspn(leaf, "0123456789") != digits) return false;
+  if (digits == 0 || digits > most_digits || std::strspn(leaf, "0123456789") != digits)
+    return false;
   char folder[photoplot_path_room];
   if (slash == nullptr) {
     std::memcpy(folder, ".", 2);

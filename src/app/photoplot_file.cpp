@@ -65,10 +65,9 @@ void start_empty(PhotoplotFile *file) {
 // The name of attempt `attempt` at a temporary file beside `target`.
 bool temporary_name(const char *target, long process, unsigned attempt, char *out) {
   const std::size_t folder = name_start(target);
-  const int length = std::snprintf(out, photoplot_path_room, "%.*s.%.*s.%ld-%u.tmp",
-                                   static_cast<int>(folder), target,
-                                   static_cast<int>(kept_name_length(target + folder)),
-                                   target + folder, process, attempt);
+  const int length = std::snprintf(
+      out, photoplot_path_room, "%.*s.%.*s.%ld-%u.tmp", static_cast<int>(folder), target,
+      static_cast<int>(kept_name_length(target + folder)), target + folder, process, attempt);
   return length > 0 && static_cast<std::size_t>(length) < photoplot_path_room;
 }
 
@@ -137,8 +136,7 @@ bool open_photoplot(const char *path, PhotoplotFile *file) {
   // one we may not write, or one with no write permission for anybody,
   // which root could write but is refused too (a file made read-only is
   // taken as final, whoever runs the program).
-  if (file->target_existed &&
-      (access(file->target, W_OK) != 0 || (existing.st_mode & 0222) == 0)) {
+  if (file->target_existed && (access(file->target, W_OK) != 0 || (existing.st_mode & 0222) == 0)) {
     file->refusal = PhotoplotRefusal::read_only;
     errno = EACCES;
     return false;
@@ -259,8 +257,9 @@ bool open_photoplot(const char *path, PhotoplotFile *file) {
   // What is there now: a file on a disk (its final name, through any
   // links), something else (a device such as NUL or CON, a pipe, a folder),
   // or nothing.
-  const HANDLE existing = CreateFileW(wide, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE existing =
+      CreateFileW(wide, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   bool regular = true;
   bool named = false;
   if (existing != INVALID_HANDLE_VALUE) {
@@ -315,7 +314,10 @@ bool open_photoplot(const char *path, PhotoplotFile *file) {
   const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY | _O_WRONLY);
   file->stream = descriptor < 0 ? nullptr : _fdopen(descriptor, "wb");
   if (file->stream == nullptr) {
-    if (descriptor < 0) CloseHandle(handle); else _close(descriptor);
+    if (descriptor < 0)
+      CloseHandle(handle);
+    else
+      _close(descriptor);
     DeleteFileW(file->wide_temporary);
     forget_temporary();
     errno = EIO;

@@ -24,7 +24,7 @@ enum class PhotoplotRefusal {
 };
 
 struct PhotoplotFile {
-  std::FILE *stream;    // where the lines go
+  std::FILE *stream;  // where the lines go
   PhotoplotRefusal refusal;
   bool via_temporary;   // false: written in place
   bool target_existed;  // a file of that name was there before

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cstring>
 
-
 void trace_request(OutputStream *trace, const ConversionRequest &request) {
   put_text(trace, "from = ");
   put_text(trace, request.from);

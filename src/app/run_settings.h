@@ -11,7 +11,6 @@
 #include "output/plot_format.h"
 #include "pipeline/pipeline_tuning.h"
 
-
 constexpr std::size_t comment_characters_size = 64;
 
 struct RunSettings {
@@ -19,12 +18,12 @@ struct RunSettings {
   std::int32_t stop_switch;   // negative: stop after reading the argument
   std::int32_t x_column;      // field numbers in a point line, from 1
   std::int32_t y_column;
-  std::int32_t third_column;  // only traced
-  bool columns_given = false;  // --columns with field numbers
+  std::int32_t third_column;    // only traced
+  bool columns_given = false;   // --columns with field numbers
   std::int64_t skip_lines = 0;  // the first lines, skipped whatever they hold
   // A line whose first non-blank character is one of these is skipped.
   char comment_characters[comment_characters_size] = {};
-  bool numbers_required = false;  // an X or Y field without a number fails
+  bool numbers_required = false;             // an X or Y field without a number fails
   LengthUnit unit = LengthUnit::millimetre;  // of X and Y in the list
   bool unit_given = false;                   // --units named it
   // The list is a table with a header naming its columns; X and Y are

@@ -81,8 +81,8 @@ void add_option(UsageWriting *writing, const OptionRow *row, const OptionRow *ro
     add_option_name(writing, *next);
   }
   const std::size_t start_length = writing->length - line_start;
-  add_blanks(writing, start_length + 2 <= description_column ? description_column - start_length
-                                                             : 2);
+  add_blanks(writing,
+             start_length + 2 <= description_column ? description_column - start_length : 2);
   const char *line = row->help;
   for (const char *line_end; (line_end = std::strchr(line, '\n')) != nullptr; line = line_end + 1) {
     add_bytes(writing, line, static_cast<std::size_t>(line_end - line));

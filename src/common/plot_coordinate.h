@@ -51,8 +51,8 @@ struct PlotCoordinate {
   friend constexpr void set_signed_text(PlotCoordinate *coordinate, bool negative,
                                         std::uint64_t digit_text);
   friend constexpr PlotCoordinate coordinate_of_nanometre_digit_values(bool negative,
-                                                                      std::uint64_t values,
-                                                                      std::uint64_t last_values);
+                                                                       std::uint64_t values,
+                                                                       std::uint64_t last_values);
   friend constexpr bool is_negative(PlotCoordinate coordinate);
   friend constexpr bool in_digit_form(PlotCoordinate coordinate);
   friend constexpr bool both_in_digit_form(PlotCoordinate x, PlotCoordinate y);
@@ -73,9 +73,7 @@ constexpr std::uint64_t digit_text_of(std::uint64_t digit_values) {
 constexpr bool is_negative(PlotCoordinate coordinate) { return coordinate.value_or_sign < 0; }
 
 // True for a coordinate in a digit form, false for one in its value form.
-constexpr bool in_digit_form(PlotCoordinate coordinate) {
-  return coordinate.text != no_digit_text;
-}
+constexpr bool in_digit_form(PlotCoordinate coordinate) { return coordinate.text != no_digit_text; }
 
 // True when both coordinates are in a digit form: every byte of a digit
 // text holds the bits of '0', so two share a bit when both are texts.
@@ -103,7 +101,8 @@ constexpr std::int32_t plot_units(PlotCoordinate coordinate) {
       static_cast<std::int32_t>(eight_digits_value(digit_text(coordinate) ^ 0x3030303030303030u));
   if (has_last_digits(coordinate)) {
     const std::uint32_t last = last_digits(coordinate);
-    magnitude = magnitude * 100 + static_cast<std::int32_t>((last & 0x0F) * 10 + ((last >> 8) & 0x0F));
+    magnitude =
+        magnitude * 100 + static_cast<std::int32_t>((last & 0x0F) * 10 + ((last >> 8) & 0x0F));
   }
   return is_negative(coordinate) ? -magnitude : magnitude;
 }
@@ -143,8 +142,7 @@ constexpr PlotCoordinate coordinate_of_digits(bool negative, std::uint64_t digit
 // A coordinate in nanometres in its digit form, from the digit values 0-9
 // of its first eight digits and of its last two (the first in the low
 // byte), as the reader meets them, and its sign, which a zero may keep.
-constexpr PlotCoordinate coordinate_of_nanometre_digit_values(bool negative,
-                                                              std::uint64_t values,
+constexpr PlotCoordinate coordinate_of_nanometre_digit_values(bool negative, std::uint64_t values,
                                                               std::uint64_t last_values) {
   const std::uint32_t sign_bit = static_cast<std::uint32_t>(negative) << 31;
   PlotCoordinate coordinate;

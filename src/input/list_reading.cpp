@@ -1,7 +1,7 @@
 #include "input/list_reading.h"
 
-#include "input/reading/list_progress.h"
 #include "input/list/listed_points.h"
+#include "input/reading/list_progress.h"
 #include "input/table/table_rows.h"
 
 namespace {
@@ -53,8 +53,7 @@ ListStep next_list_point(InputStream *in, char *line, char *field, const ListRea
                             ? next_table_point(in, line, field, reading, progress, record)
                             : next_listed_point(in, line, field, reading, progress, record);
   if (step == ListStep::end && reading.numbers_required &&
-      progress->points + progress->fast_road_points == 0 &&
-      !reading.table) {
+      progress->points + progress->fast_road_points == 0 && !reading.table) {
     set_fault(progress, ListFaultKind::no_point, in->line_number);
     return ListStep::fault;
   }

@@ -41,4 +41,3 @@ struct TextAfterEnd {
 
 TextAfterEnd look_past_list_end(InputStream *in, char *line, const ListProgress &progress,
                                 bool regular, TableRow *scratch);
-

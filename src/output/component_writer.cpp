@@ -72,7 +72,7 @@ char *escape_attribute(char *out, const char *text, std::size_t length) {
       // comes from an export in a single-byte code page, and is read as
       // Latin-1: written as its escape, C1 control characters left out.
       const std::size_t sequence = utf8_length(reinterpret_cast<const unsigned char *>(p),
-                                             reinterpret_cast<const unsigned char *>(end));
+                                               reinterpret_cast<const unsigned char *>(end));
       if (sequence != 0) {
         std::memcpy(out, p, sequence);
         out += sequence;
@@ -144,8 +144,7 @@ void write_component(OutputStream *out, const ComponentAttributes &part, std::in
   if (part.has_rotation) {
     char rotation[24];
     const char *const end = format_rotation(rotation, part.rotation_nanodegrees);
-    write_object_attribute(out, "CRot",
-                           {rotation, static_cast<std::size_t>(end - rotation)});
+    write_object_attribute(out, "CRot", {rotation, static_cast<std::size_t>(end - rotation)});
   }
   write_object_attribute(out, "CVal", part.value);
   write_object_attribute(out, "CFtp", part.footprint);

@@ -1,7 +1,6 @@
 #include "output/current_format_writer.h"
 
-void write_current_header(OutputStream *out, const char *software_version,
-                          const char *layer_name) {
+void write_current_header(OutputStream *out, const char *software_version, const char *layer_name) {
   // Attributes as comments: readers that know them take them as %TF
   // commands, and readers that do not (gerbv reports every %TF) skip them
   // without a word.

@@ -17,8 +17,7 @@
 // function with the layer name, polarity), then %FSLAX46Y46*%, %MOMM*%
 // and %LPD*%. The aperture definition and selection follow as in the
 // default file.
-void write_current_header(OutputStream *out, const char *software_version,
-                          const char *layer_name);
+void write_current_header(OutputStream *out, const char *software_version, const char *layer_name);
 
 // X<x>Y<y>D03*: flash the selected aperture at (x, y), in nanometres.
 void write_current_flash(OutputStream *out, std::int32_t x, std::int32_t y);

@@ -71,4 +71,3 @@ void flush_output(OutputStream *out) {
   write_buffered(out);
   if (out->error == 0 && std::fflush(out->file) != 0) out->error = errno_or_eio();
 }
-

@@ -120,8 +120,7 @@ bool may_take_a_chunk(const ParallelConversion *conversion) {
 // Whether the run ended, or its last chunk is written: the driver then
 // stops it.
 bool run_is_over(const ParallelConversion *conversion) {
-  return conversion->run == RunState::ending ||
-         conversion->next_written == conversion->chunk_count;
+  return conversion->run == RunState::ending || conversion->next_written == conversion->chunk_count;
 }
 
 bool next_to_write_is_converted(const ParallelConversion *conversion) {
@@ -184,7 +183,7 @@ void write_in_order(ParallelConversion *conversion, std::unique_lock<std::mutex>
     conversion->written_lines += chunk->lines;
     conversion->written_end = chunk->end;
     conversion->run = chunk->complete && !output_failed(conversion->output) ? RunState::running
-                                                                             : RunState::ending;
+                                                                            : RunState::ending;
     free_written(conversion, chunk);
   }
   conversion->chunk_converted.notify_one();
@@ -232,8 +231,7 @@ std::uint64_t convert_alone(ParallelConversion *conversion, InputStream *in, Out
     return read_fast_points(in, in->length, conversion->usual.lines, records, lines_per_batch);
   };
   bool full;
-  return convert_run(conversion->usual.format, read_batch, out, conversion->records, false,
-                     &full);
+  return convert_run(conversion->usual.format, read_batch, out, conversion->records, false, &full);
 }
 
 bool may_start_a_run(const ParallelConversion *conversion, const InputStream *in) {
@@ -299,10 +297,9 @@ bool start_run(ParallelConversion *conversion, const InputStream *in, OutputStre
   if (conversion->chunk == nullptr && !start_threads_and_ring(conversion)) return false;
   const std::lock_guard<std::mutex> lock(conversion->mutex);
   conversion->origin = input_offset(in);
-  conversion->chunk_count =
-      (static_cast<std::uint64_t>(conversion->list_size) - conversion->origin +
-       conversion->chunk_size - 1) /
-      conversion->chunk_size;
+  conversion->chunk_count = (static_cast<std::uint64_t>(conversion->list_size) -
+                             conversion->origin + conversion->chunk_size - 1) /
+                            conversion->chunk_size;
   conversion->next_free = conversion->next_written = 0;
   conversion->written_end = conversion->origin;
   conversion->written_lines = 0;
@@ -348,7 +345,7 @@ void start_parallel_conversion(ParallelConversion *conversion, const ParallelSet
   conversion->usual = usual;
   conversion->chunk_size = settings.chunk_size < 1                  ? 1
                            : settings.chunk_size > chunk_size_limit ? chunk_size_limit
-                                                                     : settings.chunk_size;
+                                                                    : settings.chunk_size;
   const bool short_list = list_size >= 0 && list_size < least_shared_list_size;
   conversion->workers = settings.workers != 0 ? settings.workers
                         : short_list          ? 1

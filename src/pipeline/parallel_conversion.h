@@ -124,8 +124,8 @@ struct ParallelConversion {
   std::condition_variable chunk_converted;  // the driver sleeps on it
   std::condition_variable slots_freed;      // threads sleep on it
   RunState run;
-  std::uint64_t origin;      // where chunk 0 starts
-  std::uint64_t chunk_count;  // chunks that start before the list's known end
+  std::uint64_t origin;        // where chunk 0 starts
+  std::uint64_t chunk_count;   // chunks that start before the list's known end
   std::uint64_t next_free;     // the next chunk nobody has taken
   std::uint64_t next_written;  // the next chunk to write
   std::uint64_t written_end;   // where the lines written end, in the file

@@ -144,9 +144,7 @@ long double read_value(const std::string &text) {
   return sign * value;
 }
 
-double read_double(const std::string &text) {
-  return static_cast<double>(read_value(text));
-}
+double read_double(const std::string &text) { return static_cast<double>(read_value(text)); }
 
 std::int32_t plot_units(double mm) {
   if (!std::isfinite(mm)) fail("the corpus holds a coordinate that is not finite");

@@ -26,9 +26,9 @@ std::int32_t field_under_no_column(const TableRow &header, const TableRow &row) 
 
 }  // namespace
 
-PlacedCells place_aligned_cells(const TableRow &header, bool header_has_tab,
-                                const char *line, const WantedColumn *wanted,
-                                std::int32_t wanted_count, TableRow *row) {
+PlacedCells place_aligned_cells(const TableRow &header, bool header_has_tab, const char *line,
+                                const WantedColumn *wanted, std::int32_t wanted_count,
+                                TableRow *row) {
   PlacedCells placed{PlacedFault::none, -1, -1, FieldText{"", 0}, FieldText{"", 0}};
   if (header_has_tab || std::strchr(line, '\t') != nullptr) {
     placed.fault = PlacedFault::tabs;

@@ -70,6 +70,6 @@ bool cells_line_up_with_names(const TableRow &header_fields, const WantedColumn 
 
 // Whether each wanted column's field of `row`, split from `line`, by index,
 // stands under the column's name. False when a tab leaves places unclear.
-bool cells_stand_under_names(const TableRow &header_fields, bool header_has_tab,
-                             const char *line, const WantedColumn *wanted,
-                             std::int32_t wanted_count, const TableRow &row);
+bool cells_stand_under_names(const TableRow &header_fields, bool header_has_tab, const char *line,
+                             const WantedColumn *wanted, std::int32_t wanted_count,
+                             const TableRow &row);

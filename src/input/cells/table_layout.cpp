@@ -59,14 +59,22 @@ bool holds_letter(const char *text) {
 // In order of preference: a part's centre before its reference point or a
 // pad, where an export gives several.
 constexpr NamePair coordinate_names[] = {
-    {"midx", "midy"},           {"centerx", "centery"},       {"centrex", "centrey"},
-    {"posx", "posy"},           {"positionx", "positiony"},   {"xposition", "yposition"},
-    {"symcenterx", "symcentery"}, {"x", "y"},                 {"symx", "symy"},
-    {"locationx", "locationy"}, {"refx", "refy"},             {"padx", "pady"},
+    {"midx", "midy"},
+    {"centerx", "centery"},
+    {"centrex", "centrey"},
+    {"posx", "posy"},
+    {"positionx", "positiony"},
+    {"xposition", "yposition"},
+    {"symcenterx", "symcentery"},
+    {"x", "y"},
+    {"symx", "symy"},
+    {"locationx", "locationy"},
+    {"refx", "refy"},
+    {"padx", "pady"},
 };
 
-constexpr const char *side_names[] = {"side", "layer", "tb", "boardside", "topbottom",
-                                      "symmirror", "mirror"};
+constexpr const char *side_names[] = {"side",      "layer",     "tb",    "boardside",
+                                      "topbottom", "symmirror", "mirror"};
 
 bool is_known_key(const char *key) {
   if (*key == '\0') return false;
@@ -235,7 +243,8 @@ std::size_t split_fields(const char *line, TableSeparator separator, TableRow *r
     const char *counted = line;
     std::int32_t place = 0;
     const auto place_of = [&counted, &place](const char *to) {
-      for (; counted < to; ++counted) place += (static_cast<unsigned char>(*counted) & 0xC0) != 0x80;
+      for (; counted < to; ++counted)
+        place += (static_cast<unsigned char>(*counted) & 0xC0) != 0x80;
       return place;
     };
     for (;;) {
@@ -342,8 +351,10 @@ bool read_table_header(const char *line, const HeaderSearch &search, TableRow *s
   name_of(header->x_index, header->x_name);
   name_of(header->y_index, header->y_name);
   const FieldText none{"", 0};
-  const FieldText &x_field = header->x_index < scratch->count ? scratch->fields[header->x_index] : none;
-  const FieldText &y_field = header->y_index < scratch->count ? scratch->fields[header->y_index] : none;
+  const FieldText &x_field =
+      header->x_index < scratch->count ? scratch->fields[header->x_index] : none;
+  const FieldText &y_field =
+      header->y_index < scratch->count ? scratch->fields[header->y_index] : none;
   const ColumnUnit x_unit = unit_of_column_name(x_field.text, x_field.length);
   const ColumnUnit y_unit = unit_of_column_name(y_field.text, y_field.length);
   const bool x_has = x_unit.kind == ColumnUnit::known, y_has = y_unit.kind == ColumnUnit::known;
@@ -396,11 +407,10 @@ const char *known_column_names() {
 BoardSide side_of_cell(const FieldText &cell, bool mirror) {
   char key[key_size];
   name_key(cell.text, cell.length, key);
-  static constexpr const char *top[] = {"top",        "t",   "toplayer", "front", "f",
-                                        "fcu",        "topside", "component", "componentside"};
-  static constexpr const char *bottom[] = {"bottom", "b",    "bot",        "bottomlayer",
-                                           "back",   "bcu",  "bottomside", "solder",
-                                           "solderside"};
+  static constexpr const char *top[] = {"top", "t",       "toplayer",  "front",        "f",
+                                        "fcu", "topside", "component", "componentside"};
+  static constexpr const char *bottom[] = {"bottom", "b",          "bot",    "bottomlayer", "back",
+                                           "bcu",    "bottomside", "solder", "solderside"};
   static constexpr const char *mirrored[] = {"yes", "y", "true", "1", "mirrored"};
   static constexpr const char *unmirrored[] = {"no", "n", "false", "0"};
   const auto any_of = [&key](const auto &names) {

@@ -48,10 +48,10 @@ struct TableHeader {
   TableSeparator separator;
   std::int32_t field_count;
   std::int32_t x_index, y_index, side_index, third_index;  // from 0; -1 when absent
-  bool side_is_mirror;  // a mirror column: "YES" is the bottom
-  bool has_unit;        // the X and Y names state a unit
+  bool side_is_mirror;                                     // a mirror column: "YES" is the bottom
+  bool has_unit;                                           // the X and Y names state a unit
   LengthUnit unit;
-  bool units_differ;    // X and Y state different units
+  bool units_differ;  // X and Y state different units
   // X's or Y's name holds text in parentheses or brackets that is no unit
   // word ("X (um)"): the name, and that text; both empty when none does.
   char unknown_unit_column[column_name_size];
@@ -67,7 +67,7 @@ struct HeaderSearch {
   TableSeparator separator;  // guess: the one of , ; tab the line uses most, else blanks
   const char *x_name;        // null: the names exporters write
   const char *y_name;
-  std::int32_t x_column;     // field numbers from 1 when no names are given
+  std::int32_t x_column;  // field numbers from 1 when no names are given
   std::int32_t y_column;
   std::int32_t third_column;  // 0: none
 };

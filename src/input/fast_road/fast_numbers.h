@@ -8,9 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "input/numbers/exact_conversion.h"
-#include "input/fast_road/field_ends.h"
 #include "common/word_kernels.h"
+#include "input/fast_road/field_ends.h"
+#include "input/numbers/exact_conversion.h"
 
 // The fast road's numbers are the scanner's DecimalNumber: value =
 // (negative ? -1 : 1) * digits * 10^exponent, at most 19 digits.

@@ -162,7 +162,7 @@ template <Ladder ladder>
 template <Ladder ladder>
 constexpr Ladder ladder_out_of_line =
     ladder == Ladder::long_first || ladder == Ladder::many_decimals_first ? Ladder::short_first
-                                                                           : ladder;
+                                                                          : ladder;
 
 // X after blanks at the start of the line.
 template <Ladder ladder>
@@ -205,7 +205,6 @@ inline bool has_many_decimals(const unsigned char *p) {
 // ("   12.3450    -6.7890"). A run takes the layout of its first line;
 // in a plain run, a line of another layout is read out of line.
 enum class Layout { plain, quoted, aligned, fielded };
-
 
 // The first byte from p on that is no space, eight spaces a step.
 inline const unsigned char *skip_spaces(const unsigned char *p) {
@@ -303,8 +302,7 @@ template <Ladder ladder, Layout layout, bool with_third>
 // The ladders that read long numbers or many decimals first serve plain
 // runs only: the other layouts take the ladder of the out-of-line reads.
 template <Layout layout, Ladder ladder>
-constexpr Ladder ladder_of_layout =
-    layout == Layout::plain ? ladder : ladder_out_of_line<ladder>;
+constexpr Ladder ladder_of_layout = layout == Layout::plain ? ladder : ladder_out_of_line<ladder>;
 
 using RunReader = RunEnd (*)(const unsigned char *p, const unsigned char *stop_at,
                              const FastLines &lines, PointRecord *record,
@@ -321,32 +319,44 @@ template <Layout layout>
 RunReader run_reader_of(Ladder ladder, bool with_third) {
   using enum Ladder;
   switch (ladder) {
-    case short_first: return run_reader_of<layout, short_first>(with_third);
-    case many_decimals_first: return run_reader_of<layout, many_decimals_first>(with_third);
-    case long_first: return run_reader_of<layout, long_first>(with_third);
-    case nanometres: return run_reader_of<layout, nanometres>(with_third);
-    case inches_to_plot_units: return run_reader_of<layout, inches_to_plot_units>(with_third);
-    case inches_to_nanometres: return run_reader_of<layout, inches_to_nanometres>(with_third);
-    case mils_to_plot_units: return run_reader_of<layout, mils_to_plot_units>(with_third);
-    case mils_to_nanometres: break;
+    case short_first:
+      return run_reader_of<layout, short_first>(with_third);
+    case many_decimals_first:
+      return run_reader_of<layout, many_decimals_first>(with_third);
+    case long_first:
+      return run_reader_of<layout, long_first>(with_third);
+    case nanometres:
+      return run_reader_of<layout, nanometres>(with_third);
+    case inches_to_plot_units:
+      return run_reader_of<layout, inches_to_plot_units>(with_third);
+    case inches_to_nanometres:
+      return run_reader_of<layout, inches_to_nanometres>(with_third);
+    case mils_to_plot_units:
+      return run_reader_of<layout, mils_to_plot_units>(with_third);
+    case mils_to_nanometres:
+      break;
   }
   return run_reader_of<layout, mils_to_nanometres>(with_third);
 }
 
 RunReader run_reader_of(Layout layout, Ladder ladder, bool with_third) {
   switch (layout) {
-    case Layout::plain: return run_reader_of<Layout::plain>(ladder, with_third);
-    case Layout::quoted: return run_reader_of<Layout::quoted>(ladder, with_third);
-    case Layout::aligned: return run_reader_of<Layout::aligned>(ladder, with_third);
-    case Layout::fielded: break;
+    case Layout::plain:
+      return run_reader_of<Layout::plain>(ladder, with_third);
+    case Layout::quoted:
+      return run_reader_of<Layout::quoted>(ladder, with_third);
+    case Layout::aligned:
+      return run_reader_of<Layout::aligned>(ladder, with_third);
+    case Layout::fielded:
+      break;
   }
   return run_reader_of<Layout::fielded>(ladder, with_third);
 }
 
 }  // namespace
 
-std::size_t read_fast_points_at(const unsigned char *bytes, std::size_t *position,
-                                std::size_t stop, const FastLines &lines, PointRecord *records,
+std::size_t read_fast_points_at(const unsigned char *bytes, std::size_t *position, std::size_t stop,
+                                const FastLines &lines, PointRecord *records,
                                 std::size_t capacity) {
   const unsigned char *p = bytes + *position;
   const unsigned char *const stop_at = bytes + stop;
@@ -360,21 +370,22 @@ std::size_t read_fast_points_at(const unsigned char *bytes, std::size_t *positio
   if (lines.unit == millimetre && lines.target == plot_unit) {
     PlotCoordinate first;
     ladder = read_long_coordinate(p, &first) != nullptr ? Ladder::long_first
-             : has_many_decimals(p)                    ? Ladder::many_decimals_first
-                                                       : Ladder::short_first;
+             : has_many_decimals(p)                     ? Ladder::many_decimals_first
+                                                        : Ladder::short_first;
   } else if (lines.unit == inch) {
-    ladder = lines.target == plot_unit ? Ladder::inches_to_plot_units : Ladder::inches_to_nanometres;
+    ladder =
+        lines.target == plot_unit ? Ladder::inches_to_plot_units : Ladder::inches_to_nanometres;
   } else if (lines.unit == mil) {
     ladder = lines.target == plot_unit ? Ladder::mils_to_plot_units : Ladder::mils_to_nanometres;
   }
   // Other fields than 1 and 2 make every run fielded; otherwise a run
   // takes the layout of its first line.
   const Layout layout = lines.x_column != 1 || lines.y_column != 2 ? Layout::fielded
-                        : *p == '"'                                  ? Layout::quoted
-                        : *p == ' '                                  ? Layout::aligned
-                                                                     : Layout::plain;
-  const RunEnd end = run_reader_of(layout, ladder, with_third)(p, stop_at, lines, records,
-                                                               records + capacity);
+                        : *p == '"'                                ? Layout::quoted
+                        : *p == ' '                                ? Layout::aligned
+                                                                   : Layout::plain;
+  const RunEnd end =
+      run_reader_of(layout, ladder, with_third)(p, stop_at, lines, records, records + capacity);
   p = end.text;
   count = static_cast<std::size_t>(end.record - records);
   *position = static_cast<std::size_t>(p - bytes);

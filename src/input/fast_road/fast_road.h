@@ -12,10 +12,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "input/numbers/exact_conversion.h"
 #include "input/lines/list_bytes.h"
-#include "input/reading/point_record.h"
+#include "input/numbers/exact_conversion.h"
 #include "input/numbers/unit_scaling.h"
+#include "input/reading/point_record.h"
 
 // What the fast road reads a list's lines as: the unit of the list and
 // the unit of the records (plot units for the default form, nanometres for
@@ -42,9 +42,8 @@ inline constexpr FastLines default_fast_lines{
 // Advances `*position` past the lines read and returns how many, 0 when
 // the next line is not such a line. Touches nothing else: a worker reads
 // its own chunk of the list in its own buffer so.
-std::size_t read_fast_points_at(const unsigned char *bytes, std::size_t *position,
-                                std::size_t stop, const FastLines &lines, PointRecord *records,
-                                std::size_t capacity);
+std::size_t read_fast_points_at(const unsigned char *bytes, std::size_t *position, std::size_t stop,
+                                const FastLines &lines, PointRecord *records, std::size_t capacity);
 
 // read_fast_points_at on the stream's current block from its position,
 // which it advances; counts the lines in the stream's line number.

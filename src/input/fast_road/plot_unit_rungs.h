@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "common/plot_coordinate.h"
-#include "input/numbers/exact_conversion.h"
 #include "input/fast_road/fast_numbers.h"
 #include "input/fast_road/fast_rungs.h"
+#include "input/numbers/exact_conversion.h"
 
 namespace fast_rungs {
 
@@ -103,17 +103,22 @@ template <unsigned whole>
   if (!may_be_long(start, &negative, &p, &values, &whole)) return nullptr;
   // One copy for each place of the point, so that every shift is fixed.
   switch (whole) {
-    case 1: return read_long_units<1>(p, values, negative, coordinate);
-    case 2: return read_long_units<2>(p, values, negative, coordinate);
-    case 3: return read_long_units<3>(p, values, negative, coordinate);
-    case 4: return read_long_units<4>(p, values, negative, coordinate);
-    default: return nullptr;
+    case 1:
+      return read_long_units<1>(p, values, negative, coordinate);
+    case 2:
+      return read_long_units<2>(p, values, negative, coordinate);
+    case 3:
+      return read_long_units<3>(p, values, negative, coordinate);
+    case 4:
+      return read_long_units<4>(p, values, negative, coordinate);
+    default:
+      return nullptr;
   }
 }
 
 // Rungs 2 and 3, for a number rung 1 does not take.
 inline const unsigned char *read_longer_coordinate(const unsigned char *start,
-                                                              PlotCoordinate *coordinate) {
+                                                   PlotCoordinate *coordinate) {
   const unsigned char *const end = read_long_coordinate(start, coordinate);
   return end != nullptr ? end : read_any_coordinate(start, coordinate);
 }
@@ -145,9 +150,11 @@ inline const unsigned char *read_longer_coordinate(const unsigned char *start,
 
 // Rung 1 for a short number of eight decimals or more, the first eight at
 // `decimals`, `placed` holding q's digit values: r starts at the fifth.
-[[gnu::always_inline]] inline const unsigned char *read_many_decimals(
-    const unsigned char *start, const unsigned char *decimals, std::uint64_t placed, bool negative,
-    PlotCoordinate *coordinate) {
+[[gnu::always_inline]] inline const unsigned char *read_many_decimals(const unsigned char *start,
+                                                                      const unsigned char *decimals,
+                                                                      std::uint64_t placed,
+                                                                      bool negative,
+                                                                      PlotCoordinate *coordinate) {
   std::uint64_t rest = load_little_endian(decimals + 4) ^ every_byte('0');
   const std::uint64_t rest_flags = first_non_digits(rest);
   if (rest_flags == 0) return apart<read_longer_coordinate>(start, coordinate);
@@ -203,9 +210,8 @@ template <bool many_inline>
         return read_many_decimals(start, decimals, placed | decimal_values << 32, negative,
                                   coordinate);
       PlotCoordinate own = coordinate_of_units(0);  // as apart does
-      const unsigned char *const end =
-          read_many_decimals_out_of_line(start, decimals, placed | decimal_values << 32,
-                                         negative, &own);
+      const unsigned char *const end = read_many_decimals_out_of_line(
+          start, decimals, placed | decimal_values << 32, negative, &own);
       *coordinate = own;
       return end;
     }

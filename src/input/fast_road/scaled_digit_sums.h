@@ -116,8 +116,7 @@ template <LengthUnit unit>
   if constexpr (whole_count < 10000) {
     if (whole >= whole_count) return false;
   }
-  const std::uint64_t part =
-      tables.decimals[has_ties(unit) ? 2 * decimals + negative : decimals];
+  const std::uint64_t part = tables.decimals[has_ties(unit) ? 2 * decimals + negative : decimals];
   const std::uint64_t sum = tables.whole[whole] + part;
   // The bytes that did not carry hold 0xF6 to 0xFF: bit 4 is set in them
   // only.

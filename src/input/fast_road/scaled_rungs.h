@@ -7,10 +7,10 @@
 #include <cstdint>
 
 #include "common/plot_coordinate.h"
-#include "input/numbers/exact_conversion.h"
 #include "input/fast_road/fast_numbers.h"
 #include "input/fast_road/fast_rungs.h"
 #include "input/fast_road/scaled_digit_sums.h"
+#include "input/numbers/exact_conversion.h"
 #include "input/numbers/unit_scaling.h"
 
 namespace fast_rungs {
@@ -19,13 +19,11 @@ namespace fast_rungs {
 // units: any plain number, scaled exactly as the general road scales it.
 template <LengthUnit unit, CoordinateUnit target>
 inline const unsigned char *read_any_scaled(const unsigned char *start,
-                                                       PlotCoordinate *coordinate) {
+                                            PlotCoordinate *coordinate) {
   DecimalNumber number;
   const unsigned char *const end = read_plain_number(start, &number);
   std::int32_t units;
-  if (end == nullptr ||
-      scale_decimal(number, unit, target, &units) !=
-          PlotUnitsResult::ok)
+  if (end == nullptr || scale_decimal(number, unit, target, &units) != PlotUnitsResult::ok)
     return nullptr;
   *coordinate = coordinate_of_units(units);
   return end;
@@ -38,8 +36,8 @@ inline const unsigned char *read_any_scaled(const unsigned char *start,
 // rung 1 found to have at most four whole digits, below 2000, and seven
 // decimals or more; it reads the number again, which keeps rung 1's own
 // registers free. More decimals go to rung 3.
-inline const unsigned char *read_rounded_nanometres(
-    const unsigned char *start, PlotCoordinate *coordinate) {
+inline const unsigned char *read_rounded_nanometres(const unsigned char *start,
+                                                    PlotCoordinate *coordinate) {
   bool negative;
   const unsigned char *const p = skip_sign(start, &negative);
   const std::uint64_t values = load_little_endian(p) ^ every_byte('0');
@@ -116,14 +114,13 @@ inline const unsigned char *read_rounded_nanometres(
   return p;
 }
 
-
 // Rung 2 in inches or mils: a number of at most six whole digits and
 // fourteen decimals, 16 digits at most, read a word for the whole digits and
 // one or two for the decimals, scaled in 64-bit arithmetic. Any other number, and a value that
 // arithmetic leaves, goes to rung 3.
 template <LengthUnit unit, CoordinateUnit target>
 inline const unsigned char *read_scaled_in_words(const unsigned char *const start,
-                                                               PlotCoordinate *coordinate) {
+                                                 PlotCoordinate *coordinate) {
   constexpr auto any = read_any_scaled<unit, target>;
   bool negative;
   const unsigned char *p = skip_sign(start, &negative);
@@ -148,8 +145,7 @@ inline const unsigned char *read_scaled_in_words(const unsigned char *const star
       // At most 16 digits in all, below 2^64 / 254 once scaled.
       if (more == 7 || whole + 8 + more > 16) return apart<any>(start, coordinate);
       digits = digits * powers_of_ten_64[8] + eight_digits_value(decimal_values);
-      if (more != 0)
-        digits = digits * powers_of_ten_64[more] + digits_value(more_values, more);
+      if (more != 0) digits = digits * powers_of_ten_64[more] + digits_value(more_values, more);
       count = 8 + more;
     }
     p += 1 + count;

@@ -30,8 +30,7 @@ void take_first_block(InputStream *in, std::size_t got) {
       if (in->decoder == nullptr) {
         in->form = TextForm::plain;  // no decoder given: read as bytes
       } else {
-        start_utf16(in->decoder, in->form == TextForm::utf16_big_endian, in->buffer + 2,
-                    got - 2);
+        start_utf16(in->decoder, in->form == TextForm::utf16_big_endian, in->buffer + 2, got - 2);
         in->length = decode_utf16(in->decoder, in->file, in->buffer, input_buffer_size);
         in->next_offset = in->length;
         std::memset(in->buffer + in->length, 0, 8);
@@ -129,13 +128,17 @@ void note_cut_character(InputStream *in, char c) {
   LineCut &cut = in->cut;
   if (!in->line_cut) {
     in->line_cut = true;
-    cut = LineCut{.first = c, .text_lost = false, .number_lost = false,
-                  .field_rest_digits = true, .in_field_rest = true, .recent = 0};
+    cut = LineCut{.first = c,
+                  .text_lost = false,
+                  .number_lost = false,
+                  .field_rest_digits = true,
+                  .in_field_rest = true,
+                  .recent = 0};
   }
   const bool text = is_field_character(c);
   cut.text_lost = cut.text_lost || text;
   cut.recent = (cut.recent << 8) | static_cast<unsigned char>(c);
-  constexpr auto word = [](const char (&w)[5]) {
+  constexpr auto word = [](const char(&w)[5]) {
     return (std::uint32_t{static_cast<unsigned char>(w[0])} << 24) |
            (std::uint32_t{static_cast<unsigned char>(w[1])} << 16) |
            (std::uint32_t{static_cast<unsigned char>(w[2])} << 8) |
@@ -168,8 +171,12 @@ void start_input(InputStream *in, std::FILE *file, Utf16Decoder *decoder) {
   in->lone_cr_ends_line = false;
   in->cr_pending = false;
   in->line_cut = false;
-  in->cut = LineCut{.first = '\0', .text_lost = false, .number_lost = false,
-                    .field_rest_digits = true, .in_field_rest = false, .recent = 0};
+  in->cut = LineCut{.first = '\0',
+                    .text_lost = false,
+                    .number_lost = false,
+                    .field_rest_digits = true,
+                    .in_field_rest = false,
+                    .recent = 0};
   in->cr_joined_at = -1;
   in->last_line_cut_by_nul = false;
   in->ended_by_ctrl_z = false;

@@ -27,8 +27,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "input/lines/list_text.h"
 #include "common/word_kernels.h"
+#include "input/lines/list_text.h"
 
 constexpr std::size_t line_capacity = 1024;                  // characters of one line
 constexpr std::size_t line_buffer_size = line_capacity + 1;  // with the terminator
@@ -49,25 +49,25 @@ struct LineCut {
   bool text_lost;
   bool number_lost;
   bool field_rest_digits;
-  bool in_field_rest;      // still skipping the rest of that field
-  std::uint32_t recent;    // the last four characters skipped, the latest lowest
+  bool in_field_rest;    // still skipping the rest of that field
+  std::uint32_t recent;  // the last four characters skipped, the latest lowest
 };
 
 struct InputStream {
   std::FILE *file;
-  std::size_t position;  // next unread byte in buffer
-  std::size_t length;    // bytes held in buffer
-  bool ended;            // end of file, Ctrl-Z or a read error: nothing more is read
-  int error;             // errno of a failed read; 0 while all is well
-  std::uint64_t line_number;  // lines handed out so far
-  std::uint64_t blocks_read;  // tells one block from the next
+  std::size_t position;        // next unread byte in buffer
+  std::size_t length;          // bytes held in buffer
+  bool ended;                  // end of file, Ctrl-Z or a read error: nothing more is read
+  int error;                   // errno of a failed read; 0 while all is well
+  std::uint64_t line_number;   // lines handed out so far
+  std::uint64_t blocks_read;   // tells one block from the next
   std::uint64_t block_offset;  // where in the file the block starts
   std::uint64_t next_offset;   // where in the file the next block starts
   // Set by the first block.
-  TextForm form;                // plain bytes, or UTF-16 decoded into the block
-  ListRefusal refusal;          // none unless the file is plainly not a list
-  bool lone_cr_ends_line;       // old Mac line ends
-  bool cr_pending;              // a lone CR ended the last line: CRs and an LF next are its pair
+  TextForm form;           // plain bytes, or UTF-16 decoded into the block
+  ListRefusal refusal;     // none unless the file is plainly not a list
+  bool lone_cr_ends_line;  // old Mac line ends
+  bool cr_pending;         // a lone CR ended the last line: CRs and an LF next are its pair
   // What the last line read lost: whether characters after its 1024th
   // were skipped, and what they were (LineCut); where in it (the index of
   // the character after it) a lone CR dropped first stood between two
@@ -76,7 +76,7 @@ struct InputStream {
   LineCut cut;
   std::int32_t cr_joined_at;
   // Why the last empty line read was empty, and where the input stopped.
-  bool last_line_cut_by_nul;    // its first byte was NUL
+  bool last_line_cut_by_nul;  // its first byte was NUL
   bool ended_by_ctrl_z;
   std::uint64_t ctrl_z_offset;  // where the Ctrl-Z stands (plain form)
   Utf16Decoder *decoder;        // the caller's, for UTF-16 lists; null: refused
@@ -106,9 +106,7 @@ inline bool reads_bytes_as_stored(const InputStream *in) {
 InputStream *read_list_line(InputStream *in, char *line);
 
 // Where in the file the next unread byte is.
-inline std::uint64_t input_offset(const InputStream *in) {
-  return in->block_offset + in->position;
-}
+inline std::uint64_t input_offset(const InputStream *in) { return in->block_offset + in->position; }
 
 // Goes on reading from `offset` in the file, a line start: within the
 // current block without reading it again, elsewhere from a new block. A
@@ -118,7 +116,6 @@ void move_input_to(InputStream *in, std::uint64_t offset);
 // move_input_to for a stream whose `lines` lines from its position to
 // `offset` were read elsewhere: counts them in its line number.
 void move_input_past_lines(InputStream *in, std::uint64_t offset, std::uint64_t lines);
-
 
 // The bytes of a line a reader that takes it in place may find its field
 // ends within: from there, skip_to_next_line reads two words whatever they

@@ -17,11 +17,11 @@ enum class TextForm { plain, utf16_little_endian, utf16_big_endian };
 enum class ListRefusal {
   none,
   utf16_without_mark,
-  zip_document,   // .xlsx, .ods, .docx: a zip container
-  ole_document,   // .xls, .doc: an OLE compound file
+  zip_document,  // .xlsx, .ods, .docx: a zip container
+  ole_document,  // .xls, .doc: an OLE compound file
   pdf_document,
   gzip_file,
-  image_file,     // PNG, JPEG, GIF
+  image_file,  // PNG, JPEG, GIF
   utf32_text,
 };
 
@@ -41,8 +41,8 @@ constexpr std::size_t utf16_raw_size = 1 << 17;
 // UTF-16 read from the file, waiting to be decoded.
 struct Utf16Decoder {
   bool big_endian;
-  bool at_end;          // the file has no more bytes
-  int error;            // errno of a failed read
+  bool at_end;           // the file has no more bytes
+  int error;             // errno of a failed read
   std::size_t position;  // next undecoded byte in raw
   std::size_t length;
   unsigned char raw[utf16_raw_size];

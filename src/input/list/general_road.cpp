@@ -35,8 +35,8 @@ PlotUnitsResult scale_coordinate(const ScannedNumber &number, LengthUnit unit,
 PointFault read_point_record(const char *line, char *field, std::int32_t x_column,
                              std::int32_t y_column, std::int32_t third_column,
                              PointRecord *record) {
-  const PointReading reading{x_column,        y_column, third_column, LengthUnit::millimetre,
-                             CoordinateUnit::plot_unit, false};
+  const PointReading reading{
+      x_column, y_column, third_column, LengthUnit::millimetre, CoordinateUnit::plot_unit, false};
   return read_point_as(line, field, reading, record);
 }
 
@@ -109,9 +109,11 @@ PointFault read_point_as(const char *line, char *field, const PointReading &read
     if (!y_number) return PointFault::y_no_number;
   }
   if (x != PlotUnitsResult::ok)
-    return x == PlotUnitsResult::out_of_range ? PointFault::x_out_of_range : PointFault::x_not_finite;
+    return x == PlotUnitsResult::out_of_range ? PointFault::x_out_of_range
+                                              : PointFault::x_not_finite;
   if (y != PlotUnitsResult::ok)
-    return y == PlotUnitsResult::out_of_range ? PointFault::y_out_of_range : PointFault::y_not_finite;
+    return y == PlotUnitsResult::out_of_range ? PointFault::y_out_of_range
+                                              : PointFault::y_not_finite;
   return PointFault::none;
 }
 

@@ -8,10 +8,10 @@
 #include <cstdint>
 
 #include "input/lines/list_bytes.h"
-#include "input/reading/point_record.h"
+#include "input/numbers/number_text.h"
 #include "input/numbers/unit_scaling.h"
 #include "input/numbers/unit_words.h"
-#include "input/numbers/number_text.h"
+#include "input/reading/point_record.h"
 
 // Builds the record of one line. `field` is a scratch buffer of
 // line_buffer_size bytes; the columns are field numbers counted from 1.
@@ -19,8 +19,7 @@
 // does not give a plot unit in the signed 32-bit range, if any. The
 // general road leaves the digit texts unknown.
 PointFault read_point_record(const char *line, char *field, std::int32_t x_column,
-                             std::int32_t y_column, std::int32_t third_column,
-                             PointRecord *record);
+                             std::int32_t y_column, std::int32_t third_column, PointRecord *record);
 
 // How the fields of a point line are read when options ask: the field
 // numbers (from 1), the unit of X and Y, the unit of the record's

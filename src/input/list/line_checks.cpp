@@ -112,8 +112,7 @@ bool cut_spares_field(const char *line, std::int32_t column, const LineCut &cut)
   const char *number_end = field;
   scan_number_at(field, &number_end);
   // The number ends before the cut: an exponent cut short may go on.
-  if (*number_end != '\0')
-    return !cut.number_lost || (*number_end != 'e' && *number_end != 'E');
+  if (*number_end != '\0') return !cut.number_lost || (*number_end != 'e' && *number_end != 'E');
   if (!cut.number_lost) return true;
   // Digits lost from the number: only decimals where they no longer count.
   if (!cut.field_rest_digits || std::strpbrk(field, "eE") != nullptr) return false;
@@ -140,8 +139,7 @@ DecimalMarks decimal_marks_of(const char *line, std::int32_t x_column, std::int3
   // A quoted number keeps its comma in the field, and is read up to it.
   for (const std::int32_t column : columns) {
     const std::size_t length = CopyLineField(line, column, field, line_buffer_size);
-    if (length < line_buffer_size && starts_with_number(field) &&
-        has_comma_between_digits(field)) {
+    if (length < line_buffer_size && starts_with_number(field) && has_comma_between_digits(field)) {
       copy_number(field, number, number_size);
       return DecimalMarks::commas;
     }

@@ -5,8 +5,8 @@
 #include "fields/fields.h"
 #include "input/list/general_road.h"
 #include "input/list/line_checks.h"
-#include "input/reading/list_progress.h"
 #include "input/numbers/number_text.h"
+#include "input/reading/list_progress.h"
 
 namespace {
 
@@ -75,8 +75,7 @@ bool check_cut_line(const InputStream &in, const char *line, const ListReading &
     const char *name;
   } fields[] = {{reading.x_column, "X"}, {reading.y_column, "Y"}, {reading.size_column, "size"}};
   for (const auto &field : fields) {
-    if (field.column <= 0 || cut_spares_field(line, field.column, in.cut))
-      continue;
+    if (field.column <= 0 || cut_spares_field(line, field.column, in.cut)) continue;
     set_fault(progress, ListFaultKind::field_cut, number);
     progress->fault.found = field.column;
     set_fault_text(progress, field.name, std::strlen(field.name));
@@ -113,8 +112,7 @@ bool check_decimal_mark(const char *line, char *field, const ListReading &readin
   const DecimalMarks marks =
       decimal_marks_of(line, reading.x_column, reading.y_column, field, shown, sizeof shown);
   progress->decimal_mark_known =
-      marks != DecimalMarks::unknown ||
-      ++progress->decimal_mark_lines_read >= decimal_mark_lines;
+      marks != DecimalMarks::unknown || ++progress->decimal_mark_lines_read >= decimal_mark_lines;
   if (marks != DecimalMarks::commas) return true;
   if (reading.numbers_required) {
     set_fault(progress, ListFaultKind::decimal_commas, number);
@@ -194,9 +192,8 @@ ListStep next_listed_point(InputStream *in, char *line, char *field, const ListR
     const bool x_other = x_mismatch || notes.x_tail == NumberTail::other_text;
     const bool y_other = y_mismatch || notes.y_tail == NumberTail::other_text;
     if (reading.numbers_required && (x_other || y_other)) {
-      set_field_fault(progress,
-                      x_other ? ListFaultKind::x_text_after : ListFaultKind::y_text_after, number,
-                      line, x_other ? reading.x_column : reading.y_column, field);
+      set_field_fault(progress, x_other ? ListFaultKind::x_text_after : ListFaultKind::y_text_after,
+                      number, line, x_other ? reading.x_column : reading.y_column, field);
       return ListStep::fault;
     }
     // Other text after a number: the number is read, the rest passed over.
@@ -204,8 +201,8 @@ ListStep next_listed_point(InputStream *in, char *line, char *field, const ListR
     if ((notes.x_tail == NumberTail::other_text || notes.y_tail == NumberTail::other_text) &&
         progress->decimal_commas.lines == 0) {
       const bool y_field = notes.x_tail != NumberTail::other_text;
-      const std::size_t length = CopyLineField(
-          line, y_field ? reading.y_column : reading.x_column, field, line_buffer_size);
+      const std::size_t length = CopyLineField(line, y_field ? reading.y_column : reading.x_column,
+                                               field, line_buffer_size);
       notice_line(&progress->text_after, number, length < line_buffer_size ? field : "", y_field);
     }
     if (x_mismatch || y_mismatch) {
@@ -218,10 +215,8 @@ ListStep next_listed_point(InputStream *in, char *line, char *field, const ListR
         !move_listed_point(line, field, reading, number, progress, record))
       return ListStep::fault;
     if (reading.size_column > 0) {
-      const std::size_t length =
-          CopyLineField(line, reading.size_column, field, line_buffer_size);
-      if (!read_point_size(field, length < line_buffer_size ? length : 0, false, number,
-                           progress))
+      const std::size_t length = CopyLineField(line, reading.size_column, field, line_buffer_size);
+      if (!read_point_size(field, length < line_buffer_size ? length : 0, false, number, progress))
         return ListStep::fault;
     }
     note_extent(progress, *record);

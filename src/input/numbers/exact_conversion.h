@@ -162,10 +162,9 @@ inline bool tie_magnitude(std::uint64_t q, std::uint64_t *magnitude) {
   const std::uint64_t above = n / 625;
   bool up;
   // q below 89 has n / 625 below 1.
-  if (above == 0 ||
-      !tie_side(tie_residue(static_cast<std::uint32_t>(n - 625 * above),
-                            static_cast<unsigned>(std::bit_width(above)) - 1),
-                &up))
+  if (above == 0 || !tie_side(tie_residue(static_cast<std::uint32_t>(n - 625 * above),
+                                          static_cast<unsigned>(std::bit_width(above)) - 1),
+                              &up))
     return near_tie_magnitude(q, magnitude);
   *magnitude = q + up;
   return true;

@@ -152,7 +152,8 @@ ScannedNumber scan_number_at(const char *text, const char **end) {
     exponent = fraction - p;
     written += p - fraction;
   }
-  if (written == 0 || written > max_digits || *p == 'e' || *p == 'E') return scan_general(text, end);
+  if (written == 0 || written > max_digits || *p == 'e' || *p == 'E')
+    return scan_general(text, end);
   *end = p;
   return finite(digits, exponent, negative);
 }

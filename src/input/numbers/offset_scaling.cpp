@@ -188,15 +188,14 @@ bool term_of(DecimalNumber number, UnitSize size, std::int64_t base, BigDecimal 
   if (!multiply(term, size.factor)) return false;
   const std::int64_t shift = number.exponent + size.power_of_ten - base;
   if (number.digits == 0) return true;
-  return shift >= 0 && shift < limb_count * limb_digits &&
-         shift_up(term, static_cast<int>(shift));
+  return shift >= 0 && shift < limb_count * limb_digits && shift_up(term, static_cast<int>(shift));
 }
 
 }  // namespace
 
 PlotUnitsResult scale_by_factor(DecimalNumber value, LengthUnit value_unit, DecimalNumber offset,
-                                LengthUnit offset_unit, DecimalNumber factor,
-                                CoordinateUnit target, std::int32_t *units) {
+                                LengthUnit offset_unit, DecimalNumber factor, CoordinateUnit target,
+                                std::int32_t *units) {
   const UnitSize value_size = unit_size(value_unit, target);
   const UnitSize offset_size = unit_size(offset_unit, target);
   const std::int64_t value_power = value.exponent + value_size.power_of_ten;

@@ -37,5 +37,5 @@ constexpr int max_factor_decimals = 9;
 // max_factor_decimals decimals. Writes *units and returns ok only when the
 // result fits a signed 32-bit integer.
 PlotUnitsResult scale_by_factor(DecimalNumber value, LengthUnit value_unit, DecimalNumber offset,
-                                LengthUnit offset_unit, DecimalNumber factor,
-                                CoordinateUnit target, std::int32_t *units);
+                                LengthUnit offset_unit, DecimalNumber factor, CoordinateUnit target,
+                                std::int32_t *units);

@@ -31,8 +31,8 @@ constexpr int max_digits = 18;  // significant digits kept: 10^18 < 2^63
 
 }  // namespace
 
-SizeCell read_size_cell(const char *text, std::size_t length, LengthUnit unit,
-                        bool decimal_comma, std::int64_t *nanometres) {
+SizeCell read_size_cell(const char *text, std::size_t length, LengthUnit unit, bool decimal_comma,
+                        std::int64_t *nanometres) {
   const char *p = text;
   const char *const end = text + length;
   while (p != end && (is_blank(*p) || *p == '"')) ++p;

@@ -27,5 +27,5 @@ enum class SizeCell {
 // `decimal_comma`) and at least one digit; then at most a unit ("mm",
 // "mil", "in", "\"", ...), which the value is in instead of `unit`. No
 // exponent: a diameter is written plainly.
-SizeCell read_size_cell(const char *text, std::size_t length, LengthUnit unit,
-                        bool decimal_comma, std::int64_t *nanometres);
+SizeCell read_size_cell(const char *text, std::size_t length, LengthUnit unit, bool decimal_comma,
+                        std::int64_t *nanometres);

@@ -21,11 +21,16 @@ bool unit_of_word(const char *word, std::size_t length, LengthUnit *unit) {
     LengthUnit unit;
   };
   static constexpr Word words[] = {
-      {"mm", LengthUnit::millimetre},          {"millimeter", LengthUnit::millimetre},
-      {"millimeters", LengthUnit::millimetre}, {"millimetre", LengthUnit::millimetre},
-      {"millimetres", LengthUnit::millimetre}, {"mil", LengthUnit::mil},
-      {"mils", LengthUnit::mil},               {"thou", LengthUnit::mil},
-      {"in", LengthUnit::inch},                {"inch", LengthUnit::inch},
+      {"mm", LengthUnit::millimetre},
+      {"millimeter", LengthUnit::millimetre},
+      {"millimeters", LengthUnit::millimetre},
+      {"millimetre", LengthUnit::millimetre},
+      {"millimetres", LengthUnit::millimetre},
+      {"mil", LengthUnit::mil},
+      {"mils", LengthUnit::mil},
+      {"thou", LengthUnit::mil},
+      {"in", LengthUnit::inch},
+      {"inch", LengthUnit::inch},
       {"inches", LengthUnit::inch},
   };
   for (const Word &candidate : words) {
@@ -141,8 +146,8 @@ bool states_unit_in_words(const char *line, LengthUnit *unit) {
   } else if (word_is(before.text, before.length, "in") &&
              unit_of_word(last.text, last.length, &said) && count >= 3) {
     static constexpr const char *measured[] = {
-        "dimension",  "dimensions", "coordinate",  "coordinates", "position", "positions",
-        "value",      "values",     "measurement", "measurements", "location", "locations"};
+        "dimension", "dimensions", "coordinate",  "coordinates",  "position", "positions",
+        "value",     "values",     "measurement", "measurements", "location", "locations"};
     // "dimensions in", "dimensions are in", "all dimensions are given in"
     for (std::size_t i = count - 3, seen = 0; seen < 3; --i, ++seen) {
       for (const char *name : measured)
@@ -177,7 +182,8 @@ NumberTail read_number_tail(const char *text, const char *end, LengthUnit *unit)
   } else if (p != end && is_letter(*p)) {
     const char *const word = p;
     while (p != end && is_letter(*p)) ++p;
-    if (!unit_of_word(word, static_cast<std::size_t>(p - word), unit)) return NumberTail::other_text;
+    if (!unit_of_word(word, static_cast<std::size_t>(p - word), unit))
+      return NumberTail::other_text;
     tail = NumberTail::unit;
   }
   while (p != end && (is_blank(*p) || *p == '"' || *p == '\'')) ++p;
@@ -247,9 +253,9 @@ UnitsLine read_units_line(const char *line, LengthUnit *unit) {
   }
   joined[joined_length] = '\0';
   const bool xy = std::strcmp(joined, "xy") == 0 || std::strcmp(joined, "xandy") == 0;
-  const bool units_line = words <= 6 && ((has_unit_word && colon) ||
-                                         (first_is_unit && words == 1 && in) ||
-                                         (xy && (colon || in)));
+  const bool units_line =
+      words <= 6 &&
+      ((has_unit_word && colon) || (first_is_unit && words == 1 && in) || (xy && (colon || in)));
   if (!units_line) {
     if (states_unit_in_words(line, unit)) return UnitsLine::unit;
     LengthUnit named;

@@ -10,9 +10,9 @@
 
 // What follows a number in its field.
 enum class NumberTail {
-  none,       // nothing but blanks (and closing quotes)
-  unit,       // a unit word and then nothing but blanks and closing quotes
-  other_text, // anything else
+  none,        // nothing but blanks (and closing quotes)
+  unit,        // a unit word and then nothing but blanks and closing quotes
+  other_text,  // anything else
 };
 
 // Reads [text, end): blanks, then at most a unit word ("mm", "mil",

@@ -98,8 +98,8 @@ bool agree_on_unit(ListProgress *progress, LengthUnit unit, UnitSource source, c
   return false;
 }
 
-bool read_point_size(const char *text, std::size_t length, bool decimal_comma,
-                     std::uint64_t line, ListProgress *progress) {
+bool read_point_size(const char *text, std::size_t length, bool decimal_comma, std::uint64_t line,
+                     ListProgress *progress) {
   const LengthUnit unit = progress->unit_known ? progress->unit : LengthUnit::millimetre;
   std::int64_t nanometres = 0;
   const SizeCell cell = read_size_cell(text, length, unit, decimal_comma, &nanometres);
@@ -132,21 +132,19 @@ bool read_point_size(const char *text, std::size_t length, bool decimal_comma,
 }
 
 bool offset_coordinate(const ScannedNumber &number, LengthUnit unit, const ListReading &reading,
-                       bool is_x, std::uint64_t line, ListProgress *progress,
-                       std::int32_t *units) {
+                       bool is_x, std::uint64_t line, ListProgress *progress, std::int32_t *units) {
   if (number.kind != NumberKind::finite) {
     set_fault(progress, is_x ? ListFaultKind::x_not_finite : ListFaultKind::y_not_finite, line);
     return false;
   }
   const LengthUnit offset_unit = progress->unit_known ? progress->unit : reading.unit;
   const DecimalNumber offset = is_x ? reading.offset_x : reading.offset_y;
-  const PlotUnitsResult result =
-      reading.scale
-          ? scale_by_factor(number.decimal, unit, offset, offset_unit,
-                            is_x ? reading.scale_x : reading.scale_y, reading.coordinate_unit,
-                            units)
-          : scale_with_offset(number.decimal, unit, offset, offset_unit, reading.coordinate_unit,
-                              units);
+  const PlotUnitsResult result = reading.scale
+                                     ? scale_by_factor(number.decimal, unit, offset, offset_unit,
+                                                       is_x ? reading.scale_x : reading.scale_y,
+                                                       reading.coordinate_unit, units)
+                                     : scale_with_offset(number.decimal, unit, offset, offset_unit,
+                                                         reading.coordinate_unit, units);
   if (result == PlotUnitsResult::ok) return true;
   set_fault(progress, is_x ? ListFaultKind::x_out_of_range : ListFaultKind::y_out_of_range, line);
   return false;

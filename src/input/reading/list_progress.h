@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "input/lines/list_bytes.h"
-#include "input/reading/reading_state.h"
 #include "input/numbers/number_text.h"
+#include "input/reading/reading_state.h"
 
 // True when the line holds anything but blanks.
 bool holds_text(const char *line);
@@ -35,10 +35,9 @@ bool agree_on_unit(ListProgress *progress, LengthUnit unit, UnitSource source, c
 
 // The size cell of the point read on `line`: its diameter into
 // progress->point_size, or the fault.
-bool read_point_size(const char *text, std::size_t length, bool decimal_comma,
-                     std::uint64_t line, ListProgress *progress);
+bool read_point_size(const char *text, std::size_t length, bool decimal_comma, std::uint64_t line,
+                     ListProgress *progress);
 
 // A coordinate with the offset added, exactly; false with the fault set.
 bool offset_coordinate(const ScannedNumber &number, LengthUnit unit, const ListReading &reading,
-                       bool is_x, std::uint64_t line, ListProgress *progress,
-                       std::int32_t *units);
+                       bool is_x, std::uint64_t line, ListProgress *progress, std::int32_t *units);

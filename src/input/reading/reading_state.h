@@ -18,12 +18,12 @@ struct ListReading {
   std::int32_t x_column;  // field numbers from 1
   std::int32_t y_column;
   std::int32_t third_column;
-  std::int64_t skip_lines;          // the first lines, whatever they hold
-  const char *comment_characters;   // a line starting with one is passed over
-  bool numbers_required;            // --strict
+  std::int64_t skip_lines;         // the first lines, whatever they hold
+  const char *comment_characters;  // a line starting with one is passed over
+  bool numbers_required;           // --strict
   LengthUnit unit;
-  bool unit_given;                  // the user named the unit
-  CoordinateUnit coordinate_unit;   // of the records
+  bool unit_given;                 // the user named the unit
+  CoordinateUnit coordinate_unit;  // of the records
   bool table;
   TableSeparator separator;
   const char *x_name;  // table columns by name; null: by number or known names
@@ -56,45 +56,45 @@ enum class ListFaultKind {
   y_out_of_range,
   x_not_finite,
   y_not_finite,
-  x_no_number,       // text: the field
+  x_no_number,  // text: the field
   y_no_number,
-  x_text_after,      // --strict: text after the number that is no unit of the list
+  x_text_after,  // --strict: text after the number that is no unit of the list
   y_text_after,
-  no_point,          // --strict: nothing in the list gave a point
-  no_header,         // a table without a line naming X and Y
-  no_data_row,       // a table with a header and no row
-  column_missing,    // a named or numbered column the header does not have
-  field_count,       // a row with another number of fields than the header
+  no_point,        // --strict: nothing in the list gave a point
+  no_header,       // a table without a line naming X and Y
+  no_data_row,     // a table with a header and no row
+  column_missing,  // a named or numbered column the header does not have
+  field_count,     // a row with another number of fields than the header
   // Aligned text whose row has another number of fields than the header,
   // its cells taken by place (aligned_cells.h): `column` the column
   // concerned, `expected` and `found` the two counts.
-  cell_missing,      // nothing under the column; text: a field under no column, if any
-  cells_doubled,     // text and other: two fields under the column
-  cell_straddles,    // text: a field under the column and `other`, the next one
-  cell_unaligned,    // text: a field under the column, not lined up with its name
-  aligned_tabs,      // tabs among the blanks
-  no_side_column,    // --side, and the table has no side column
-  unknown_side,      // text: the cell
-  unit_conflict,     // text: what says which unit
-  unit_missing,      // a number without a unit where the values give theirs; text: the cell
-  column_unit_unknown,  // column: X's or Y's; text: what its name holds in brackets
+  cell_missing,           // nothing under the column; text: a field under no column, if any
+  cells_doubled,          // text and other: two fields under the column
+  cell_straddles,         // text: a field under the column and `other`, the next one
+  cell_unaligned,         // text: a field under the column, not lined up with its name
+  aligned_tabs,           // tabs among the blanks
+  no_side_column,         // --side, and the table has no side column
+  unknown_side,           // text: the cell
+  unit_conflict,          // text: what says which unit
+  unit_missing,           // a number without a unit where the values give theirs; text: the cell
+  column_unit_unknown,    // column: X's or Y's; text: what its name holds in brackets
   units_line_unreadable,  // text: the line
-  grouped_number,    // text: a number with both . and , or two commas
-  size_column_missing,  // --sizes names a column the header does not have
-  size_no_decimal,      // text: the size cell
-  size_not_positive,    // text: the size cell
-  size_too_precise,     // text: the size cell
-  size_too_large,       // text: the size cell
-  size_empty_no_ap,     // an empty size cell, and the argument's AP is no size
-  too_many_sizes,       // one distinct diameter more than the bound
-  no_designator_column,  // --components, and the header names no designator column
-  no_designator,         // --components, and the row's designator cell is empty
-  rotation_no_decimal,   // text: the rotation cell
-  field_cut,             // a line cut inside or before X, Y or the size; found: the field,
-                         // text: "X", "Y" or "size"
-  line_too_long,         // --strict: a line of more than 1024 characters
-  cr_joins_text,         // --strict: a lone CR dropped inside or before X or Y
-  decimal_commas,        // --strict; text: the number that holds one
+  grouped_number,         // text: a number with both . and , or two commas
+  size_column_missing,    // --sizes names a column the header does not have
+  size_no_decimal,        // text: the size cell
+  size_not_positive,      // text: the size cell
+  size_too_precise,       // text: the size cell
+  size_too_large,         // text: the size cell
+  size_empty_no_ap,       // an empty size cell, and the argument's AP is no size
+  too_many_sizes,         // one distinct diameter more than the bound
+  no_designator_column,   // --components, and the header names no designator column
+  no_designator,          // --components, and the row's designator cell is empty
+  rotation_no_decimal,    // text: the rotation cell
+  field_cut,              // a line cut inside or before X, Y or the size; found: the field,
+                          // text: "X", "Y" or "size"
+  line_too_long,          // --strict: a line of more than 1024 characters
+  cr_joins_text,          // --strict: a lone CR dropped inside or before X or Y
+  decimal_commas,         // --strict; text: the number that holds one
 };
 
 // What set the unit of a table, for the messages. The first source sets

@@ -4,10 +4,10 @@
 
 #include "fields/characters.h"
 #include "input/list/general_road.h"
-#include "input/reading/list_progress.h"
 #include "input/numbers/number_text.h"
 #include "input/numbers/offset_scaling.h"
 #include "input/numbers/unit_words.h"
+#include "input/reading/list_progress.h"
 
 namespace {
 
@@ -91,8 +91,8 @@ bool place_row_cells(const char *line, std::uint64_t number, ListProgress *progr
   TableRow &row = progress->row;
   const std::int32_t fields = row.count;
   const PlacedCells placed =
-      place_aligned_cells(progress->header_fields, progress->header.has_tab, line,
-                          progress->wanted, progress->wanted_count, &row);
+      place_aligned_cells(progress->header_fields, progress->header.has_tab, line, progress->wanted,
+                          progress->wanted_count, &row);
   if (placed.fault == PlacedFault::none) return true;
   ListFault &fault = progress->fault;
   switch (placed.fault) {
@@ -129,15 +129,15 @@ bool take_aligned_cells(const char *line, std::uint64_t number, ListProgress *pr
   const TableHeader &header = progress->header;
   const TableRow &row = progress->row;
   const auto under_names = [&]() {
-    return cells_stand_under_names(progress->header_fields, header.has_tab, line,
-                                   progress->wanted, progress->wanted_count, row);
+    return cells_stand_under_names(progress->header_fields, header.has_tab, line, progress->wanted,
+                                   progress->wanted_count, row);
   };
   if (row.count == header.field_count) {
     // Tabs leave places unclear: such a row is read by index, as always.
     if (header.has_tab || std::strchr(line, '\t') != nullptr) return true;
     if (progress->alignment == TableAlignment::unknown)
       progress->alignment = cells_line_up_with_names(progress->header_fields, progress->wanted,
-                                         progress->wanted_count, row)
+                                                     progress->wanted_count, row)
                                 ? TableAlignment::aligned
                                 : TableAlignment::not_aligned;
     const bool placed = under_names();
@@ -152,8 +152,7 @@ bool take_aligned_cells(const char *line, std::uint64_t number, ListProgress *pr
 }
 
 // The header line, and what it must hold for the options given.
-bool find_header(InputStream *in, char *line, const ListReading &reading,
-                 ListProgress *progress) {
+bool find_header(InputStream *in, char *line, const ListReading &reading, ListProgress *progress) {
   const HeaderSearch search{.separator = reading.separator,
                             .x_name = reading.x_name,
                             .y_name = reading.y_name,
@@ -250,7 +249,8 @@ bool read_table_value(const FieldText &cell, const ListReading &reading, bool is
     value.negative = !value.negative;
     value.decimal.negative = !value.decimal.negative;
   }
-  if (!starts_with_number(field)) return fail(is_x ? ListFaultKind::x_no_number : ListFaultKind::y_no_number);
+  if (!starts_with_number(field))
+    return fail(is_x ? ListFaultKind::x_no_number : ListFaultKind::y_no_number);
   LengthUnit suffix = LengthUnit::millimetre;
   const NumberTail tail = read_number_tail(end, field + cell.length, &suffix);
   if (tail == NumberTail::other_text)
@@ -259,8 +259,7 @@ bool read_table_value(const FieldText &cell, const ListReading &reading, bool is
   // its own, or millimetres for a number without one. A number without a
   // unit after values that gave theirs is in no unit the table says.
   if (tail == NumberTail::unit) {
-    if (!agree_on_unit(progress, suffix, UnitSource::values, "a value says ", number))
-      return false;
+    if (!agree_on_unit(progress, suffix, UnitSource::values, "a value says ", number)) return false;
   } else if (!progress->unit_known) {
     progress->unit_known = true;
     progress->unit = LengthUnit::millimetre;
@@ -342,8 +341,8 @@ bool read_component(const TableRow &row, bool decimal_comma, bool bottom,
     return false;
   }
   const FieldText rotation = cell(columns.rotation);
-  const RotationCell read = read_rotation_cell(rotation, decimal_comma, bottom,
-                                               reading.bottom_rotation, &part.rotation);
+  const RotationCell read =
+      read_rotation_cell(rotation, decimal_comma, bottom, reading.bottom_rotation, &part.rotation);
   part.has_rotation = read == RotationCell::ok;
   if (read == RotationCell::no_decimal) {
     set_fault(progress, ListFaultKind::rotation_no_decimal, number);
@@ -357,8 +356,7 @@ bool read_component(const TableRow &row, bool decimal_comma, bool bottom,
 
 ListStep next_table_point(InputStream *in, char *line, char *field, const ListReading &reading,
                           ListProgress *progress, PointRecord *record) {
-  if (!progress->header_found && !find_header(in, line, reading, progress))
-    return ListStep::fault;
+  if (!progress->header_found && !find_header(in, line, reading, progress)) return ListStep::fault;
   const TableHeader &header = progress->header;
   TableRow &row = progress->row;
   for (;;) {
@@ -375,8 +373,7 @@ ListStep next_table_point(InputStream *in, char *line, char *field, const ListRe
       const CommentedRow commented = read_commented_row(line, header, field, &row);
       if (commented != CommentedRow::part) {
         ++progress->comment_lines;
-        if (commented == CommentedRow::numbered_comment &&
-            progress->numbered_comments++ == 0)
+        if (commented == CommentedRow::numbered_comment && progress->numbered_comments++ == 0)
           progress->first_numbered_comment = number;
         if (!take_units_line(line, reading, "this comment says ", number, progress))
           return ListStep::fault;
@@ -401,8 +398,7 @@ ListStep next_table_point(InputStream *in, char *line, char *field, const ListRe
     }
     if (reading.side != BoardSide::any) {
       const FieldText empty{"", 0};
-      const FieldText &cell =
-          header.side_index < row.count ? row.fields[header.side_index] : empty;
+      const FieldText &cell = header.side_index < row.count ? row.fields[header.side_index] : empty;
       const BoardSide side = side_of_cell(cell, header.side_is_mirror);
       if (side == BoardSide::any) {
         set_fault(progress, ListFaultKind::unknown_side, number);
