@@ -331,7 +331,6 @@ bool read_table_header(const char *line, const HeaderSearch &search, TableRow *s
     header->x_index = search.x_column - 1;
     header->y_index = search.y_column - 1;
   }
-  header->third_index = search.third_column > 0 ? search.third_column - 1 : -1;
   header->side_index = -1;
   header->side_is_mirror = false;
   for (const char *name : side_names) {
@@ -434,7 +433,6 @@ bool looks_like_table_header(const char *line, TableRow *scratch) {
                             .x_name = nullptr,
                             .y_name = nullptr,
                             .x_column = 0,
-                            .y_column = 0,
-                            .third_column = 0};
+                            .y_column = 0};
   return read_table_header(line, search, scratch, &header);
 }

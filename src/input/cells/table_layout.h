@@ -47,7 +47,7 @@ void split_table_row(const char *line, TableSeparator separator, TableRow *row);
 struct TableHeader {
   TableSeparator separator;
   std::int32_t field_count;
-  std::int32_t x_index, y_index, side_index, third_index;  // from 0; -1 when absent
+  std::int32_t x_index, y_index, side_index;  // from 0; -1 when absent
   bool side_is_mirror;                                     // a mirror column: "YES" is the bottom
   bool has_unit;                                           // the X and Y names state a unit
   LengthUnit unit;
@@ -69,7 +69,6 @@ struct HeaderSearch {
   const char *y_name;
   std::int32_t x_column;  // field numbers from 1 when no names are given
   std::int32_t y_column;
-  std::int32_t third_column;  // 0: none
 };
 
 // Whether `line` is the header: its fields name both X and Y. A header

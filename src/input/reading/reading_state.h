@@ -133,6 +133,11 @@ struct LineNotice {
 // while their X and Y show no decimal mark.
 constexpr std::uint32_t decimal_mark_lines = 16;
 
+// The kinds of column a table's row is read for: X, Y, the side, and for
+// a component layer the designator, rotation, value, footprint and
+// package, or else the size.
+constexpr std::int32_t max_wanted_columns = 9;
+
 struct ListProgress {
   std::uint64_t points;  // read by next_list_point
   // Read by the fast road, which the driver sets to; the checks at the
@@ -183,7 +188,7 @@ struct ListProgress {
   // their places; and the columns a row is read for, taken by place in
   // an aligned row of another field count.
   TableRow header_fields;
-  WantedColumn wanted[10];
+  WantedColumn wanted[max_wanted_columns];
   std::int32_t wanted_count;
   TableAlignment alignment;
   TableRow row;

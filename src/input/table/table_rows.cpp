@@ -62,19 +62,20 @@ bool take_units_line(const char *line, const ListReading &reading, const char *s
   return false;
 }
 
-// The columns a row is read for, those that must hold a value first.
+// The columns a row is read for, those that must hold a value first; at
+// most max_wanted_columns, one of each kind.
 void note_wanted_columns(const ListReading &reading, ListProgress *progress) {
   const TableHeader &header = progress->header;
   progress->wanted_count = 0;
   const auto want = [progress](std::int32_t index, bool required) {
-    if (index >= 0 && index < progress->header.field_count)
+    if (index >= 0 && index < progress->header.field_count &&
+        progress->wanted_count < max_wanted_columns)
       progress->wanted[progress->wanted_count++] = WantedColumn{index, required};
   };
   want(header.x_index, true);
   want(header.y_index, true);
   if (reading.side != BoardSide::any) want(header.side_index, true);
   if (reading.components) want(progress->component_columns.designator, true);
-  want(header.third_index, false);
   want(progress->size_index, false);
   if (reading.components) {
     const ComponentColumns &columns = progress->component_columns;
@@ -157,8 +158,7 @@ bool find_header(InputStream *in, char *line, const ListReading &reading, ListPr
                             .x_name = reading.x_name,
                             .y_name = reading.y_name,
                             .x_column = reading.x_name != nullptr ? 0 : reading.x_column,
-                            .y_column = reading.x_name != nullptr ? 0 : reading.y_column,
-                            .third_column = 0};
+                            .y_column = reading.x_name != nullptr ? 0 : reading.y_column};
   for (;;) {
     const std::uint64_t lines_before = in->line_number;
     read_list_line(in, line);
@@ -420,12 +420,6 @@ ListStep next_table_point(InputStream *in, char *line, char *field, const ListRe
       return ListStep::fault;
     record->x = coordinate_of_units(x_units);
     record->y = coordinate_of_units(y_units);
-    if (header.third_index >= 0 && header.third_index < row.count) {
-      const FieldText &cell = row.fields[header.third_index];
-      std::memcpy(field, cell.text, cell.length);
-      field[cell.length] = '\0';
-      record->third = read_number(field);
-    }
     if (progress->size_index >= 0) {
       const FieldText empty{"", 0};
       const FieldText &cell =
