@@ -293,13 +293,50 @@ TEST(Program, AcceptsFieldsUpToTheirLimits) {
 TEST(Program, MissingPointListLeavesTheOutputAlone) {
   const std::string folder = make_scratch_folder("missing");
   const std::string to = folder + "/o.gbr";
-  write_file(to, "precious");
+  write_file(to, "G04 precious*\r\nM02*\r\n");
   expect_failure(run_program(program, {"'" + folder + "/none.txt' '" + to + "' 0.5"}), 1,
                  "cannot open point list \"" + folder + "/none.txt\"");
-  EXPECT_EQ(read_file(to), "precious");
+  EXPECT_EQ(read_file(to), "G04 precious*\r\nM02*\r\n");
   expect_failure(run_program(program, {"'" + folder + "/none.txt' '" + folder + "/new.gbr' 0.5"}),
                  1, "cannot open point list");
   EXPECT_FALSE(file_exists(folder + "/new.gbr"));
+}
+
+// Nothing lost by a slip: FROM and TO swapped, or TO naming a file that is
+// no photoplot, leave every file as it was, with one line that says why;
+// --force replaces such a file, and an empty or missing TO is made as
+// always.
+TEST(Program, NeverReplacesAFileThatIsNoPhotoplotWithoutForce) {
+  const std::string folder = make_scratch_folder("slips");
+  const std::string placement = folder + "/copy.pos", gerber = folder + "/copy.gbr";
+  const std::string list = "Ref,Val,PosX,PosY\nR1,10k,1,2\n";
+  const std::string earlier = expected_photoplot("0.5", {"X10000Y20000D02*X10000Y20000D03*"});
+  write_file(placement, list);
+  write_file(gerber, earlier);
+  // Swapped: the Gerber file named as the list.
+  expect_failure(run_program(program, {"'" + gerber + "' '" + placement + "' 0.5"}), 1,
+                 "looks like a Gerber file, not a list of points: are FROM and TO swapped?");
+  // TO a list, a document: kept.
+  write_file(folder + "/p.txt", "1 2\n");
+  expect_failure(run_program(program, {"'" + folder + "/p.txt' '" + placement + "' 0.5"}), 1,
+                 "a file of that name exists and is no Gerber file (it begins \"Ref,Val,PosX,PosY\"); "
+                 "it is kept: give --force to replace it");
+  EXPECT_EQ(read_file(placement), list);
+  EXPECT_EQ(read_file(gerber), earlier);
+  EXPECT_EQ(folder_listing(folder), (std::vector<std::string>{"copy.gbr", "copy.pos", "p.txt"}));
+  // With --force it is replaced; an earlier photoplot, an empty file and
+  // no file at all are replaced or made without it.
+  const std::string made = expected_photoplot("0.5", {"X10000Y20000D02*X10000Y20000D03*"});
+  const ProgramRun forced =
+      run_program(program, {"--force", "'" + folder + "/p.txt' '" + placement + "' 0.5"});
+  EXPECT_EQ(forced.exit_status, 0) << forced.errors;
+  EXPECT_EQ(read_file(placement), made);
+  write_file(folder + "/empty.gbr", "");
+  for (const char *to : {"/copy.gbr", "/empty.gbr", "/new.gbr"}) {
+    const ProgramRun run = run_program(program, {"'" + folder + "/p.txt' '" + folder + to + "' 0.5"});
+    EXPECT_EQ(run.exit_status, 0) << to << run.errors;
+    EXPECT_EQ(read_file(folder + to), made) << to;
+  }
 }
 
 TEST(Program, RefusesToOverwriteThePointListByAnyName) {
@@ -360,11 +397,11 @@ TEST(Program, FailedConversionLeavesThePhotoplotFileAsItWas) {
   EXPECT_NE(missing.errors.find("no photoplot file was made"), std::string::npos);
   EXPECT_EQ(folder_listing(folder), std::vector<std::string>{"p.txt"});
 
-  write_file(to, "precious\n");
+  write_file(to, "G04 precious*\r\nM02*\r\n");
   const ProgramRun existing = run_program(program, {"'" + from + "' '" + to + "' 0.5"});
   expect_failure(existing, 1, "line 100001: the Y coordinate is not a finite number");
   EXPECT_NE(existing.errors.find("keeps its former content"), std::string::npos);
-  EXPECT_EQ(read_file(to), "precious\n");
+  EXPECT_EQ(read_file(to), "G04 precious*\r\nM02*\r\n");
   EXPECT_EQ(folder_listing(folder), (std::vector<std::string>{"o.gbr", "p.txt"}));
 }
 
@@ -376,7 +413,7 @@ TEST(Program, ReplacesTheFileALinkNamesAndKeepsItsMode) {
   const std::string from = folder + "/p.txt";
   write_file(from, "1 2\n");
   fs::create_directory(folder + "/real");
-  write_file(folder + "/real/o.gbr", "old");
+  write_file(folder + "/real/o.gbr", "G04 old*\r\nM02*\r\n");
   fs::permissions(folder + "/real/o.gbr",
                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   fs::create_symlink("real/o.gbr", folder + "/link.gbr");
@@ -468,7 +505,7 @@ TEST(Program, EndedRunLeavesNoTemporaryFile) {
 #endif
   for (const int signal_number : signals) {
     SCOPED_TRACE(signal_number);
-    write_file(to, "precious");
+    write_file(to, "G04 precious*\r\nM02*\r\n");
     const int feed = open(fifo.c_str(), O_RDWR);  // does not wait for the reader
     ASSERT_GE(feed, 0);
     ASSERT_EQ(write(feed, "1 2\n3 4\n", 8), 8);
@@ -488,7 +525,7 @@ TEST(Program, EndedRunLeavesNoTemporaryFile) {
     close(feed);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
     EXPECT_EQ(folder_listing(folder), (std::vector<std::string>{"o.gbr", "points"}));
-    EXPECT_EQ(read_file(to), "precious");
+    EXPECT_EQ(read_file(to), "G04 precious*\r\nM02*\r\n");
   }
 }
 
@@ -504,7 +541,7 @@ TEST(Program, HostHandlerThatReturnsStopsTheRun) {
   const std::string folder = make_scratch_folder("host-handler");
   const std::string fifo = folder + "/points", to = folder + "/o.gbr";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  write_file(to, "precious");
+  write_file(to, "G04 precious*\r\nM02*\r\n");
   struct sigaction host {
   }, before_alarm{}, before_interrupt{};
   host.sa_handler = count_host_alarm;
@@ -548,7 +585,7 @@ TEST(Program, HostHandlerThatReturnsStopsTheRun) {
   EXPECT_NE(message.find("keeps its former content"), std::string::npos) << message;
   EXPECT_EQ(host_alarms, 1);
   EXPECT_EQ(folder_listing(folder), (std::vector<std::string>{"o.gbr", "points"}));
-  EXPECT_EQ(read_file(to), "precious");
+  EXPECT_EQ(read_file(to), "G04 precious*\r\nM02*\r\n");
   // The host's actions, as they were.
   struct sigaction now {};
   sigaction(SIGALRM, nullptr, &now);

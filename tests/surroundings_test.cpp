@@ -157,7 +157,7 @@ TEST(Surroundings, FileSizeLimitIsAFailedWrite) {
   write_file(from, usual_list(20000));
   for (const int ignored : {0, SIGXFSZ}) {
     SCOPED_TRACE(ignored);
-    write_file(to, "precious");
+    write_file(to, "G04 precious*\r\nM02*\r\n");
     Surroundings around;
     around.resource = RLIMIT_FSIZE;
     around.limit = 100000;
@@ -166,7 +166,7 @@ TEST(Surroundings, FileSizeLimitIsAFailedWrite) {
     EXPECT_EQ(run.exit_status, 1) << run.errors;
     EXPECT_EQ(run.errors, "xy2gerber: cannot write photoplot file \"" + to +
                               "\": File too large; the photoplot file keeps its former content\n");
-    EXPECT_EQ(read_file(to), "precious");
+    EXPECT_EQ(read_file(to), "G04 precious*\r\nM02*\r\n");
     EXPECT_EQ(folder_listing(folder), (std::vector<std::string>{"o.gbr", "p.txt"}));
   }
 }
@@ -184,13 +184,13 @@ TEST(Surroundings, UnreadStandardErrorLeavesNoTemporaryFile) {
   } cases[] = {{0, 128 + SIGPIPE}, {SIGPIPE, 1}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.ignored);
-    write_file(to, "precious");
+    write_file(to, "G04 precious*\r\nM02*\r\n");
     Surroundings around;
     around.ignored_signal = c.ignored;
     around.errors_unread = true;
     const ProgramRun run = run_in(around, {quoted(from) + " " + quoted(to) + " 0.5"});
     EXPECT_EQ(run.exit_status, c.status);
-    EXPECT_EQ(read_file(to), "precious");
+    EXPECT_EQ(read_file(to), "G04 precious*\r\nM02*\r\n");
     EXPECT_EQ(folder_listing(folder), (std::vector<std::string>{"o.gbr", "p.txt"}));
   }
 }
@@ -311,7 +311,7 @@ TEST(Surroundings, ListChangedWhileReadFails) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.change);
     write_file(from, list);
-    write_file(to, "precious");
+    write_file(to, "G04 precious*\r\nM02*\r\n");
     Surroundings around;
     around.watched_folder = folder;
     around.while_stopped = c.make;
@@ -320,7 +320,7 @@ TEST(Surroundings, ListChangedWhileReadFails) {
     EXPECT_EQ(run.errors, "xy2gerber: point list \"" + from +
                               "\" changed while it was read; the photoplot file keeps its former "
                               "content\n");
-    EXPECT_EQ(read_file(to), "precious");
+    EXPECT_EQ(read_file(to), "G04 precious*\r\nM02*\r\n");
     EXPECT_EQ(folder_listing(folder), (std::vector<std::string>{"o.gbr", "p.txt"}));
   }
 }
@@ -336,8 +336,8 @@ TEST(Surroundings, ReadOnlyFilesAndClosedFoldersAreNamed) {
   const std::string from = folder + "/p.txt";
   write_file(from, "1 2\n");
   fs::create_directory(closed);
-  write_file(closed + "/o.gbr", "precious");
-  write_file(folder + "/ro.gbr", "precious");
+  write_file(closed + "/o.gbr", "G04 precious*\r\nM02*\r\n");
+  write_file(folder + "/ro.gbr", "G04 precious*\r\nM02*\r\n");
   fs::permissions(closed + "/o.gbr", fs::perms::all & ~fs::perms::owner_exec &
                                          ~fs::perms::group_exec & ~fs::perms::others_exec);
   fs::permissions(folder + "/ro.gbr",
@@ -366,8 +366,8 @@ TEST(Surroundings, ReadOnlyFilesAndClosedFoldersAreNamed) {
     EXPECT_EQ(run.errors,
               "xy2gerber: cannot create photoplot file \"" + c.to + "\": " + c.reason + "\n");
   }
-  EXPECT_EQ(read_file(closed + "/o.gbr"), "precious");
-  EXPECT_EQ(read_file(folder + "/ro.gbr"), "precious");
+  EXPECT_EQ(read_file(closed + "/o.gbr"), "G04 precious*\r\nM02*\r\n");
+  EXPECT_EQ(read_file(folder + "/ro.gbr"), "G04 precious*\r\nM02*\r\n");
   EXPECT_EQ(folder_listing(closed), std::vector<std::string>{"o.gbr"});
   EXPECT_EQ(folder_listing(folder), (std::vector<std::string>{"closed", "p.txt", "ro.gbr"}));
   fs::permissions(closed, fs::perms::owner_all);

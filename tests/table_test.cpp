@@ -404,6 +404,10 @@ TEST(Tables, WhatCannotBeReadRightIsRefused) {
        "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 rest",
        "looks like an old Office document"},
       {"a PDF", {}, "%PDF-1.7\n1 0 obj\n", "looks like a PDF document"},
+      {"a Gerber file, FROM and TO swapped", {"--table"},
+       "G04 #@! TF.FileFunction,Other,CENTER*\r\n%FSLAX46Y46*%\r\n",
+       "looks like a Gerber file, not a list of points: are FROM and TO swapped? The point list "
+       "comes first: \"FROM TO AP\""},
       {"strict: decimal commas",
        {"--strict"},
        "10,5;3,25\n",

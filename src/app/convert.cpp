@@ -15,8 +15,10 @@
 #include "app/point_trace.h"
 #include "app/run_plan.h"
 #include "app/sized_points.h"
+#include "common/gerber_start.h"
 #include "common/last_error.h"
 #include "common/run_stop.h"
+#include "input/lines/positioned_read.h"
 #include "input/list_reading.h"
 #include "input/point_reader.h"
 #include "output/current_format_writer.h"
@@ -217,7 +219,23 @@ int convert_point_list_in(ConversionWorkspace *work, const char *argument,
     return report_same_files(work->shown_from.text, work->shown_to.text, false, errors);
   }
   PhotoplotFile *const photoplot = &work->photoplot;
-  if (!open_photoplot(request.to, photoplot)) {
+  // A Gerber file named as the list is a swap of FROM and TO: refused
+  // before TO, most likely the user's list, is touched.
+  if (regular_file_size(input) > 0) {
+    unsigned char start[64];
+    const std::size_t got = read_list_at(input, 0, start, sizeof start);
+    if (!seek_list(input, 0)) {
+      const int reason = errno;
+      std::fclose(input);
+      return report_list_open_failure(work->shown_from.text, reason, errors);
+    }
+    if (starts_like_gerber(start, got)) {
+      std::fclose(input);
+      return report_list_refused(work->shown_from.text, ListRefusal::gerber_file, *photoplot,
+                                 errors);
+    }
+  }
+  if (!open_photoplot(request.to, photoplot, settings.force)) {
     const int reason = errno;
     std::fclose(input);
     return report_photoplot_open_failure(work->shown_to.text, *photoplot, reason, errors);

@@ -106,6 +106,14 @@ inline constexpr OptionRow option_rows[] = {
      .apply = apply_quiet,
      .group = UsageGroup::every_list,
      .help = "no warnings (errors are always reported)"},
+    {.name = "force",
+     .placeholder = nullptr,
+     .value_wanted = nullptr,
+     .apply = apply_force,
+     .group = UsageGroup::every_list,
+     .help = "replace TO even when it exists and is no Gerber\n"
+             "file (without it such a file is kept: FROM and TO\n"
+             "swapped, or a slip)"},
     {.name = "help",
      .placeholder = nullptr,
      .value_wanted = nullptr,

@@ -270,3 +270,8 @@ bool apply_quiet(const char *, RunSettings *settings) {
   settings->quiet = true;
   return true;
 }
+
+bool apply_force(const char *, RunSettings *settings) {
+  settings->force = true;
+  return true;
+}

@@ -7,6 +7,7 @@
 
 #include "app/ending_signals.h"
 #include "app/messages.h"
+#include "common/gerber_start.h"
 #include "common/run_stop.h"
 
 #ifdef _WIN32
@@ -59,7 +60,28 @@ void start_empty(PhotoplotFile *file) {
   file->refusal = PhotoplotRefusal::none;
   file->via_temporary = false;
   file->target_existed = false;
-  file->target[0] = file->temporary[0] = '\0';
+  file->target[0] = file->temporary[0] = file->found_start[0] = '\0';
+}
+
+// Whether the file `stream` (open for reading, or null when it cannot be
+// read: nothing is known of it) may be replaced: it begins as a Gerber
+// file. Otherwise its first line's start is kept for the message. Closes
+// the stream.
+bool begins_as_photoplot(std::FILE *stream, PhotoplotFile *file) {
+  if (stream == nullptr) return true;
+  unsigned char start[64];
+  const std::size_t got = std::fread(start, 1, sizeof start, stream);
+  std::fclose(stream);
+  if (got == 0 || starts_like_gerber(start, got)) return true;
+  std::size_t kept = 0;
+  while (kept < got && kept + 1 < sizeof file->found_start && start[kept] != '\r' &&
+         start[kept] != '\n')
+    ++kept;
+  std::memcpy(file->found_start, start, kept);
+  file->found_start[kept] = '\0';
+  file->refusal = PhotoplotRefusal::not_a_photoplot;
+  errno = EEXIST;
+  return false;
 }
 
 // The name of attempt `attempt` at a temporary file beside `target`.
@@ -115,7 +137,7 @@ bool follow_links(const char *path, char *resolved) {
 
 }  // namespace
 
-bool open_photoplot(const char *path, PhotoplotFile *file) {
+bool open_photoplot(const char *path, PhotoplotFile *file, bool force) {
   start_empty(file);
   int own = -1;
   if (names_own_descriptor(path, &own)) {
@@ -141,6 +163,9 @@ bool open_photoplot(const char *path, PhotoplotFile *file) {
     errno = EACCES;
     return false;
   }
+  if (file->target_existed && existing.st_size > 0 && !force &&
+      !begins_as_photoplot(std::fopen(file->target, "rb"), file))
+    return false;
   int descriptor = -1;
   for (unsigned attempt = 0; descriptor < 0; ++attempt) {
     if (attempt == name_attempts ||
@@ -247,7 +272,7 @@ bool to_utf8(const wchar_t *wide, char *out) {
 
 }  // namespace
 
-bool open_photoplot(const char *path, PhotoplotFile *file) {
+bool open_photoplot(const char *path, PhotoplotFile *file, bool force) {
   start_empty(file);
   static wchar_t wide[wide_path_capacity];
   if (!to_wide_path(path, wide)) {
@@ -274,6 +299,11 @@ bool open_photoplot(const char *path, PhotoplotFile *file) {
       CloseHandle(existing);
       file->refusal = PhotoplotRefusal::read_only;
       errno = EACCES;
+      return false;
+    }
+    if (regular && (info.nFileSizeLow != 0 || info.nFileSizeHigh != 0) && !force &&
+        !begins_as_photoplot(_wfopen(wide, L"rb"), file)) {
+      CloseHandle(existing);
       return false;
     }
     if (regular) {
@@ -381,6 +411,14 @@ const char *photoplot_open_failure(const PhotoplotFile &file, int reason) {
   switch (file.refusal) {
     case PhotoplotRefusal::read_only:
       return "the file is read-only";
+    case PhotoplotRefusal::not_a_photoplot: {
+      static ShownName start;
+      std::snprintf(text, sizeof text,
+                    "a file of that name exists and is no Gerber file (it begins \"%s\"); it is "
+                    "kept: give --force to replace it",
+                    show_name(file.found_start, &start));
+      return text;
+    }
     case PhotoplotRefusal::folder: {
       // The folder of the file replaced, links followed.
       static char folder[photoplot_path_room];

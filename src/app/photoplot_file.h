@@ -21,6 +21,9 @@ enum class PhotoplotRefusal {
   none,
   read_only,  // it has no write permission at all: refused, also to root
   folder,     // the temporary file cannot be made in its folder
+  // it holds something that does not begin as a Gerber file, and --force
+  // was not given
+  not_a_photoplot,
 };
 
 struct PhotoplotFile {
@@ -28,6 +31,8 @@ struct PhotoplotFile {
   PhotoplotRefusal refusal;
   bool via_temporary;   // false: written in place
   bool target_existed;  // a file of that name was there before
+  // The first bytes of a file refused as not_a_photoplot, for the message.
+  char found_start[32];
   // The file that gets replaced (symbolic links followed) and the
   // temporary file that replaces it; UTF-8.
   char target[photoplot_path_room];
@@ -39,8 +44,11 @@ struct PhotoplotFile {
 };
 
 // Opens the photoplot file named `path` (UTF-8) for writing. False, with
-// errno set, when it cannot be; then nothing was created or changed.
-bool open_photoplot(const char *path, PhotoplotFile *file);
+// errno set, when it cannot be; then nothing was created or changed. A
+// file of that name that holds something and does not begin as a Gerber
+// file is replaced only with `force`: a swap of FROM and TO, or a slip of
+// the keyboard, would otherwise destroy a list or a document.
+bool open_photoplot(const char *path, PhotoplotFile *file, bool force);
 
 // Why open_photoplot failed with errno `reason`, as a message says it:
 // the system's reason, or what it means here (the folder named, shown

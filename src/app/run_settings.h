@@ -35,6 +35,7 @@ struct RunSettings {
   BoardSide side = BoardSide::any;  // rows of one side only
   bool summary = false;             // a line on what was read, after the run
   bool quiet = false;               // no warnings
+  bool force = false;               // replace TO whatever it holds
   PlotFormat format = PlotFormat::legacy;
   // --sizes: each point's diameter from a field number or a table's column
   // name; 0 and "": one aperture for every point.

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/gerber_start.h"
 #include "common/last_error.h"
 #include "input/lines/block_read.h"
 
@@ -89,6 +90,8 @@ const char *refusal_kind(ListRefusal refusal) {
       return "an image";
     case ListRefusal::utf32_text:
       return "UTF-32 text";
+    case ListRefusal::gerber_file:
+      return "a Gerber file";
     case ListRefusal::none:
       break;
   }
@@ -108,6 +111,8 @@ const char *refusal_advice(ListRefusal refusal) {
     case ListRefusal::pdf_document:
     case ListRefusal::image_file:
       return "export the points as CSV or as text from the tool that made it";
+    case ListRefusal::gerber_file:
+      return "are FROM and TO swapped? The point list comes first: \"FROM TO AP\"";
     case ListRefusal::none:
       break;
   }
@@ -136,6 +141,8 @@ TextForm text_form_of(const unsigned char *start, std::size_t length, ListRefusa
              starts_with(start, length, "\xFF\xD8\xFF", 3) ||
              starts_with(start, length, "GIF8", 4)) {
     *refusal = ListRefusal::image_file;
+  } else if (starts_like_gerber(start, length)) {
+    *refusal = ListRefusal::gerber_file;
   } else if (looks_like_unmarked_utf16(start, length)) {
     *refusal = ListRefusal::utf16_without_mark;
   }

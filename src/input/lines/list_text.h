@@ -23,6 +23,7 @@ enum class ListRefusal {
   gzip_file,
   image_file,  // PNG, JPEG, GIF
   utf32_text,
+  gerber_file,  // a photoplot file: FROM and TO swapped?
 };
 
 // How a refused list looks, for a message: "an Excel (.xlsx) or
