@@ -318,9 +318,10 @@ TEST(Program, NeverReplacesAFileThatIsNoPhotoplotWithoutForce) {
                  "looks like a Gerber file, not a list of points: are FROM and TO swapped?");
   // TO a list, a document: kept.
   write_file(folder + "/p.txt", "1 2\n");
-  expect_failure(run_program(program, {"'" + folder + "/p.txt' '" + placement + "' 0.5"}), 1,
-                 "a file of that name exists and is no Gerber file (it begins \"Ref,Val,PosX,PosY\"); "
-                 "it is kept: give --force to replace it");
+  expect_failure(
+      run_program(program, {"'" + folder + "/p.txt' '" + placement + "' 0.5"}), 1,
+      "a file of that name exists and is no Gerber file (it begins \"Ref,Val,PosX,PosY\"); "
+      "it is kept: give --force to replace it");
   EXPECT_EQ(read_file(placement), list);
   EXPECT_EQ(read_file(gerber), earlier);
   EXPECT_EQ(folder_listing(folder), (std::vector<std::string>{"copy.gbr", "copy.pos", "p.txt"}));
@@ -333,7 +334,8 @@ TEST(Program, NeverReplacesAFileThatIsNoPhotoplotWithoutForce) {
   EXPECT_EQ(read_file(placement), made);
   write_file(folder + "/empty.gbr", "");
   for (const char *to : {"/copy.gbr", "/empty.gbr", "/new.gbr"}) {
-    const ProgramRun run = run_program(program, {"'" + folder + "/p.txt' '" + folder + to + "' 0.5"});
+    const ProgramRun run =
+        run_program(program, {"'" + folder + "/p.txt' '" + folder + to + "' 0.5"});
     EXPECT_EQ(run.exit_status, 0) << to << run.errors;
     EXPECT_EQ(read_file(folder + to), made) << to;
   }

@@ -355,6 +355,11 @@ void describe_list_fault(const ListFault &fault, const ListProgress &progress,
       append(text, size, decimal_commas_text, show_name(fault.text, &shown));
       break;
     }
+    case ListFaultKind::table_header_in_list:
+      append(text, size,
+             "the line looks like a table's header, and no line before it holds a point: read "
+             "the file with --table");
+      break;
     case ListFaultKind::none:
       append(text, size, "no fault");
       break;

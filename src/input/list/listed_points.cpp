@@ -105,7 +105,10 @@ bool check_joined_line(const InputStream &in, const char *line, const ListReadin
 }
 
 // The first point lines, until one shows the decimal mark of X and Y:
-// decimal commas are refused with --strict, else noted. False on a fault.
+// decimal commas are refused with --strict, and where a semicolon or a tab
+// separates the fields, which leaves no doubt that the commas are decimal
+// marks (12,70 read as 12 and 70 would be a wrong board); else noted.
+// False on a fault.
 bool check_decimal_mark(const char *line, char *field, const ListReading &reading,
                         std::uint64_t number, ListProgress *progress) {
   char shown[sizeof progress->decimal_commas.text];
@@ -114,7 +117,7 @@ bool check_decimal_mark(const char *line, char *field, const ListReading &readin
   progress->decimal_mark_known =
       marks != DecimalMarks::unknown || ++progress->decimal_mark_lines_read >= decimal_mark_lines;
   if (marks != DecimalMarks::commas) return true;
-  if (reading.numbers_required) {
+  if (reading.numbers_required || std::strpbrk(line, ";\t") != nullptr) {
     set_fault(progress, ListFaultKind::decimal_commas, number);
     set_fault_text(progress, shown, std::strlen(shown));
     return false;
@@ -182,8 +185,15 @@ ListStep next_listed_point(InputStream *in, char *line, char *field, const ListR
       if (progress->no_number_lines++ == 0) progress->first_no_number_line = number;
       // A table's header among the first of them tells what the list is.
       if (progress->table_header_line == 0 && progress->no_number_lines <= header_search_lines &&
-          looks_like_table_header(line, &progress->row))
+          looks_like_table_header(line, &progress->row)) {
         progress->table_header_line = number;
+        // No line before it held a number: the file is a table, its
+        // header and every line above it flashed at 0 as a list.
+        if (progress->points + progress->fast_road_points + 1 == progress->no_number_lines) {
+          set_fault(progress, ListFaultKind::table_header_in_list, number);
+          return ListStep::fault;
+        }
+      }
     }
     // A unit after a value other than the list's: an error with --strict,
     // as other text is; otherwise counted for a warning.

@@ -94,7 +94,8 @@ enum class ListFaultKind {
                           // text: "X", "Y" or "size"
   line_too_long,          // --strict: a line of more than 1024 characters
   cr_joins_text,          // --strict: a lone CR dropped inside or before X or Y
-  decimal_commas,         // --strict; text: the number that holds one
+  decimal_commas,         // --strict, or split by ; or a tab; text: the number that holds one
+  table_header_in_list,   // a plain list whose first lines are a table's header and above
 };
 
 // What set the unit of a table, for the messages. The first source sets
