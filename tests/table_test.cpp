@@ -338,6 +338,16 @@ TEST(Tables, WhatCannotBeReadRightIsRefused) {
        "10,5;3,25\n",
        "line 1: the list looks like it uses decimal commas (\"10,5\"); read it with --table, "
        "which takes them"},
+      {"a plain list's units line that states another unit",
+       {},
+       "UUNITS = MILS\n100 200\n",
+       "line 1: the line states the unit mil, but the list is read in mm (the default): give "
+       "--units mil"},
+      {"a units line against --units",
+       {"--units", "in"},
+       "# Units used: mm\n1 2\n",
+       "line 1: the line states the unit mm, but the list is read in inches (as --units says): "
+       "give --units mm"},
       {"decimal commas split by semicolons, --quiet hides no refusal",
        {"--quiet", "--columns", "2,3"},
        "TP1;12,70;8,89\n",
@@ -522,6 +532,11 @@ TEST(Tables, ListsNotReadAsTheyLookAreWarnedAbout) {
        {"ended at the empty line 2", "line 3 looks like a table's header: try --table",
         "1 line had no number"},
        1},
+      {"a plain list's units line that states its unit",
+       {},
+       "Units: mm\n1 2\n",
+       {"1 line had no number in X or Y and was flashed at 0 (the first is line 1)"},
+       2},
       {"nothing but comments",
        {"--comments", "#"},
        "# a\n# b\n",

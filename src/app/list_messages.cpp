@@ -355,6 +355,12 @@ void describe_list_fault(const ListFault &fault, const ListProgress &progress,
       append(text, size, decimal_commas_text, show_name(fault.text, &shown));
       break;
     }
+    case ListFaultKind::units_line_disagrees:
+      append(text, size,
+             "the line states the unit %s, but the list is read in %s (%s): give --units %s",
+             fault.text, settings.unit == LengthUnit::inch ? "inches" : unit_name(settings.unit),
+             settings.unit_given ? "as --units says" : "the default", fault.text);
+      break;
     case ListFaultKind::table_header_in_list:
       append(text, size,
              "the line looks like a table's header, and no line before it holds a point: read "

@@ -6,6 +6,7 @@
 #include "input/list/general_road.h"
 #include "input/list/line_checks.h"
 #include "input/numbers/number_text.h"
+#include "input/numbers/unit_words.h"
 #include "input/reading/list_progress.h"
 
 namespace {
@@ -182,6 +183,16 @@ ListStep next_listed_point(InputStream *in, char *line, char *field, const ListR
       return ListStep::fault;
     }
     if (!notes.x_number || !notes.y_number) {
+      // A units line that states another unit than the list is read in:
+      // every point would be off by that factor (25.4 for mil against
+      // mm).
+      LengthUnit stated = reading.unit;
+      if (read_units_line(line, &stated) == UnitsLine::unit && stated != reading.unit) {
+        set_fault(progress, ListFaultKind::units_line_disagrees, number);
+        const char *const name = unit_name(stated);
+        set_fault_text(progress, name, std::strlen(name));
+        return ListStep::fault;
+      }
       if (progress->no_number_lines++ == 0) progress->first_no_number_line = number;
       // A table's header among the first of them tells what the list is.
       if (progress->table_header_line == 0 && progress->no_number_lines <= header_search_lines &&

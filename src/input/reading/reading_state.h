@@ -96,6 +96,7 @@ enum class ListFaultKind {
   cr_joins_text,          // --strict: a lone CR dropped inside or before X or Y
   decimal_commas,         // --strict, or split by ; or a tab; text: the number that holds one
   table_header_in_list,   // a plain list whose first lines are a table's header and above
+  units_line_disagrees,   // a plain list's units line states another unit; text: its unit
 };
 
 // What set the unit of a table, for the messages. The first source sets
