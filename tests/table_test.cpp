@@ -240,7 +240,12 @@ TEST(Tables, ReadAsTheirExportersWriteThem) {
     SCOPED_TRACE(c.name);
     const TableRun run = convert_with(c.words, c.list);
     EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(run.errors, "");
+    // Nothing said, but where both sides are flashed on one layer.
+    const bool both_sides = run.errors.find(
+                                "bottom parts, all flashed on one layer; --side top "
+                                "or --side bottom takes one\n") != std::string::npos;
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), both_sides ? 1 : 0)
+        << run.errors;
     EXPECT_EQ(flashes_of(run.photoplot), c.flashes);
   }
 }
@@ -575,6 +580,12 @@ TEST(Tables, ListsNotReadAsTheyLookAreWarnedAbout) {
        "Units: mm\nRef,X,Y\nR1,0.1,0.2\nR2,0.5,0.3\nR3,1.2,0.9\n",
        {},
        3},
+      {"both sides on one layer",
+       {"--table"},
+       "Designator,Mid X,Mid Y,Layer\nU1,1,2,Top\nU2,3,4,Bottom\nU3,5,6,Top\n",
+       {"the table holds 2 top and 1 bottom parts, all flashed on one layer; --side top or "
+        "--side bottom takes one"},
+       3},
       {"no row on the side asked for",
        {"--table", "--side", "bottom"},
        "X,Y,Side\n1,2,top\n",
@@ -711,7 +722,7 @@ TEST(Tables, SummaryNamesWhatWasRead) {
        "list.txt\": 2 points written; 4 lines passed over (2 preamble, 1 comment, 1 other side); "
        "unit mm: stated nowhere in the file; --units to change; X from -0.25 to 1.5 mm, Y from -2 "
        "to 3.0001 mm; columns X \"Mid X\", Y \"Mid "
-       "Y\" (header on line 3)\n"},
+       "Y\" (header on line 3); sides: 2 top, 1 bottom\n"},
       // A title that reads as a header, skipped; the unit the values give.
       {{"--table", "--skip", "1", "--summary"},
        "Plot X Y\nRef,X,Y\nR1,100mil,200mil\n",

@@ -419,6 +419,12 @@ void report_list_warnings(std::FILE *errors, const char *shown_from, const ListP
            progress.numbered_comments == 1 ? "was" : "were", progress.first_numbered_comment);
   }
   report_unstated_unit(errors, shown_from, progress, settings);
+  if (settings.table && settings.side == BoardSide::any && progress.top_rows != 0 &&
+      progress.bottom_rows != 0)
+    report(errors,
+           "warning: point list \"%s\": the table holds %" PRIu64 " top and %" PRIu64
+           " bottom parts, all flashed on one layer; --side top or --side bottom takes one",
+           shown_from, progress.top_rows, progress.bottom_rows);
   if (notes.points == 0 && settings.table && progress.other_side_rows != 0) {
     report(errors,
            "warning: point list \"%s\": no row is on the %s side (%" PRIu64

@@ -54,6 +54,17 @@ void report_list_summary(std::FILE *errors, const char *shown_from, const ListPr
       append(text, sizeof text, ", sizes \"%s\"", show_name(progress.size_column_name, &sizes));
     }
     append(text, sizeof text, " (header on line %" PRIu64 ")", progress.header_line);
+    if (progress.header.side_index >= 0) {
+      // Every row's side when all were read; the side asked for and the
+      // rows of the other, with --side.
+      const std::uint64_t top = settings.side == BoardSide::any   ? progress.top_rows
+                                : settings.side == BoardSide::top ? notes.points
+                                                                  : progress.other_side_rows;
+      const std::uint64_t bottom = settings.side == BoardSide::any      ? progress.bottom_rows
+                                   : settings.side == BoardSide::bottom ? notes.points
+                                                                        : progress.other_side_rows;
+      append(text, sizeof text, "; sides: %" PRIu64 " top, %" PRIu64 " bottom", top, bottom);
+    }
   }
   report(errors, "%s", text);
 }

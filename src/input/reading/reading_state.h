@@ -149,6 +149,9 @@ struct ListProgress {
   // A table's comment lines that hold numbers where X and Y stand, though
   // they are not of the header's shape: how many, and the first.
   std::uint64_t numbered_comments, first_numbered_comment;
+  // The parts of each side a table's side column names, among the points
+  // read (every row without --side).
+  std::uint64_t top_rows, bottom_rows;
   std::uint64_t no_number_lines, first_no_number_line;
   std::uint64_t table_header_line;  // one of them that looks like a table's header
   std::uint64_t unit_mismatches, first_unit_mismatch_line;

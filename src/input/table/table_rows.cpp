@@ -396,6 +396,12 @@ ListStep next_table_point(InputStream *in, char *line, char *field, const ListRe
       }
       return ListStep::fault;
     }
+    if (reading.side == BoardSide::any && header.side_index >= 0 && header.side_index < row.count) {
+      // Without --side every row is flashed; its side only counted.
+      const BoardSide side = side_of_cell(row.fields[header.side_index], header.side_is_mirror);
+      progress->top_rows += side == BoardSide::top ? 1 : 0;
+      progress->bottom_rows += side == BoardSide::bottom ? 1 : 0;
+    }
     if (reading.side != BoardSide::any) {
       const FieldText empty{"", 0};
       const FieldText &cell = header.side_index < row.count ? row.fields[header.side_index] : empty;
