@@ -361,6 +361,14 @@ void describe_list_fault(const ListFault &fault, const ListProgress &progress,
              fault.text, settings.unit == LengthUnit::inch ? "inches" : unit_name(settings.unit),
              settings.unit_given ? "as --units says" : "the default", fault.text);
       break;
+    case ListFaultKind::two_xy_pairs: {
+      ShownName first, second;
+      append(text, size,
+             "two pairs of columns may be X and Y, \"%s\" and \"%s\" with their Y columns: "
+             "--columns NAME,NAME chooses one",
+             show_name(fault.column, &first), show_name(fault.other, &second));
+      break;
+    }
     case ListFaultKind::table_header_in_list:
       append(text, size,
              "the line looks like a table's header, and no line before it holds a point: read "

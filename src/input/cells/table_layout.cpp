@@ -186,6 +186,31 @@ void join_words(TableRow *row, std::size_t *used, const SoughtNames &sought, boo
   row->count = out;
 }
 
+// The words that say a column holds a position, beside the axis letter
+// ("X-pos", "Pos X", "X_Loc", "Center X (mm)", "Y coord").
+constexpr const char *position_words[] = {"position", "location", "center", "centre", "coord",
+                                          "mid",      "pos",      "loc",    "ref",    "pad"};
+
+// Whether `key` from `at` on is position words and, once, the letter
+// `axis`; `seen` whether the letter came before.
+bool is_axis_by_rule(const char *key, std::size_t at, char axis, bool seen, bool word) {
+  if (key[at] == '\0') return seen && word;
+  if (!seen && key[at] == axis && is_axis_by_rule(key, at + 1, axis, true, word)) return true;
+  for (const char *name : position_words) {
+    const std::size_t length = std::strlen(name);
+    if (std::strncmp(key + at, name, length) == 0 &&
+        is_axis_by_rule(key, at + length, axis, seen, true))
+      return true;
+  }
+  return false;
+}
+
+// The pairs of columns the rule takes for X and Y: a column that is the
+// letter x with position words, and one named the same with y in its
+// place. Returns how many pairs (the first two kept).
+int pairs_by_rule(const TableRow &row, std::int32_t *x_index, std::int32_t *y_index,
+                  std::int32_t *other_x, std::int32_t *other_y);
+
 std::int32_t find_key(const TableRow &row, const char *key) {
   char field_key[key_size];
   for (std::int32_t i = 0; i < row.count; ++i) {
@@ -193,6 +218,30 @@ std::int32_t find_key(const TableRow &row, const char *key) {
     if (field_key[0] != '\0' && std::strcmp(field_key, key) == 0) return i;
   }
   return -1;
+}
+
+int pairs_by_rule(const TableRow &row, std::int32_t *x_index, std::int32_t *y_index,
+                  std::int32_t *other_x, std::int32_t *other_y) {
+  int pairs = 0;
+  char x_key[key_size], y_key[key_size];
+  for (std::int32_t i = 0; i < row.count; ++i) {
+    name_key(row.fields[i].text, row.fields[i].length, x_key);
+    if (x_key[0] == '\0' || !is_axis_by_rule(x_key, 0, 'x', false, false)) continue;
+    // Y's name: X's with y for the axis letter (the only x or y in it).
+    std::memcpy(y_key, x_key, key_size);
+    for (char *c = y_key; *c != '\0'; ++c)
+      if (*c == 'x') *c = 'y';
+    const std::int32_t y = find_key(row, y_key);
+    if (y < 0) continue;
+    if (pairs++ == 0) {
+      *x_index = i;
+      *y_index = y;
+    } else if (pairs == 2) {
+      *other_x = i;
+      *other_y = y;
+    }
+  }
+  return pairs;
 }
 
 TableSeparator separator_of(const char *line) {
@@ -296,6 +345,7 @@ bool read_table_header(const char *line, const HeaderSearch &search, TableRow *s
       search.separator == TableSeparator::guess ? separator_of(p) : search.separator;
   const auto find_pair = [&]() {
     header->x_index = header->y_index = -1;
+    header->other_x_index = header->other_y_index = -1;
     if (search.x_name != nullptr) {
       header->x_index = find_key(*scratch, x_key);
       header->y_index = find_key(*scratch, y_key);
@@ -304,6 +354,13 @@ bool read_table_header(const char *line, const HeaderSearch &search, TableRow *s
         header->x_index = find_key(*scratch, pair.x);
         header->y_index = find_key(*scratch, pair.y);
         if (header->x_index >= 0 && header->y_index >= 0) break;
+      }
+      // Names not in the list: by the rule of position words.
+      if (header->x_index < 0 || header->y_index < 0) {
+        header->x_index = header->y_index = -1;
+        if (pairs_by_rule(*scratch, &header->x_index, &header->y_index, &header->other_x_index,
+                          &header->other_y_index) < 2)
+          header->other_x_index = header->other_y_index = -1;
       }
     }
     return header->x_index >= 0 && header->y_index >= 0;

@@ -59,6 +59,9 @@ struct TableHeader {
   char x_name[column_name_size];
   char y_name[column_name_size];
   bool has_tab;  // the header line holds a tab: places in it are unclear
+  // X and Y found by the rule of position words, as two pairs or more:
+  // the second pair's indices, for the refusal that names both.
+  std::int32_t other_x_index, other_y_index;
 };
 
 // What the reader looks for. Names are matched without regard to case,

@@ -97,6 +97,8 @@ enum class ListFaultKind {
   decimal_commas,         // --strict, or split by ; or a tab; text: the number that holds one
   table_header_in_list,   // a plain list whose first lines are a table's header and above
   units_line_disagrees,   // a plain list's units line states another unit; text: its unit
+  two_xy_pairs,           // a header with two pairs of X and Y by position words;
+                          // column and other: the two X names
 };
 
 // What set the unit of a table, for the messages. The first source sets

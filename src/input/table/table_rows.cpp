@@ -176,6 +176,12 @@ bool find_header(InputStream *in, char *line, const ListReading &reading, ListPr
       progress->header_found = true;
       progress->header_line = number;
       const TableHeader &header = progress->header;
+      if (header.other_x_index >= 0) {
+        set_fault(progress, ListFaultKind::two_xy_pairs, number);
+        copy_name(progress->header_fields.fields[header.x_index], progress->fault.column);
+        copy_name(progress->header_fields.fields[header.other_x_index], progress->fault.other);
+        return false;
+      }
       const std::int32_t last = header.x_index > header.y_index ? header.x_index : header.y_index;
       if (last >= header.field_count) {
         set_fault(progress, ListFaultKind::column_missing, number);
