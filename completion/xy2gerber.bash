@@ -6,8 +6,8 @@
 
 _xy2gerber() {
   local options='--columns --skip --comments --strict --units --x2 --table --separator --side
-    --sizes --offset --scale --components --copper-layers --bottom-x --bottom-rotation --summary --quiet --force --help --version'
-  local valued=' --columns --skip --comments --units --separator --side --sizes --offset --scale --copper-layers --bottom-x --bottom-rotation '
+    --side-column --sizes --offset --scale --components --copper-layers --bottom-x --bottom-rotation --summary --quiet --force --help --version'
+  local valued=' --columns --skip --comments --units --separator --side --side-column --sizes --offset --scale --copper-layers --bottom-x --bottom-rotation '
   local cur=${COMP_WORDS[COMP_CWORD]} word pending='' option='' ended='' arguments=0 i
   COMPREPLY=()
 

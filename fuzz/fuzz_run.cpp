@@ -79,13 +79,15 @@ std::vector<std::string> options_of(std::uint32_t choice) {
     if (const char *s = bottom_x[take_bits(&choice, 2)]) add("--bottom-x", s);
     static const char *const rotation[] = {nullptr, "as-is", "180-plus", "180-minus"};
     if (const char *s = rotation[take_bits(&choice, 2)]) add("--bottom-rotation", s);
+    static const char *const side_columns[] = {nullptr, "Layer", "test point orientation", "Side"};
+    if (const char *s = side_columns[take_bits(&choice, 2)]) add("--side-column", s);
   } else {
     static const char *const columns[] = {nullptr, "2,1",   "1,2,3", "3,2",
                                           "2,3,1", nullptr, nullptr, nullptr};
     if (const char *s = columns[take_bits(&choice, 3)]) add("--columns", s);
     static const char *const sizes[] = {nullptr, "3", "4", nullptr};
     if (const char *s = sizes[take_bits(&choice, 2)]) add("--sizes", s);
-    take_bits(&choice, 9);
+    take_bits(&choice, 11);
   }
   static const char *const offsets[] = {nullptr, "1.5,-2", "-100,80", "0.00005,0.00015"};
   if (const char *s = offsets[take_bits(&choice, 2)]) add("--offset", s);

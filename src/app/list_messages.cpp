@@ -239,8 +239,15 @@ void describe_list_fault(const ListFault &fault, const ListProgress &progress,
     case ListFaultKind::no_side_column:
       append(text, size,
              "--side needs a column that names the side (Side, Layer, TB, ...), and the header "
-             "has none");
+             "has none, nor one column whose values are all top and bottom; --side-column NAME "
+             "names it");
       break;
+    case ListFaultKind::side_column_missing: {
+      ShownName shown;
+      append(text, size, "--side-column names \"%s\", which is no column of the header",
+             show_name(fault.text, &shown));
+      break;
+    }
     case ListFaultKind::unknown_side: {
       ShownName shown;
       append(text, size,

@@ -152,6 +152,14 @@ inline constexpr OptionRow option_rows[] = {
      .apply = apply_side,
      .group = UsageGroup::table,
      .help = "only the rows of that side (Side, Layer, TB column)"},
+    {.name = "side-column",
+     .placeholder = "NAME",
+     .value_wanted = "the name of a column of the header",
+     .apply = apply_side_column,
+     .group = UsageGroup::table,
+     .help = "the column of the side, by its name in the header\n"
+             "(else a side name, or the one column whose values\n"
+             "are all top and bottom)"},
     {.name = "components",
      .placeholder = nullptr,
      .value_wanted = nullptr,

@@ -271,6 +271,14 @@ bool apply_quiet(const char *, RunSettings *settings) {
   return true;
 }
 
+bool apply_side_column(const char *value, RunSettings *settings) {
+  const std::size_t length = std::strlen(value);
+  if (length == 0 || length >= column_name_size) return false;
+  std::memset(settings->side_name, 0, sizeof settings->side_name);
+  std::memcpy(settings->side_name, value, length);
+  return true;
+}
+
 bool apply_force(const char *, RunSettings *settings) {
   settings->force = true;
   return true;

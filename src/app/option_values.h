@@ -24,3 +24,4 @@ bool apply_bottom_rotation(const char *value, RunSettings *settings);
 bool apply_summary(const char *value, RunSettings *settings);
 bool apply_quiet(const char *value, RunSettings *settings);
 bool apply_force(const char *value, RunSettings *settings);
+bool apply_side_column(const char *value, RunSettings *settings);

@@ -13,6 +13,8 @@ const char *table_conflict(const RunSettings &settings) {
     return "--side needs --table: only a table's header names its columns";
   if (settings.size_name[0] != '\0')
     return "--sizes with a name needs --table: only a table's header names its columns";
+  if (settings.side_name[0] != '\0')
+    return "--side-column needs --table: only a table's header names its columns";
   return nullptr;
 }
 
@@ -55,6 +57,7 @@ ListReading reading_of(const RunSettings &settings, CoordinateUnit unit) {
       .x_name = by_name ? settings.x_name : nullptr,
       .y_name = by_name ? settings.y_name : nullptr,
       .side = settings.side,
+      .side_name = settings.side_name[0] != '\0' ? settings.side_name : nullptr,
       .size_column = settings.size_column,
       .size_name = settings.size_name[0] != '\0' ? settings.size_name : nullptr,
       .offset = settings.offset_given,

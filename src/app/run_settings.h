@@ -33,6 +33,7 @@ struct RunSettings {
   char x_name[column_name_size] = {};
   char y_name[column_name_size] = {};
   BoardSide side = BoardSide::any;  // rows of one side only
+  char side_name[column_name_size] = {};  // --side-column: the side column by name
   bool summary = false;             // a line on what was read, after the run
   bool quiet = false;               // no warnings
   bool force = false;               // replace TO whatever it holds

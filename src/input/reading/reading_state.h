@@ -29,6 +29,7 @@ struct ListReading {
   const char *x_name;  // table columns by name; null: by number or known names
   const char *y_name;
   BoardSide side;
+  const char *side_name = nullptr;  // --side-column; null: by name or by its values
   // --sizes: the column of each point's diameter, by field number from 1
   // or (in a table) by the header's name; 0 and null: none.
   std::int32_t size_column = 0;
@@ -74,6 +75,7 @@ enum class ListFaultKind {
   cell_unaligned,         // text: a field under the column, not lined up with its name
   aligned_tabs,           // tabs among the blanks
   no_side_column,         // --side, and the table has no side column
+  side_column_missing,    // --side-column names no column of the header; text: the name
   unknown_side,           // text: the cell
   unit_conflict,          // text: what says which unit
   unit_missing,           // a number without a unit where the values give theirs; text: the cell
@@ -154,6 +156,9 @@ struct ListProgress {
   // The parts of each side a table's side column names, among the points
   // read (every row without --side).
   std::uint64_t top_rows, bottom_rows;
+  // No column is named for the side: the first row decides which column's
+  // values are sides.
+  bool side_by_values;
   std::uint64_t no_number_lines, first_no_number_line;
   std::uint64_t table_header_line;  // one of them that looks like a table's header
   std::uint64_t unit_mismatches, first_unit_mismatch_line;

@@ -189,10 +189,17 @@ bool find_header(InputStream *in, char *line, const ListReading &reading, ListPr
         progress->fault.found = header.field_count;
         return false;
       }
-      if (reading.side != BoardSide::any && header.side_index < 0) {
-        set_fault(progress, ListFaultKind::no_side_column, number);
-        return false;
+      if (reading.side_name != nullptr) {
+        progress->header.side_index = find_named_column(progress->header_fields, reading.side_name);
+        progress->header.side_is_mirror = false;
+        if (progress->header.side_index < 0) {
+          set_fault(progress, ListFaultKind::side_column_missing, number);
+          set_fault_text(progress, reading.side_name, std::strlen(reading.side_name));
+          return false;
+        }
       }
+      // No side name: the first row's values tell the side column.
+      progress->side_by_values = progress->header.side_index < 0;
       // --units says the unit where a name's does not read as one.
       if (header.unknown_unit_column[0] != '\0' && !reading.unit_given) {
         set_fault(progress, ListFaultKind::column_unit_unknown, number);
@@ -326,6 +333,32 @@ CommentedRow read_commented_row(const char *line, const TableHeader &header, cha
   return row->count == header.field_count ? CommentedRow::part : CommentedRow::numbered_comment;
 }
 
+// A table without a side column by name: the one column whose value in
+// the first row is a side word (top, bottom, T, B, TopLayer, ...) is the
+// side column; every later row's value must then be one too, or the run
+// stops at it. None, or two such columns: with --side, refused as having
+// no side column; without it, no side is counted.
+bool find_side_by_values(const TableRow &row, const ListReading &reading, std::uint64_t number,
+                         ListProgress *progress) {
+  std::int32_t found = -1;
+  int columns = 0;
+  TableHeader &header = progress->header;
+  for (std::int32_t i = 0; i < row.count; ++i) {
+    if (i == header.x_index || i == header.y_index || row.fields[i].length == 0) continue;
+    if (side_of_cell(row.fields[i], false) == BoardSide::any) continue;
+    found = i;
+    ++columns;
+  }
+  if (columns == 1) {
+    header.side_index = found;
+    header.side_is_mirror = false;
+    return true;
+  }
+  if (reading.side == BoardSide::any) return true;
+  set_fault(progress, ListFaultKind::no_side_column, number);
+  return false;
+}
+
 // The cells of a part for the component layer; false with the fault set.
 bool read_component(const TableRow &row, bool decimal_comma, bool bottom,
                     const ListReading &reading, std::uint64_t number, ListProgress *progress) {
@@ -401,6 +434,10 @@ ListStep next_table_point(InputStream *in, char *line, char *field, const ListRe
         progress->fault.found = row.count;
       }
       return ListStep::fault;
+    }
+    if (progress->side_by_values) {
+      progress->side_by_values = false;
+      if (!find_side_by_values(row, reading, number, progress)) return ListStep::fault;
     }
     if (reading.side == BoardSide::any && header.side_index >= 0 && header.side_index < row.count) {
       // Without --side every row is flashed; its side only counted.
