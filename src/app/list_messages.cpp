@@ -225,9 +225,16 @@ void describe_list_fault(const ListFault &fault, const ListProgress &progress,
     case ListFaultKind::field_count:
       append(text, size, "the row has %d %s, but the header (line %" PRIu64 ") has %d", fault.found,
              fields_word(fault.found), progress.header_line, fault.expected);
-      append(text, size,
-             fault.found > fault.expected ? "; a separator inside a value that is not quoted?"
-                                          : "; a cell missing, or a row cut short?");
+      // What the row shows, not a guess: its quotes, where it has more.
+      if (fault.found < fault.expected)
+        append(text, size, "; a cell is missing, or the row was cut short");
+      else if (fault.other[0] == '0')
+        append(text, size, "; no value of the row is quoted, so a separator inside one splits it");
+      else
+        append(text, size,
+               "; the row holds %s quotes, which do not pair into values of the "
+               "header's count",
+               fault.other);
       break;
     case ListFaultKind::cell_missing:
     case ListFaultKind::cells_doubled:
@@ -434,6 +441,14 @@ void report_list_warnings(std::FILE *errors, const char *shown_from, const ListP
            progress.numbered_comments == 1 ? "was" : "were", progress.first_numbered_comment);
   }
   report_unstated_unit(errors, shown_from, progress, settings);
+  if (progress.undoubled_quote_rows != 0)
+    report(errors,
+           "warning: point list \"%s\": %" PRIu64
+           " row%s a quote inside a quoted value that is not doubled, read as part of the value "
+           "(the first is line %" PRIu64 ")",
+           shown_from, progress.undoubled_quote_rows,
+           progress.undoubled_quote_rows == 1 ? " holds" : "s hold",
+           progress.first_undoubled_quote_row);
   if (settings.table && settings.side == BoardSide::any && progress.top_rows != 0 &&
       progress.bottom_rows != 0)
     report(errors,

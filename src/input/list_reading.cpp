@@ -16,6 +16,7 @@ void start_list_reading(ListProgress *progress, const ListReading &reading) {
   progress->lines_skipped = progress->comment_lines = progress->preamble_lines = 0;
   progress->numbered_comments = progress->first_numbered_comment = 0;
   progress->top_rows = progress->bottom_rows = 0;
+  progress->undoubled_quote_rows = progress->first_undoubled_quote_row = 0;
   progress->side_by_values = false;
   progress->empty_lines = progress->other_side_rows = 0;
   progress->no_number_lines = progress->first_no_number_line = 0;

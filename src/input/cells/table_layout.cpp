@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "input/cells/row_fields.h"
 #include "input/numbers/unit_words.h"
 
 namespace {
@@ -100,38 +101,6 @@ const char *store(TableRow *row, std::size_t *used, const char *text, std::size_
   start[length] = '\0';
   *used += length + 1;
   return start;
-}
-
-// One field from `p`: a quoted one up to its closing quote ("" is a quote),
-// and whatever follows up to the separator; an unquoted one up to the
-// separator. Blanks around the field are left out. Returns where it ends.
-const char *take_field(const char *p, char separator, TableRow *row, std::size_t *used) {
-  while (is_blank(*p) && *p != separator) ++p;
-  char *const start = row->storage + *used;
-  char *q = start;
-  if (*p == '"') {
-    ++p;
-    for (; *p != '\0'; ++p) {
-      if (*p == '"') {
-        if (p[1] != '"') {
-          ++p;
-          break;
-        }
-        ++p;
-      }
-      *q++ = *p;
-    }
-  }
-  const bool blanks = separator == ' ';
-  while (*p != '\0' && *p != separator && !(blanks && is_blank(*p))) *q++ = *p++;
-  if (!blanks)
-    while (q != start && is_blank(q[-1])) --q;
-  *q = '\0';
-  FieldText &field = row->fields[row->count++];
-  field.text = start;
-  field.length = static_cast<std::size_t>(q - start);
-  *used += field.length + 1;
-  return p;
 }
 
 // The names a header is read for: those the program knows, and the
@@ -245,7 +214,7 @@ int pairs_by_rule(const TableRow &row, std::int32_t *x_index, std::int32_t *y_in
 }
 
 TableSeparator separator_of(const char *line) {
-  std::size_t commas = 0, semicolons = 0, tabs = 0;
+  std::size_t commas = 0, semicolons = 0, tabs = 0, tabs_before_commas = 0;
   bool quoted = false;
   for (const char *p = line; *p != '\0'; ++p) {
     if (*p == '"') quoted = !quoted;
@@ -253,71 +222,18 @@ TableSeparator separator_of(const char *line) {
     commas += *p == ',';
     semicolons += *p == ';';
     tabs += *p == '\t';
+    tabs_before_commas += *p == '\t' && p[1] == ',';
   }
+  // Every value followed by a tab and a comma, as one exporter writes:
+  // the commas separate, the tabs are blanks after the values.
+  if (tabs != 0 && tabs_before_commas == tabs && commas >= tabs) return TableSeparator::comma;
   if (tabs != 0 && tabs >= commas && tabs >= semicolons) return TableSeparator::tab;
   if (semicolons != 0 && semicolons >= commas) return TableSeparator::semicolon;
   if (commas != 0) return TableSeparator::comma;
   return TableSeparator::blanks;
 }
 
-char separator_character(TableSeparator separator) {
-  switch (separator) {
-    case TableSeparator::comma:
-      return ',';
-    case TableSeparator::semicolon:
-      return ';';
-    case TableSeparator::tab:
-      return '\t';
-    case TableSeparator::guess:
-    case TableSeparator::blanks:
-      break;
-  }
-  return ' ';
-}
-
 }  // namespace
-
-namespace {
-
-// Splits `line` into `row`; returns how much of the row's storage it
-// used.
-std::size_t split_fields(const char *line, TableSeparator separator, TableRow *row) {
-  const char c = separator_character(separator);
-  row->count = 0;
-  std::size_t used = 0;
-  const char *p = line;
-  if (c == ' ') {
-    // Places counted as the fields are found: a byte that continues a
-    // UTF-8 sequence takes none.
-    const char *counted = line;
-    std::int32_t place = 0;
-    const auto place_of = [&counted, &place](const char *to) {
-      for (; counted < to; ++counted)
-        place += (static_cast<unsigned char>(*counted) & 0xC0) != 0x80;
-      return place;
-    };
-    for (;;) {
-      while (is_blank(*p)) ++p;
-      if (*p == '\0') break;
-      const std::int32_t start = place_of(p);
-      p = take_field(p, c, row, &used);
-      row->spans[row->count - 1] = FieldSpan{start, place_of(p)};
-    }
-    return used;
-  }
-  for (;;) {
-    p = take_field(p, c, row, &used);
-    if (*p != c) break;
-    ++p;
-  }
-  return used;
-}
-
-}  // namespace
-
-void split_table_row(const char *line, TableSeparator separator, TableRow *row) {
-  split_fields(line, separator, row);
-}
 
 bool read_table_header(const char *line, const HeaderSearch &search, TableRow *scratch,
                        TableHeader *header) {
@@ -368,10 +284,10 @@ bool read_table_header(const char *line, const HeaderSearch &search, TableRow *s
   if (separator == TableSeparator::blanks) {
     const SoughtNames sought{search.x_name != nullptr ? x_key : nullptr,
                              search.x_name != nullptr ? y_key : nullptr};
-    std::size_t used = split_fields(p, separator, scratch);
+    std::size_t used = split_row_fields(p, separator, scratch, false, nullptr);
     join_words(scratch, &used, sought, true);
     if (!find_pair()) {
-      used = split_fields(p, separator, scratch);
+      used = split_row_fields(p, separator, scratch, false, nullptr);
       join_words(scratch, &used, sought, false);
       find_pair();
     }

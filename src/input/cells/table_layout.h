@@ -11,45 +11,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "input/cells/row_fields.h"
 #include "input/numbers/unit_scaling.h"
-
-enum class TableSeparator { guess, comma, semicolon, tab, blanks };
-
-enum class BoardSide { any, top, bottom };
-
-constexpr std::size_t column_name_size = 64;
-constexpr std::int32_t max_table_fields = 1025;  // a line of 1024 separators
-
-// A field of a split row: its text, without quotes, in the row's storage.
-struct FieldText {
-  const char *text;
-  std::size_t length;
-};
-
-// Where a field stands in aligned text: its first character and the one
-// after its last, counted from the start of the line. A character is one
-// place whatever its length in UTF-8, as an aligned text shows it.
-struct FieldSpan {
-  std::int32_t start, end;
-};
-
-struct TableRow {
-  std::int32_t count;
-  FieldText fields[max_table_fields];
-  FieldSpan spans[max_table_fields];  // split by blanks only
-  char storage[2 * 1025 + 2 * max_table_fields];
-};
-
-// Splits `line` by `separator` (not guess).
-void split_table_row(const char *line, TableSeparator separator, TableRow *row);
 
 // Which columns a table's header names.
 struct TableHeader {
   TableSeparator separator;
   std::int32_t field_count;
   std::int32_t x_index, y_index, side_index;  // from 0; -1 when absent
-  bool side_is_mirror;                                     // a mirror column: "YES" is the bottom
-  bool has_unit;                                           // the X and Y names state a unit
+  bool side_is_mirror;                        // a mirror column: "YES" is the bottom
+  bool has_unit;                              // the X and Y names state a unit
   LengthUnit unit;
   bool units_differ;  // X and Y state different units
   // X's or Y's name holds text in parentheses or brackets that is no unit

@@ -156,6 +156,9 @@ struct ListProgress {
   // The parts of each side a table's side column names, among the points
   // read (every row without --side).
   std::uint64_t top_rows, bottom_rows;
+  // Rows read with a quote inside a quoted value that was not doubled:
+  // how many, and the first.
+  std::uint64_t undoubled_quote_rows, first_undoubled_quote_row;
   // No column is named for the side: the first row decides which column's
   // values are sides.
   bool side_by_values;

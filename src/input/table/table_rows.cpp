@@ -1,5 +1,6 @@
 #include "input/table/table_rows.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "fields/characters.h"
@@ -8,6 +9,7 @@
 #include "input/numbers/offset_scaling.h"
 #include "input/numbers/unit_words.h"
 #include "input/reading/list_progress.h"
+#include "input/table/row_shapes.h"
 
 namespace {
 
@@ -298,67 +300,6 @@ bool is_table_comment(const char *line, const char *characters) {
   return *p == '#' || (*p != '\0' && characters != nullptr && std::strchr(characters, *p));
 }
 
-// Whether a row's cell holds a number, with at most a unit after it, as X
-// and Y must (a decimal comma where the separator is not a comma).
-// `field` is line_buffer_size bytes.
-bool cell_holds_number(const TableRow &row, std::int32_t index, TableSeparator separator,
-                       char *field) {
-  if (index < 0 || index >= row.count) return false;
-  const FieldText &cell = row.fields[index];
-  std::memcpy(field, cell.text, cell.length);
-  field[cell.length] = '\0';
-  char *const comma = std::strchr(field, ',');
-  if (comma != nullptr && separator != TableSeparator::comma) *comma = '.';
-  const char *end = field;
-  scan_number_at(field, &end);
-  LengthUnit unit;
-  return starts_with_number(field) &&
-         read_number_tail(end, field + cell.length, &unit) != NumberTail::other_text;
-}
-
-// What a line that starts as a comment does (#, or a character of
-// --comments): a row of the header's shape whose X and Y hold numbers is a
-// part, whatever its designator begins with (a key labelled "#" on a
-// keyboard, a test point ";1"); any other such line is a comment, noted
-// when it holds numbers where X and Y stand, so that no line that looks
-// like a part is passed over unseen.
-enum class CommentedRow { part, comment, numbered_comment };
-
-CommentedRow read_commented_row(const char *line, const TableHeader &header, char *field,
-                                TableRow *row) {
-  split_table_row(line, header.separator, row);
-  const bool numbers = cell_holds_number(*row, header.x_index, header.separator, field) &&
-                       cell_holds_number(*row, header.y_index, header.separator, field);
-  if (!numbers) return CommentedRow::comment;
-  return row->count == header.field_count ? CommentedRow::part : CommentedRow::numbered_comment;
-}
-
-// A table without a side column by name: the one column whose value in
-// the first row is a side word (top, bottom, T, B, TopLayer, ...) is the
-// side column; every later row's value must then be one too, or the run
-// stops at it. None, or two such columns: with --side, refused as having
-// no side column; without it, no side is counted.
-bool find_side_by_values(const TableRow &row, const ListReading &reading, std::uint64_t number,
-                         ListProgress *progress) {
-  std::int32_t found = -1;
-  int columns = 0;
-  TableHeader &header = progress->header;
-  for (std::int32_t i = 0; i < row.count; ++i) {
-    if (i == header.x_index || i == header.y_index || row.fields[i].length == 0) continue;
-    if (side_of_cell(row.fields[i], false) == BoardSide::any) continue;
-    found = i;
-    ++columns;
-  }
-  if (columns == 1) {
-    header.side_index = found;
-    header.side_is_mirror = false;
-    return true;
-  }
-  if (reading.side == BoardSide::any) return true;
-  set_fault(progress, ListFaultKind::no_side_column, number);
-  return false;
-}
-
 // The cells of a part for the component layer; false with the fault set.
 bool read_component(const TableRow &row, bool decimal_comma, bool bottom,
                     const ListReading &reading, std::uint64_t number, ListProgress *progress) {
@@ -426,12 +367,17 @@ ListStep next_table_point(InputStream *in, char *line, char *field, const ListRe
       ++progress->empty_lines;
       continue;
     }
+    if (header.separator != TableSeparator::blanks && row.count != header.field_count)
+      fit_row_to_header(line, number, progress);
     if (header.separator != TableSeparator::blanks ? row.count != header.field_count
                                                    : !take_aligned_cells(line, number, progress)) {
       if (progress->fault.kind == ListFaultKind::none) {
         set_fault(progress, ListFaultKind::field_count, number);
         progress->fault.expected = header.field_count;
         progress->fault.found = row.count;
+        int quotes = 0;
+        for (const char *c = line; *c != '\0'; ++c) quotes += *c == '"' ? 1 : 0;
+        std::snprintf(progress->fault.other, sizeof progress->fault.other, "%d", quotes);
       }
       return ListStep::fault;
     }
