@@ -64,13 +64,42 @@ TEST(Options, EachFormSetsItsSetting) {
   EXPECT_EQ(parse({"--version"}).command.kind, CommandKind::version);
 }
 
+// The habits of well-liked tools: short options, values in any case, the
+// units' other spellings.
+TEST(Options, ShortOptionsAndValuesInAnyCase) {
+  EXPECT_EQ(parse({"-h"}).command.kind, CommandKind::help);
+  EXPECT_EQ(parse({"-V"}).command.kind, CommandKind::version);
+  Parsed p = parse({"-q", "--table", "--side", "Top", "--units", "MM", "a b 1"});
+  ASSERT_EQ(p.command.kind, CommandKind::convert) << p.errors;
+  EXPECT_TRUE(p.command.settings.quiet);
+  EXPECT_EQ(p.command.settings.side, BoardSide::top);
+  EXPECT_EQ(p.command.settings.unit, LengthUnit::millimetre);
+  const struct {
+    const char *word;
+    LengthUnit unit;
+  } units[] = {{"inch", LengthUnit::inch},
+               {"Inches", LengthUnit::inch},
+               {"mils", LengthUnit::mil},
+               {"THOU", LengthUnit::mil}};
+  for (const auto &u : units) {
+    p = parse({"--units", u.word, "a b 1"});
+    ASSERT_EQ(p.command.kind, CommandKind::convert) << u.word << p.errors;
+    EXPECT_EQ(p.command.settings.unit, u.unit) << u.word;
+  }
+  // "-" alone is no option: it is a word of the argument.
+  EXPECT_EQ(parse({"-"}).argument, "-");
+}
+
 TEST(Options, WrongOptionsAreUsageErrorsOfOneLine) {
   const struct {
     std::vector<std::string> words;
     const char *message;
   } cases[] = {
       {{"--colour", "a b 1"}, "unknown option \"--colour\""},
-      {{"-x2", "a b 1"}, "expected one argument \"FROM TO AP\", got 2"},
+      {{"-x2", "a b 1"}, "unknown option \"-x2\" (see xy2gerber --help)"},
+      {{"-t", "--side", "top", "a b 1"}, "unknown option \"-t\""},
+      {{"--tabel", "a b 1"}, "unknown option \"--tabel\"; did you mean --table?"},
+      {{"--unit", "mm", "a b 1"}, "did you mean --units?"},
       {{"--skip"}, "option --skip needs a value: a number of lines"},
       {{"--skip", "-1", "a b 1"}, "option --skip takes a number of lines, not \"-1\""},
       {{"--skip=", "a b 1"}, "not \"\""},
@@ -86,7 +115,7 @@ TEST(Options, WrongOptionsAreUsageErrorsOfOneLine) {
       {{"--comments", "# ", "a b 1"}, "not \"# \""},
       {{"--comments", "-", "a b 1"}, "not \"-\""},
       {{"--units", "cm", "a b 1"}, "option --units takes mm, in or mil, not \"cm\""},
-      {{"--units", "MM", "a b 1"}, "not \"MM\""},
+      {{"--units", "mmm", "a b 1"}, "not \"mmm\""},
       {{"--strict=yes", "a b 1"}, "option --strict takes no value"},
       {{"a b 1", "--x2"}, "option \"--x2\" must stand before the argument"},
       {{"--x2"}, "expected one argument \"FROM TO AP\", got 0"},

@@ -77,8 +77,16 @@ bool read_offset(const char *text, const char *end, DecimalNumber *number) {
 // any other text.
 template <typename Value, std::size_t count>
 bool choose(const char *text, const std::pair<const char *, Value> (&choices)[count], Value *out) {
+  // In any case: "Top" and "MM" as files and other tools write them.
+  const auto same = [](const char *a, const char *b) {
+    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+      const char la = *a >= 'A' && *a <= 'Z' ? static_cast<char>(*a - 'A' + 'a') : *a;
+      if (la != *b) return false;
+    }
+    return *a == *b;
+  };
   for (const auto &[name, value] : choices)
-    if (std::strcmp(text, name) == 0) {
+    if (same(text, name)) {
       *out = value;
       return true;
     }
@@ -144,7 +152,9 @@ bool apply_strict(const char *, RunSettings *settings) {
 
 bool apply_units(const char *value, RunSettings *settings) {
   static constexpr std::pair<const char *, LengthUnit> units[] = {
-      {"mm", LengthUnit::millimetre}, {"in", LengthUnit::inch}, {"mil", LengthUnit::mil}};
+      {"mm", LengthUnit::millimetre}, {"in", LengthUnit::inch}, {"inch", LengthUnit::inch},
+      {"inches", LengthUnit::inch},   {"mil", LengthUnit::mil}, {"mils", LengthUnit::mil},
+      {"thou", LengthUnit::mil}};
   settings->unit_given = true;
   return choose(value, units, &settings->unit);
 }

@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/messages.h"
@@ -18,6 +19,41 @@ const OptionRow *find_option(const char *name, std::size_t length) {
   return nullptr;
 }
 
+// The edits (a letter put in, left out or changed) between `a`, of
+// `a_length` bytes, and `b`, counted up to 3: enough to tell a slip.
+std::size_t edits_between(const char *a, std::size_t a_length, const char *b) {
+  const std::size_t b_length = std::strlen(b);
+  if (a_length > 40 || b_length > 40) return 3;
+  std::size_t row[41];
+  for (std::size_t j = 0; j <= b_length; ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a_length; ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b_length; ++j) {
+      const std::size_t above = row[j];
+      const std::size_t changed = diagonal + (a[i - 1] == b[j - 1] ? 0 : 1);
+      row[j] = std::min({above + 1, row[j - 1] + 1, changed});
+      diagonal = above;
+    }
+  }
+  return std::min<std::size_t>(row[b_length], 3);
+}
+
+// The option within two edits of `name`, the closest first; null when
+// none is.
+const char *option_near(const char *name, std::size_t length) {
+  const char *nearest = nullptr;
+  std::size_t fewest = 3;
+  for (const OptionRow &row : option_rows) {
+    const std::size_t edits = edits_between(name, length, row.name);
+    if (edits < fewest) {
+      fewest = edits;
+      nearest = row.name;
+    }
+  }
+  return nearest;
+}
+
 Command usage_error(Command command) {
   command.kind = CommandKind::usage_error;
   return command;
@@ -31,6 +67,23 @@ Command parse_command_line(int argc, const char *const *argv, std::FILE *errors)
   bool options_ended = false;
   for (int i = 1; i < argc; ++i) {
     const char *const word = argv[i];
+    // Before the argument, any word that begins with "-" (but "-" alone)
+    // is an option: the short ones people type, or a slip.
+    const bool short_option =
+        !options_ended && arguments == 0 && word[0] == '-' && word[1] != '-' && word[1] != '\0';
+    if (short_option) {
+      ShownName shown;
+      if (std::strcmp(word, "-h") == 0)
+        return {.kind = CommandKind::help, .argument = nullptr, .settings = command.settings};
+      if (std::strcmp(word, "-V") == 0)
+        return {.kind = CommandKind::version, .argument = nullptr, .settings = command.settings};
+      if (std::strcmp(word, "-q") == 0) {
+        command.settings.quiet = true;
+        continue;
+      }
+      report(errors, "unknown option \"%s\" (see xy2gerber --help)", show_name(word, &shown));
+      return usage_error(command);
+    }
     if (options_ended || std::strncmp(word, "--", 2) != 0) {
       if (arguments++ == 0) command.argument = word;
       continue;
@@ -55,7 +108,12 @@ Command parse_command_line(int argc, const char *const *argv, std::FILE *errors)
         equals != nullptr ? static_cast<std::size_t>(equals - name) : std::strlen(name);
     const OptionRow *const option = find_option(name, name_length);
     if (option == nullptr) {
-      report(errors, "unknown option \"%s\" (see xy2gerber --help)", show_name(word, &shown));
+      const char *const near = option_near(name, name_length);
+      if (near != nullptr)
+        report(errors, "unknown option \"%s\"; did you mean --%s? (see xy2gerber --help)",
+               show_name(word, &shown), near);
+      else
+        report(errors, "unknown option \"%s\" (see xy2gerber --help)", show_name(word, &shown));
       return usage_error(command);
     }
     const char *value = "";
