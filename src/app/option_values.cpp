@@ -48,11 +48,13 @@ bool apply_column_names(const char *value, RunSettings *settings) {
   return true;
 }
 
-// One offset: an optional sign, digits with at most one point, at most
-// max_offset_whole_digits whole digits and max_offset_decimals decimals.
-bool read_offset(const char *text, const char *end, DecimalNumber *number) {
-  number->negative = text != end && *text == '-';
-  if (text != end && (*text == '-' || *text == '+')) ++text;
+// A decimal number of an option, [text, end): digits with at most one
+// point, at most `whole_limit` whole digits (leading zeros not counted)
+// and `decimal_limit` decimals; a sign only where `signed_number`.
+bool read_option_decimal(const char *text, const char *end, int whole_limit, int decimal_limit,
+                         bool signed_number, DecimalNumber *number) {
+  const bool negative = signed_number && text != end && *text == '-';
+  if (signed_number && text != end && (*text == '-' || *text == '+')) ++text;
   std::uint64_t digits = 0;
   int whole = 0, decimals = 0;
   bool point = false, any = false;
@@ -63,14 +65,20 @@ bool read_offset(const char *text, const char *end, DecimalNumber *number) {
     }
     if (*text < '0' || *text > '9') return false;
     any = true;
-    if (point && ++decimals > max_offset_decimals) return false;
-    if (!point && (whole != 0 || *text != '0') && ++whole > max_offset_whole_digits) return false;
+    if (point && ++decimals > decimal_limit) return false;
+    if (!point && (whole != 0 || *text != '0') && ++whole > whole_limit) return false;
     digits = digits * 10 + static_cast<std::uint64_t>(*text - '0');
   }
   if (!any) return false;
-  number->digits = digits;
-  number->exponent = -decimals;
+  *number = DecimalNumber{digits, -decimals, negative};
   return true;
+}
+
+// One offset: an optional sign, at most max_offset_whole_digits whole
+// digits and max_offset_decimals decimals.
+bool read_offset(const char *text, const char *end, DecimalNumber *number) {
+  return read_option_decimal(text, end, max_offset_whole_digits, max_offset_decimals, true,
+                             number);
 }
 
 // A value named by one of `choices`: sets `*out` to its value; false for
@@ -209,25 +217,11 @@ bool apply_offset(const char *value, RunSettings *settings) {
          read_offset(comma + 1, comma + std::strlen(comma), &settings->offset_y);
 }
 
-// A factor: digits with at most one point, above 0, within its bounds.
+// A factor: above 0, within its bounds.
 bool read_factor(const char *text, const char *end, DecimalNumber *number) {
-  std::uint64_t digits = 0;
-  int whole = 0, decimals = 0;
-  bool point = false, any = false;
-  for (; text != end; ++text) {
-    if (*text == '.' && !point) {
-      point = true;
-      continue;
-    }
-    if (*text < '0' || *text > '9') return false;
-    any = true;
-    if (point && ++decimals > max_factor_decimals) return false;
-    if (!point && (whole != 0 || *text != '0') && ++whole > max_factor_whole_digits) return false;
-    digits = digits * 10 + static_cast<std::uint64_t>(*text - '0');
-  }
-  if (!any || digits == 0) return false;
-  *number = DecimalNumber{digits, -decimals, false};
-  return true;
+  return read_option_decimal(text, end, max_factor_whole_digits, max_factor_decimals, false,
+                             number) &&
+         number->digits != 0;
 }
 
 bool apply_scale(const char *value, RunSettings *settings) {
