@@ -8,6 +8,7 @@
 #include "app/message_text.h"
 #include "app/messages.h"
 #include "app/run_plan.h"
+#include "app/way_on_messages.h"
 #include "input/numbers/unit_words.h"
 #include "output/aperture_table.h"
 
@@ -206,13 +207,16 @@ void describe_list_fault(const ListFault &fault, const ListProgress &progress,
       if (settings.skip_lines > 0)
         append(text, size, " after the %lld lines --skip passes over",
                static_cast<long long>(settings.skip_lines));
-      append(text, size, "; looked for %s",
-             settings.x_name[0] != '\0' ? "the names given with --columns" : known_column_names());
+      if (progress.hint.kind == HeaderHintKind::none || settings.x_name[0] != '\0')
+        append(
+            text, size, "; looked for %s",
+            settings.x_name[0] != '\0' ? "the names given with --columns" : known_column_names());
       if (settings.x_name[0] != '\0') {
         ShownName x, y;
         append(text, size, " (\"%s\" and \"%s\")", show_name(settings.x_name, &x),
                show_name(settings.y_name, &y));
       }
+      propose_way_on(progress, text, size);
       break;
     case ListFaultKind::no_data_row:
       append(text, size, "the table has a header (line %" PRIu64 ") but no row of data",

@@ -400,6 +400,33 @@ BoardSide side_of_cell(const FieldText &cell, bool mirror) {
   return BoardSide::any;
 }
 
+bool find_axis_pair(const char *line, TableRow *scratch, TableSeparator *separator,
+                    std::int32_t *x_index, std::int32_t *y_index) {
+  while (is_blank(*line) || *line == '#') ++line;
+  if (!holds_letter(line)) return false;
+  *separator = separator_of(line);
+  split_row_fields(line, *separator, scratch, false, nullptr);
+  char x_key[key_size], y_key[key_size];
+  for (std::int32_t i = 0; i < scratch->count; ++i) {
+    name_key(scratch->fields[i].text, scratch->fields[i].length, x_key);
+    const std::size_t length = std::strlen(x_key);
+    if (length < 2) continue;
+    std::memcpy(y_key, x_key, length + 1);
+    if (x_key[0] == 'x')
+      y_key[0] = 'y';
+    else if (x_key[length - 1] == 'x')
+      y_key[length - 1] = 'y';
+    else
+      continue;
+    const std::int32_t y = find_key(*scratch, y_key);
+    if (y < 0) continue;
+    *x_index = i;
+    *y_index = y;
+    return true;
+  }
+  return false;
+}
+
 bool looks_like_table_header(const char *line, TableRow *scratch) {
   TableHeader header;
   const HeaderSearch search{.separator = TableSeparator::guess,

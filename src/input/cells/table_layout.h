@@ -72,6 +72,14 @@ const char *known_column_names();
 // "BottomLayer", ...; "YES"/"NO" in a mirror column); any when unknown.
 BoardSide side_of_cell(const FieldText &cell, bool mirror);
 
+// A line that looks like a header under names the reader does not know:
+// two cells named alike but for an x in one where the other has a y, at
+// the start or the end of the name ("Xc" and "Yc", "CX" and "CY", "X1"
+// and "Y1"). Sets the separator the line is split by, and the two cells'
+// indices from 0; `scratch` keeps the line's fields.
+bool find_axis_pair(const char *line, TableRow *scratch, TableSeparator *separator,
+                    std::int32_t *x_index, std::int32_t *y_index);
+
 // Whether `line` is a header that table mode would take, its names the
 // ones exporters write.
 bool looks_like_table_header(const char *line, TableRow *scratch);

@@ -122,6 +122,37 @@ struct ListFault {
   char other[column_name_size];  // a second column or text, as the kind says
 };
 
+// What a table whose header is not found shows of a way on, for the
+// refusal to propose: a line whose cells name X and Y under names the
+// reader does not know, numbers under them on the next line (columns);
+// or rows of numbers under no header at all, which a plain list reads
+// (plain_list).
+enum class HeaderHintKind { none, columns, plain_list };
+
+constexpr std::int32_t hint_cells = 8;  // the header-like line's cells shown
+constexpr std::size_t hint_cell_size = 24;
+
+struct HeaderHint {
+  HeaderHintKind kind;
+  std::uint64_t line;  // the header-like line, or the first row of numbers
+  // columns: the line's cells (the first hint_cells, each cut to fit),
+  // and the two that name X and Y.
+  std::int32_t cell_count;
+  char cells[hint_cells][hint_cell_size];
+  char x_name[column_name_size], y_name[column_name_size];
+  // plain_list: the last row, and the fields of X and Y from 1, the
+  // first two that hold a number and nothing else.
+  std::uint64_t last_row;
+  std::int32_t x_field, y_field;
+  // While the lines are read: a header-like line waits for the next one;
+  // a row without numbers in those fields after the first row ends the
+  // plain list's proposal.
+  bool pair_pending;
+  TableSeparator separator;
+  std::int32_t x_index, y_index;
+  bool rows_broken;
+};
+
 // How the list ended.
 enum class ListEnd { end_of_input, empty_line, nul_line, ctrl_z_byte };
 
@@ -207,6 +238,7 @@ struct ListProgress {
   std::int32_t wanted_count;
   TableAlignment alignment;
   TableRow row;
+  HeaderHint hint;
 };
 
 enum class ListStep { point, end, fault };

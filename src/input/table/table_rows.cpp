@@ -9,6 +9,7 @@
 #include "input/numbers/offset_scaling.h"
 #include "input/numbers/unit_words.h"
 #include "input/reading/list_progress.h"
+#include "input/table/header_hint.h"
 #include "input/table/row_shapes.h"
 
 namespace {
@@ -161,10 +162,17 @@ bool find_header(InputStream *in, char *line, const ListReading &reading, ListPr
                             .y_name = reading.y_name,
                             .x_column = reading.x_name != nullptr ? 0 : reading.x_column,
                             .y_column = reading.x_name != nullptr ? 0 : reading.y_column};
+  start_header_hint(&progress->hint);
   for (;;) {
     const std::uint64_t lines_before = in->line_number;
     read_list_line(in, line);
     if (in->line_number == lines_before) {
+      // A plain list takes none of the options that need a table.
+      settle_header_hint(&progress->hint, reading.x_name == nullptr &&
+                                              reading.side == BoardSide::any &&
+                                              reading.side_name == nullptr && !reading.components &&
+                                              reading.size_name == nullptr &&
+                                              reading.separator == TableSeparator::guess);
       set_fault(progress, ListFaultKind::no_header, in->line_number);
       return false;
     }
@@ -228,6 +236,8 @@ bool find_header(InputStream *in, char *line, const ListReading &reading, ListPr
       note_wanted_columns(reading, progress);
       return true;
     }
+    if (!skipped)
+      note_header_hint(line, number, reading.comment_characters, &progress->hint, &progress->row);
     ++(skipped ? progress->lines_skipped : progress->preamble_lines);
     if (!take_units_line(line, reading, "this units line says ", number, progress, true))
       return false;
