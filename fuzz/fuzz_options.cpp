@@ -17,9 +17,10 @@
 //  3: a table written from the bytes as exporters write one (separator,
 //     quotes, decimal commas, units after values, a side column, comment
 //     and empty lines, designators that begin with the comment character,
-//     a preamble, CR LF, UTF-16) and read with --table: exactly the rows
-//     of the side asked for, with the values written, and every row
-//     flashed or passed over for its side.
+//     a separator after every line's last value, an inch mark not doubled
+//     in a quoted value, a preamble, CR LF, UTF-16) and read with --table:
+//     exactly the rows of the side asked for, with the values written, and
+//     every row flashed or passed over for its side.
 //  4: any bytes read with --table: the reading ends, faults name a line
 //     that was read, and points lie within the extent it reports; with
 //     --components every part has a designator and a rotation in
@@ -367,6 +368,10 @@ void check_written_table(const std::uint8_t *data, std::size_t size) {
                          : (choice >> 7) % 3 == 1 ? BoardSide::top
                                                   : BoardSide::bottom;
   const bool say_separator = (choice & 0x400) != 0;
+  // As some exporters write rows: a separator after the last value of
+  // every line, and an inch mark inside a quoted value, not doubled.
+  const bool trailing = separator != ' ' && (choice & 0x800) != 0;
+  const bool inch_mark = quoted && (choice & 0x1000) != 0;
   const std::string end = crlf ? "\r\n" : "\n";
   const auto cell = [quoted](const std::string &text) {
     return quoted ? "\"" + text + "\"" : text;
@@ -375,7 +380,8 @@ void check_written_table(const std::uint8_t *data, std::size_t size) {
   const std::string names[] = {"Designator", separator == ' ' ? "Mid X" : "Mid X(mm)",
                                separator == ' ' ? "Mid Y" : "Mid Y(mm)", "Layer"};
   for (int i = 0; i < 4; ++i) text += (i ? std::string(1, separator) : "") + cell(names[i]);
-  text += end;
+  const std::string line_end = (trailing ? std::string(1, separator) : "") + end;
+  text += line_end;
   std::vector<std::pair<std::int32_t, std::int32_t>> expected;
   int row = 0;
   // Eight bytes a row: with seven, the bits of the side and the comment
@@ -390,10 +396,11 @@ void check_written_table(const std::uint8_t *data, std::size_t size) {
     if ((bits >> 61 & 3) == 0) text += (bits >> 63 ? "" : "# a comment") + end;
     // A designator may begin with the comment character (a key labelled
     // "#"): the row is still a part.
-    const std::string designator = ((bits >> 59 & 1) != 0 ? "#" : "R") + std::to_string(row);
+    std::string designator = ((bits >> 59 & 1) != 0 ? "#" : "R") + std::to_string(row);
+    if (inch_mark) designator += " .025\" SQ" + std::string(1, separator) + " 6-Pin";
     text += cell(designator) + separator + cell(value_text(x, decimal_comma, suffix)) + separator +
             cell(value_text(y, decimal_comma, suffix)) + separator +
-            cell(bottom ? "Bottom" : "Top") + end;
+            cell(bottom ? "Bottom" : "Top") + line_end;
     if (side == BoardSide::any || (side == BoardSide::bottom) == bottom)
       expected.emplace_back(x, y);
   }
@@ -415,6 +422,8 @@ void check_written_table(const std::uint8_t *data, std::size_t size) {
     return;
   }
   require(result.last == ListStep::end);
+  require(result.progress->undoubled_quote_rows ==
+          (inch_mark ? static_cast<std::uint64_t>(row) : 0));
   // Every row is flashed or passed over for its side.
   require(result.points.size() + result.progress->other_side_rows == static_cast<std::size_t>(row));
   require(result.points.size() == expected.size());

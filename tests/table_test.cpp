@@ -644,6 +644,14 @@ TEST(Tables, ListsNotReadAsTheyLookAreWarnedAbout) {
        {"1 row holds a quote inside a quoted value that is not doubled, read as part of the value "
         "(the first is line 2)"},
        3},
+      {"an inch mark before X, and a separator after every line's last value",
+       {"--table"},
+       "\"Designator\";\"Mid X(mm)\";\"Mid Y(mm)\";\"Layer\";\n"
+       "\"J1 .025\" SQ; 6-Pin\";\"1,5mm\";\"2mm\";\"Top\";\n"
+       "#2;3;4;Top;\n",
+       {"1 row holds a quote inside a quoted value that is not doubled, read as part of the value "
+        "(the first is line 2)"},
+       2},
       {"both sides on one layer",
        {"--table"},
        "Designator,Mid X,Mid Y,Layer\nU1,1,2,Top\nU2,3,4,Bottom\nU3,5,6,Top\n",

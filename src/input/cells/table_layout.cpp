@@ -296,6 +296,11 @@ bool read_table_header(const char *line, const HeaderSearch &search, TableRow *s
     find_pair();
   }
   header->separator = separator;
+  // A separator after the last name, as some exporters end every line,
+  // makes no column: the header's shape is its names.
+  if (separator != TableSeparator::blanks && scratch->count > 1 &&
+      scratch->fields[scratch->count - 1].length == 0)
+    --scratch->count;
   header->field_count = scratch->count;
   if (header->x_index < 0 || header->y_index < 0) return false;
   // Field numbers given: the header is found by its names, the values are

@@ -32,6 +32,8 @@ bool cell_holds_number(const TableRow &row, std::int32_t index, TableSeparator s
 CommentedRow read_commented_row(const char *line, const TableHeader &header, char *field,
                                 TableRow *row) {
   split_table_row(line, header.separator, row);
+  if (row->count == header.field_count + 1 && row->fields[header.field_count].length == 0)
+    row->count = header.field_count;
   const bool numbers = cell_holds_number(*row, header.x_index, header.separator, field) &&
                        cell_holds_number(*row, header.y_index, header.separator, field);
   if (!numbers) return CommentedRow::comment;
