@@ -22,7 +22,10 @@
 //  - the same list with CR LF line ends gives the same status, file and
 //    messages (unless either was refused as plainly no list, or it is
 //    UTF-16);
-//  - several workers sharing the list give what one gives.
+//  - several workers sharing the list give what one gives;
+//  - the conversion from bytes to bytes gives the status, the photoplot
+//    bytes and the messages of the run with files, less what became of
+//    the file.
 #include <unistd.h>
 
 #include <cstddef>
@@ -144,6 +147,48 @@ Outcome run(const std::vector<std::string> &words, const std::string &list,
   outcome.errors.assign(error_text, error_size);
   std::free(error_text);
   outcome.file_made = read_file(to, &outcome.photoplot);
+  return outcome;
+}
+
+bool keep_bytes(void *context, const char *bytes, std::size_t count) {
+  static_cast<std::string *>(context)->append(bytes, count);
+  return true;
+}
+
+// The same run from bytes to bytes, the list named by the run's path and
+// the photoplot bytes kept only when it succeeds.
+Outcome run_bytes(const std::vector<std::string> &words, const std::string &list,
+                  const std::string &aperture, unsigned workers, std::size_t chunk_size) {
+  const std::string from = folder() + "/points.txt", to = folder() + "/plot.gbr";
+  const std::string argument = "'" + from + "' '" + to + "' " + aperture;
+  std::vector<const char *> argv = {"xy2gerber"};
+  for (const std::string &word : words) argv.push_back(word.c_str());
+  argv.push_back(argument.c_str());
+  argv.push_back(nullptr);
+  Outcome outcome{};
+  char *error_text = nullptr;
+  std::size_t error_size = 0;
+  std::FILE *errors = open_memstream(&error_text, &error_size);
+  require(errors != nullptr);
+  Command command = parse_command_line(static_cast<int>(argv.size() - 1), argv.data(), errors);
+  if (command.kind == CommandKind::usage_error) {
+    outcome.status = exit_usage;
+  } else {
+    command.settings.parallel = {workers, chunk_size, 1};
+    static ConversionWorkspace *const work = make_conversion_workspace();
+    require(work != nullptr);
+    const ListBytes bytes{.bytes = reinterpret_cast<const unsigned char *>(list.data()),
+                          .size = list.size(),
+                          .name = from.c_str(),
+                          .photoplot_name = to.c_str()};
+    outcome.status = convert_list_bytes(work, bytes, aperture.c_str(), command.settings,
+                                        ByteSink{keep_bytes, &outcome.photoplot}, errors);
+  }
+  std::fclose(errors);
+  outcome.errors.assign(error_text, error_size);
+  std::free(error_text);
+  outcome.file_made = outcome.status == exit_success;
+  if (!outcome.file_made) outcome.photoplot.clear();
   return outcome;
 }
 
@@ -317,6 +362,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   const Outcome shared = run(words, list, aperture, workers, chunk_size);
   require(shared.status == alone.status && shared.errors == alone.errors &&
           shared.file_made == alone.file_made && shared.photoplot == alone.photoplot);
+
+  const Outcome bytes = run_bytes(words, list, aperture, workers, chunk_size);
+  std::string file_errors = alone.errors;
+  const std::size_t outcome_at = file_errors.find("; no photoplot file was made\n");
+  if (outcome_at != std::string::npos) file_errors.erase(outcome_at, 28);
+  // The argument's fields are the program's: an AP the argument's rules
+  // split ("0,5") is the same usage error in other words.
+  require(bytes.status == alone.status &&
+          (alone.status == exit_usage ||
+           (bytes.errors == file_errors && bytes.photoplot == alone.photoplot)));
 
   if (alone.errors.find(", not a list of points: ") != std::string::npos) return 0;
   if (list.compare(0, 2, "\xFF\xFE") == 0 || list.compare(0, 2, "\xFE\xFF") == 0) return 0;

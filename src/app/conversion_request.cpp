@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr std::size_t aperture_text_limit = 250;  // "D10C," and the text fit 256 bytes
-
 // Copies field `n` of the argument; false (with a message) when it does not
 // fit `limit` characters.
 bool take_field(const char *argument, std::int32_t n, const char *name, char *out, std::size_t size,
@@ -49,13 +47,15 @@ int split_argument(const char *argument, ConversionRequest *request, std::FILE *
            text == request->from ? "point list" : "photoplot file");
     return exit_usage;
   }
-  if (!is_diameter_text(request->ap)) {
-    ShownName shown;
-    report(errors,
-           "field \"ap\" must be the aperture diameter in millimetres as a decimal number "
-           "(such as 0.5, 1 or .25), but holds \"%s\"",
-           show_name(request->ap, &shown));
-    return exit_usage;
-  }
-  return exit_success;
+  return check_aperture_text(request->ap, errors);
+}
+
+int check_aperture_text(const char *ap, std::FILE *errors) {
+  if (is_diameter_text(ap)) return exit_success;
+  ShownName shown;
+  report(errors,
+         "field \"ap\" must be the aperture diameter in millimetres as a decimal number "
+         "(such as 0.5, 1 or .25), but holds \"%s\"",
+         show_name(ap, &shown));
+  return exit_usage;
 }

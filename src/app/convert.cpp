@@ -1,6 +1,7 @@
 #include "app/convert.h"
 
 #include <cerrno>
+#include <cstring>
 #include <new>
 
 #include "app/component_points.h"
@@ -61,7 +62,8 @@ using Workspace = ConversionWorkspace;
 // A list that cannot be read right ends the conversion, its line named;
 // one written to while it was read is told as such.
 int report_list_fault(const Workspace *work, const RunSettings &settings, std::FILE *errors) {
-  if (list_changed(work->input.file, work->list_stamp, -1))
+  if (work->input.source.file != nullptr &&
+      list_changed(work->input.source.file, work->list_stamp, -1))
     return report_list_changed(work->shown_from.text, work->photoplot, errors);
   return report_faulty_list(work->shown_from.text, work->progress, settings, work->photoplot,
                             errors);
@@ -160,6 +162,51 @@ int write_photoplot(Workspace *work, const RunSettings &settings, const RunPlan 
   return finish_points(work, plan.form, errors);
 }
 
+// The conversion proper, from the list `work->input` reads to the
+// photoplot bytes `work->output` writes (not flushed): no file is named,
+// opened or closed here, and no signal is caught. Returns the exit status,
+// the failure told on `errors`; sets what the warnings need in `notes`.
+int convert_list_stream(Workspace *work, const RunSettings &settings, std::int64_t list_size,
+                        ListNotes *notes, std::FILE *errors) {
+  *notes = ListNotes{
+      .points = 0,
+      .after_end = {.found = false, .first_line = 0, .header_found = false, .header_line = 0}};
+  // A file that is plainly no list is refused; of the run nothing remains.
+  if (!look_at_list_start(&work->input))
+    return report_list_refused(work->shown_from.text, work->input.refusal, work->photoplot, errors);
+  // Decoded or split at lone CRs, the list is not read at places in it.
+  const RunPlan plan = make_run_plan(settings);
+  start_parallel_conversion(&work->usual_lines, settings.parallel, work->input.source,
+                            reads_bytes_as_stored(&work->input) ? list_size : -1, plan.usual);
+  const int status = write_photoplot(work, settings, plan, errors);
+  finish_parallel_conversion(&work->usual_lines);
+  notes->points = work->progress.points + work->progress.fast_road_points;
+  if (status == exit_success && !settings.quiet)
+    notes->after_end = look_past_list_end(&work->input, work->line, work->progress, list_size >= 0,
+                                          &work->progress.row);
+  return status;
+}
+
+// After the photoplot bytes are written: a failed write is the run's
+// failure; a run that succeeded tells its warnings and, when asked, its
+// summary.
+int finish_conversion(Workspace *work, const RunSettings &settings, const ListNotes &notes,
+                      int status, int write_error, std::FILE *errors) {
+  // No line is named: where a buffered write fails depends on the buffers
+  // and the workers, not on the list.
+  if (write_error != 0 && status == exit_success)
+    status = run_stop_requested()
+                 ? report_run_stopped(work->shown_to.text, run_stop_signal, work->photoplot, errors)
+                 : report_photoplot_write_failure(work->shown_to.text, write_error, work->photoplot,
+                                                  errors);
+  if (status == exit_success) {
+    report_list_warnings(errors, work->shown_from.text, work->progress, notes, settings);
+    if (settings.summary)
+      report_list_summary(errors, work->shown_from.text, work->progress, notes, settings);
+  }
+  return status;
+}
+
 }  // namespace
 
 ConversionWorkspace *make_conversion_workspace() {
@@ -241,27 +288,10 @@ int convert_point_list_in(ConversionWorkspace *work, const char *argument,
     return report_photoplot_open_failure(work->shown_to.text, *photoplot, reason, errors);
   }
   start_output(&work->output, photoplot->stream);
-  // A file that is plainly no list is refused; of the run nothing remains.
   start_input(&work->input, input, &work->decoder);
-  if (!look_at_list_start(&work->input)) {
-    discard_photoplot(photoplot);
-    std::fclose(input);
-    return report_list_refused(work->shown_from.text, work->input.refusal, *photoplot, errors);
-  }
-
   const std::int64_t list_size = regular_file_size(input);
-  // Decoded or split at lone CRs, the list is not read at places in the file.
-  const RunPlan plan = make_run_plan(settings);
-  start_parallel_conversion(&work->usual_lines, settings.parallel, input,
-                            reads_bytes_as_stored(&work->input) ? list_size : -1, plan.usual);
-  int status = write_photoplot(work, settings, plan, errors);
-  finish_parallel_conversion(&work->usual_lines);
-  ListNotes notes{
-      .points = work->progress.points + work->progress.fast_road_points,
-      .after_end = {.found = false, .first_line = 0, .header_found = false, .header_line = 0}};
-  if (status == exit_success && !settings.quiet)
-    notes.after_end = look_past_list_end(&work->input, work->line, work->progress, list_size >= 0,
-                                         &work->progress.row);
+  ListNotes notes;
+  int status = convert_list_stream(work, settings, list_size, &notes, errors);
   // A list written to while it was read gives no file that looks whole.
   const bool end_of_file_met = work->input.ended && !work->input.ended_by_ctrl_z &&
                                work->input.error == 0 && reads_bytes_as_stored(&work->input);
@@ -279,17 +309,39 @@ int convert_point_list_in(ConversionWorkspace *work, const char *argument,
     discard_photoplot(photoplot);
   }
   std::fclose(input);
-  // No line is named: where a buffered write fails depends on the buffers
-  // and the workers, not on the list.
-  if (write_error != 0 && status == exit_success)
-    status =
-        run_stop_requested()
-            ? report_run_stopped(work->shown_to.text, run_stop_signal, *photoplot, errors)
-            : report_photoplot_write_failure(work->shown_to.text, write_error, *photoplot, errors);
-  if (status == exit_success) {
-    report_list_warnings(errors, work->shown_from.text, work->progress, notes, settings);
-    if (settings.summary)
-      report_list_summary(errors, work->shown_from.text, work->progress, notes, settings);
+  return finish_conversion(work, settings, notes, status, write_error, errors);
+}
+
+int convert_list_bytes(ConversionWorkspace *work, const ListBytes &list, const char *ap,
+                       const RunSettings &settings, ByteSink photoplot, std::FILE *errors) {
+  ConversionRequest &request = work->request;
+  request.from[0] = request.to[0] = request.ap[0] = '\0';
+  work->line[0] = work->field[0] = '\0';
+  work->photoplot.via_temporary = work->photoplot.target_existed = false;
+  if (std::strlen(ap) > aperture_text_limit) {
+    report(errors, "field \"ap\" is too long: %llu bytes, at most %llu",
+           static_cast<unsigned long long>(std::strlen(ap)),
+           static_cast<unsigned long long>(aperture_text_limit));
+    return exit_usage;
   }
-  return status;
+  const int usage = check_aperture_text(ap, errors);
+  if (usage != exit_success) return usage;
+  std::memcpy(request.ap, ap, std::strlen(ap) + 1);
+  if (settings.stop_switch < 0) return exit_success;
+  // A trace asked for goes nowhere: it is the program's, for its files.
+  if (settings.trace_switch == 0)
+    start_sink_output(&work->trace,
+                      ByteSink{[](void *, const char *, std::size_t) { return true; }, nullptr});
+  show_name(list.name, &work->shown_from);
+  show_name(list.photoplot_name, &work->shown_to);
+  if (starts_like_gerber(list.bytes, list.size < 64 ? list.size : 64))
+    return report_list_refused(work->shown_from.text, ListRefusal::gerber_file, work->photoplot,
+                               errors);
+  start_sink_output(&work->output, photoplot);
+  start_input(&work->input, memory_source(list.bytes, list.size), &work->decoder);
+  ListNotes notes;
+  const int status =
+      convert_list_stream(work, settings, static_cast<std::int64_t>(list.size), &notes, errors);
+  write_buffered(&work->output);
+  return finish_conversion(work, settings, notes, status, work->output.error, errors);
 }

@@ -6,6 +6,7 @@
 
 #include "app/exit_status.h"
 #include "app/run_settings.h"
+#include "output/output_stream.h"
 
 // Splits `argument` into the point list path, the photoplot path and the
 // aperture diameter, and converts. The trace (when the settings ask for it)
@@ -26,3 +27,23 @@ void free_conversion_workspace(ConversionWorkspace *work);
 // convert_point_list in the workspace `work`.
 int convert_point_list_in(ConversionWorkspace *work, const char *argument,
                           const RunSettings &settings, std::FILE *trace, std::FILE *errors);
+
+// A point list held in memory, and the names the messages give it and the
+// photoplot file made from it.
+struct ListBytes {
+  const unsigned char *bytes;
+  std::size_t size;
+  const char *name;
+  const char *photoplot_name;
+};
+
+// The conversion as a function from bytes to bytes: converts `list` with
+// the aperture diameter `ap` (as the argument's AP field writes it) and
+// hands the photoplot bytes to `photoplot`, in order, as they are made.
+// Warnings, a refusal or a failure are told on `errors` as the program
+// tells them, less what became of a file. Returns the exit status; after
+// a failure, the bytes handed over are no photoplot file. Opens no file,
+// catches no signal and keeps nothing from one conversion to the next.
+// Tracing (--trace, --stop) is not taken here.
+int convert_list_bytes(ConversionWorkspace *work, const ListBytes &list, const char *ap,
+                       const RunSettings &settings, ByteSink photoplot, std::FILE *errors);

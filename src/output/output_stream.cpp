@@ -17,6 +17,10 @@ void write_block(OutputStream *out, const char *bytes, std::size_t count) {
     out->error = EINTR;
     return;
   }
+  if (out->file == nullptr) {
+    if (!out->sink.take(out->sink.context, bytes, count)) out->error = EIO;
+    return;
+  }
   errno = 0;
   if (std::fwrite(bytes, 1, count, out->file) != count) out->error = errno_or_eio();
 }
@@ -25,6 +29,7 @@ void write_block(OutputStream *out, const char *bytes, std::size_t count) {
 
 void start_output(OutputStream *out, std::FILE *file) {
   out->file = file;
+  out->sink = ByteSink{nullptr, nullptr};
   out->used = 0;
   out->error = 0;
   // Our own buffer already gathers large blocks; a second one in the FILE
@@ -45,8 +50,16 @@ void put_bytes(OutputStream *out, const char *bytes, std::size_t count) {
   out->used += count;
 }
 
+void start_sink_output(OutputStream *out, ByteSink sink) {
+  out->file = nullptr;
+  out->sink = sink;
+  out->used = 0;
+  out->error = 0;
+}
+
 void start_buffered_output(OutputStream *out) {
   out->file = nullptr;
+  out->sink = ByteSink{nullptr, nullptr};
   out->used = 0;
   out->error = 0;
 }
@@ -69,5 +82,6 @@ void write_buffered(OutputStream *out) {
 
 void flush_output(OutputStream *out) {
   write_buffered(out);
-  if (out->error == 0 && std::fflush(out->file) != 0) out->error = errno_or_eio();
+  if (out->error == 0 && out->file != nullptr && std::fflush(out->file) != 0)
+    out->error = errno_or_eio();
 }

@@ -1,5 +1,6 @@
-// A buffered byte stream for writing: large blocks through an open FILE,
-// no formatting, and the first write error kept for the caller to report.
+// A buffered byte stream for writing: large blocks through an open FILE
+// or to a caller's sink, no formatting, and the first write error kept for
+// the caller to report.
 #pragma once
 
 #include <bit>
@@ -10,8 +11,16 @@
 
 constexpr std::size_t output_buffer_size = 1 << 18;
 
+// Where a stream without a file hands its blocks: `take` is called with
+// each, in order, and returns false when it could not keep them.
+struct ByteSink {
+  bool (*take)(void *context, const char *bytes, std::size_t count);
+  void *context;
+};
+
 struct OutputStream {
-  std::FILE *file;  // null for a stream that only buffers
+  std::FILE *file;  // null for a stream that only buffers, or writes to its sink
+  ByteSink sink;
   std::size_t used;
   int error;  // errno of the first failed write; 0 while all is well
   char buffer[output_buffer_size];
@@ -19,6 +28,9 @@ struct OutputStream {
 
 // Starts writing to `file`, which stays owned by the caller.
 void start_output(OutputStream *out, std::FILE *file);
+
+// Starts writing to `sink`.
+void start_sink_output(OutputStream *out, ByteSink sink);
 
 // Starts a stream that only gathers bytes, for another stream to write
 // later (write_buffered_through): it has no file, so the caller keeps what

@@ -5,7 +5,7 @@
 #include <new>
 #include <utility>
 
-#include "input/lines/positioned_read.h"
+#include "input/lines/list_source.h"
 #include "output/plot_writer.h"
 #include "pipeline/worker_count.h"
 
@@ -72,7 +72,8 @@ void convert_chunk(const ParallelConversion *conversion, Chunk *chunk) {
   const std::uint64_t read_from = chunk->index == 0 ? boundary : boundary - 1;
   const std::size_t stop = static_cast<std::size_t>(boundary - read_from) + conversion->chunk_size;
   unsigned char *const bytes = chunk->bytes;
-  const std::size_t length = read_list_at(conversion->file, read_from, bytes, stop + chunk_slack);
+  const std::size_t length =
+      read_source_at(conversion->source, read_from, bytes, stop + chunk_slack);
   std::memset(bytes + length, 0, chunk_text_end_room);
   chunk->lines = 0;
   chunk->complete = false;
@@ -341,7 +342,8 @@ std::uint64_t take_chunks(ParallelConversion *conversion, InputStream *in, Outpu
 }  // namespace
 
 void start_parallel_conversion(ParallelConversion *conversion, const ParallelSettings &settings,
-                               std::FILE *file, std::int64_t list_size, const UsualLines &usual) {
+                               const ListSource &source, std::int64_t list_size,
+                               const UsualLines &usual) {
   conversion->usual = usual;
   conversion->chunk_size = settings.chunk_size < 1                  ? 1
                            : settings.chunk_size > chunk_size_limit ? chunk_size_limit
@@ -352,7 +354,7 @@ void start_parallel_conversion(ParallelConversion *conversion, const ParallelSet
                                               : usable_workers(built_worker_cap);
   if (conversion->workers > max_workers) conversion->workers = max_workers;
   conversion->slots = 1;
-  conversion->file = file;
+  conversion->source = source;
   conversion->list_size = list_size;
   conversion->first_run_block = settings.first_shared_block;
   conversion->run = RunState::stopped;

@@ -113,8 +113,8 @@ struct Chunk {
 struct ParallelConversion {
   UsualLines usual;
   std::size_t chunk_size;
-  unsigned workers;  // workers wanted, the driver included; fewer if threads fail
-  std::FILE *file;
+  unsigned workers;        // workers wanted, the driver included; fewer if threads fail
+  ListSource source;       // read at places, never in order
   std::int64_t list_size;  // -1 when not known
   // The driver converts alone until its stream has read this block.
   std::uint64_t first_run_block;
@@ -162,12 +162,13 @@ void init_parallel_conversion(ParallelConversion *conversion);
 // once no more conversions are made with it.
 void release_parallel_conversion(ParallelConversion *conversion);
 
-// Prepares a conversion of the list `file`, with a state that
+// Prepares a conversion of the list `source`, with a state that
 // init_parallel_conversion prepared, of `list_size` bytes (-1 when
 // not known, as for a pipe), whose usual lines are read and written as
 // `usual` says; starts no thread yet.
 void start_parallel_conversion(ParallelConversion *conversion, const ParallelSettings &settings,
-                               std::FILE *file, std::int64_t list_size, const UsualLines &usual);
+                               const ListSource &source, std::int64_t list_size,
+                               const UsualLines &usual);
 
 // Converts the usual lines from `in`'s position on and writes their
 // flashes after everything written to `out` so far. Advances `in` past

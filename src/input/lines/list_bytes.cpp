@@ -5,8 +5,6 @@
 
 #include "common/last_error.h"
 #include "fields/characters.h"
-#include "input/lines/block_read.h"
-#include "input/lines/positioned_read.h"
 
 namespace {
 
@@ -31,7 +29,7 @@ void take_first_block(InputStream *in, std::size_t got) {
         in->form = TextForm::plain;  // no decoder given: read as bytes
       } else {
         start_utf16(in->decoder, in->form == TextForm::utf16_big_endian, in->buffer + 2, got - 2);
-        in->length = decode_utf16(in->decoder, in->file, in->buffer, input_buffer_size);
+        in->length = decode_utf16(in->decoder, &in->source, in->buffer, input_buffer_size);
         in->next_offset = in->length;
         std::memset(in->buffer + in->length, 0, 8);
       }
@@ -79,9 +77,9 @@ bool refill(InputStream *in) {
   errno = 0;
   std::size_t got;
   if (in->form == TextForm::plain) {
-    got = read_block(in->file, in->buffer, input_buffer_size);
+    got = read_source(&in->source, in->buffer, input_buffer_size);
   } else {
-    got = decode_utf16(in->decoder, in->file, in->buffer, input_buffer_size);
+    got = decode_utf16(in->decoder, &in->source, in->buffer, input_buffer_size);
     errno = in->decoder->error;
   }
   in->position = 0;
@@ -93,7 +91,7 @@ bool refill(InputStream *in) {
   if (in->blocks_read++ == 0) take_first_block(in, got);
   if (in->length == 0) {
     in->ended = true;
-    if (in->form == TextForm::plain ? std::ferror(in->file) != 0 : in->decoder->error != 0)
+    if (in->form == TextForm::plain ? source_failed(in->source) : in->decoder->error != 0)
       in->error = errno_or_eio();
     return false;
   }
@@ -165,7 +163,14 @@ void end_line(InputStream *in, char *line, char *q, char **pending) {
 }  // namespace
 
 void start_input(InputStream *in, std::FILE *file, Utf16Decoder *decoder) {
-  in->file = file;
+  // The stream's own buffer already reads large blocks; a second one in
+  // the FILE would only copy them again.
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  start_input(in, file_source(file), decoder);
+}
+
+void start_input(InputStream *in, const ListSource &source, Utf16Decoder *decoder) {
+  in->source = source;
   in->form = TextForm::plain;
   in->refusal = ListRefusal::none;
   in->lone_cr_ends_line = false;
@@ -191,7 +196,6 @@ void start_input(InputStream *in, std::FILE *file, Utf16Decoder *decoder) {
   in->blocks_read = 0;
   in->block_offset = 0;
   in->next_offset = 0;
-  std::setvbuf(file, nullptr, _IONBF, 0);
 }
 
 bool look_at_list_start(InputStream *in) {
@@ -210,7 +214,7 @@ void move_input_to(InputStream *in, std::uint64_t offset) {
   // Reads at other places may have moved the file's position (on Windows
   // they do): the next block must come from where this one ends.
   errno = 0;
-  if (!seek_list(in->file, in->next_offset)) {
+  if (!seek_source(&in->source, in->next_offset)) {
     in->ended = true;
     in->error = errno_or_eio();
   }

@@ -28,6 +28,7 @@
 #include <cstdio>
 
 #include "common/word_kernels.h"
+#include "input/lines/list_source.h"
 #include "input/lines/list_text.h"
 
 constexpr std::size_t line_capacity = 1024;                  // characters of one line
@@ -54,7 +55,7 @@ struct LineCut {
 };
 
 struct InputStream {
-  std::FILE *file;
+  ListSource source;
   std::size_t position;        // next unread byte in buffer
   std::size_t length;          // bytes held in buffer
   bool ended;                  // end of file, Ctrl-Z or a read error: nothing more is read
@@ -85,8 +86,11 @@ struct InputStream {
   unsigned char buffer[input_buffer_size + 8];
 };
 
-// Starts reading `file`, which stays owned by the caller. With a decoder,
-// a UTF-16 list is decoded through it; without one, it is refused.
+// Starts reading `source`. With a decoder, a UTF-16 list is decoded
+// through it; without one, it is refused.
+void start_input(InputStream *in, const ListSource &source, Utf16Decoder *decoder = nullptr);
+
+// The same for `file`, which stays owned by the caller.
 void start_input(InputStream *in, std::FILE *file, Utf16Decoder *decoder = nullptr);
 
 // Reads the first block, if not yet read, and so sets `form`, `refusal`

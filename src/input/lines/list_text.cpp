@@ -5,7 +5,6 @@
 
 #include "common/gerber_start.h"
 #include "common/last_error.h"
-#include "input/lines/block_read.h"
 
 namespace {
 
@@ -58,17 +57,17 @@ std::size_t put_utf8(std::uint32_t code, unsigned char *out) {
 constexpr std::uint32_t replacement_character = 0xFFFD;
 
 // Keeps the undecoded bytes at the start of raw and reads more after them.
-void read_more(Utf16Decoder *decoder, std::FILE *file) {
+void read_more(Utf16Decoder *decoder, ListSource *source) {
   const std::size_t left = decoder->length - decoder->position;
   std::memmove(decoder->raw, decoder->raw + decoder->position, left);
   decoder->position = 0;
   decoder->length = left;
   errno = 0;
-  const std::size_t got = read_block(file, decoder->raw + left, utf16_raw_size - left);
+  const std::size_t got = read_source(source, decoder->raw + left, utf16_raw_size - left);
   decoder->length += got;
   if (got == 0) {
     decoder->at_end = true;
-    if (std::ferror(file)) decoder->error = errno_or_eio();
+    if (source_failed(*source)) decoder->error = errno_or_eio();
   }
 }
 
@@ -159,12 +158,12 @@ void start_utf16(Utf16Decoder *decoder, bool big_endian, const unsigned char *by
   std::memcpy(decoder->raw, bytes, decoder->length);
 }
 
-std::size_t decode_utf16(Utf16Decoder *decoder, std::FILE *file, unsigned char *out,
+std::size_t decode_utf16(Utf16Decoder *decoder, ListSource *source, unsigned char *out,
                          std::size_t room) {
   std::size_t written = 0;
   while (room - written >= 4) {
     // A surrogate pair needs four bytes at hand.
-    if (decoder->length - decoder->position < 4 && !decoder->at_end) read_more(decoder, file);
+    if (decoder->length - decoder->position < 4 && !decoder->at_end) read_more(decoder, source);
     const std::size_t left = decoder->length - decoder->position;
     if (left < 2) {
       if (left == 1 && decoder->at_end) {

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "input/lines/list_source.h"
+
 enum class TextForm { plain, utf16_little_endian, utf16_big_endian };
 
 enum class ListRefusal {
@@ -55,8 +57,8 @@ void start_utf16(Utf16Decoder *decoder, bool big_endian, const unsigned char *by
                  std::size_t length);
 
 // Decodes into `out` (`room` bytes, at least 4) as much as fits, reading
-// more of `file` when the raw bytes run out; returns the bytes written, 0
-// at the end of the file or after a read error. Unpaired surrogates and a
-// last odd byte become U+FFFD, as decoders do.
-std::size_t decode_utf16(Utf16Decoder *decoder, std::FILE *file, unsigned char *out,
+// more of `source` when the raw bytes run out; returns the bytes written,
+// 0 at the end of the list or after a read error. Unpaired surrogates and
+// a last odd byte become U+FFFD, as decoders do.
+std::size_t decode_utf16(Utf16Decoder *decoder, ListSource *source, unsigned char *out,
                          std::size_t room);
