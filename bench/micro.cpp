@@ -14,6 +14,7 @@
 #include "input/point_reader.h"
 #include "output/output_stream.h"
 #include "output/plot_writer.h"
+#include "reference_roads.h"
 
 namespace {
 

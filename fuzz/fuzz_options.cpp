@@ -42,6 +42,7 @@
 #include "input/numbers/size_cells.h"
 #include "input/numbers/unit_scaling.h"
 #include "input/point_reader.h"
+#include "reference_roads.h"
 #include "output/aperture_table.h"
 
 namespace {

@@ -24,6 +24,7 @@
 #include "input/list/general_road.h"
 #include "input/numbers/number_text.h"
 #include "input/point_reader.h"
+#include "reference_roads.h"
 
 namespace {
 

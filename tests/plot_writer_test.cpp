@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "reference_roads.h"
 #include "test_support.h"
 
 namespace {

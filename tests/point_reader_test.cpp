@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "input/numbers/number_text.h"
+#include "reference_roads.h"
 #include "test_support.h"
 
 namespace {

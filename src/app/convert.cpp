@@ -134,6 +134,7 @@ int write_photoplot(Workspace *work, const RunSettings &settings, const RunPlan 
   start_list_reading(&work->progress, reading);
   const bool fast = plan.fast_road && reads_bytes_as_stored(in);
   const auto skipped = static_cast<std::uint64_t>(reading.skip_lines);
+  int status = exit_success;
   for (;;) {
     // The skipped lines are the reader's, whatever they hold, and so are
     // the first point lines, until they show the decimal mark of X and Y.
@@ -148,18 +149,21 @@ int write_photoplot(Workspace *work, const RunSettings &settings, const RunPlan 
     const ListStep step =
         next_list_point(in, work->line, work->field, reading, &work->progress, &record);
     if (step == ListStep::end) break;
-    if (step == ListStep::fault) return report_list_fault(work, settings, errors);
-    if (plan.sized && !select_point_aperture(out, &work->apertures, &work->progress, argument_size,
-                                             in->line_number))
-      return report_list_fault(work, settings, errors);
+    if (step == ListStep::fault ||
+        (plan.sized && !select_point_aperture(out, &work->apertures, &work->progress, argument_size,
+                                              in->line_number))) {
+      status = report_list_fault(work, settings, errors);
+      break;
+    }
     if (plan.form == PlotFormat::component_layer)
       write_component_point(out, work->progress, record);
     else
       write_point(work, record, plan.form, plan.tracing);
     if (out->error != 0) break;
   }
+  // The workers' flashes are all written before the end line.
   finish_parallel_conversion(&work->usual_lines);
-  return finish_points(work, plan.form, errors);
+  return status != exit_success ? status : finish_points(work, plan.form, errors);
 }
 
 // The conversion proper, from the list `work->input` reads to the
@@ -179,7 +183,6 @@ int convert_list_stream(Workspace *work, const RunSettings &settings, std::int64
   start_parallel_conversion(&work->usual_lines, settings.parallel, work->input.source,
                             reads_bytes_as_stored(&work->input) ? list_size : -1, plan.usual);
   const int status = write_photoplot(work, settings, plan, errors);
-  finish_parallel_conversion(&work->usual_lines);
   notes->points = work->progress.points + work->progress.fast_road_points;
   if (status == exit_success && !settings.quiet)
     notes->after_end = look_past_list_end(&work->input, work->line, work->progress, list_size >= 0,

@@ -54,12 +54,13 @@ inline void put_text(OutputStream *out, const char *text) {
 // out's file, keeping out's first error; `buffered` is left as it is.
 void write_buffered_through(OutputStream *out, const OutputStream *buffered);
 
-// Room for up to `count` bytes (at most output_buffer_size) to be formatted
-// in place: returns where they go, after handing the buffer to the file when
-// it lacks the room. commit_output(out, end) then keeps the bytes up to `end`.
-// Both are inline: they run once for every point.
+// Hands the buffer to the file when it lacks the room for `count` bytes;
+// reserve_output's rare branch.
 void make_room(OutputStream *out, std::size_t count);
 
+// Room for up to `count` bytes (at most output_buffer_size) to be formatted
+// in place: returns where they go. commit_output(out, end) then keeps the
+// bytes up to `end`. Both are inline: they run once for every point.
 inline char *reserve_output(OutputStream *out, std::size_t count) {
   if (count > output_buffer_size - out->used) make_room(out, count);
   return out->buffer + out->used;

@@ -96,14 +96,5 @@ inline char *put_flash(char *line, PlotCoordinate x, PlotCoordinate y) {
   return finish_flash(line, p);
 }
 
-inline void write_flash(OutputStream *out, std::int32_t x, std::int32_t y) {
-  commit_output(out, put_flash(reserve_output(out, flash_record_room), coordinate_of_units(x),
-                               coordinate_of_units(y)));
-}
-
-inline void write_flash(OutputStream *out, PlotCoordinate x, PlotCoordinate y) {
-  commit_output(out, put_flash(reserve_output(out, flash_record_room), x, y));
-}
-
 // %M<code>*%, the code with at least two digits: %M02*%.
 void write_plot_end(OutputStream *out, std::int32_t code);

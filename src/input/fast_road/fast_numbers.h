@@ -91,22 +91,8 @@ inline const unsigned char *read_long_plain_number(const unsigned char *p, bool 
   return p;
 }
 
-// A long number: one that runs past its first word with the decimal point
-// in it, the way a coordinate written with all the digits of a double
-// looks, "259.13835000000000009395": at least 19 digits, the first not 0,
-// all 19 kept ones within four words of the number's start. `p` is its
-// first byte after the sign, `values` the word there exclusive-ored with
-// '0', `whole` the place of the point; the bytes after the point up to p[8]
-// are known digits. Returns the byte after the number with `*number` set,
-// as read_long_plain_number would, but leaves it to the caller to check
-// that the number ends its field; null when the number is not of that
-// shape, and read_long_plain_number must decide.
-//
-// It is read in a fixed number of steps. With the point squeezed out, the
-// text becomes S (S[i] = p[i] before the point, p[i + 1] after it):
-// S[0..18] are the kept digits, combined eight, eight and three at a time,
-// and the first non-digit from S[19] on ends the number.
-// The kept digits of a long number as three words of digit values, the
+// The kept digits of a long number (S: its text with the point squeezed
+// out, as read_long_number below says) as three words of digit values, the
 // first digit in the lowest byte: S[0..7], S[8..15] and S[16..23] (of
 // which S[16..18] are kept digits).
 struct LongNumberWords {
@@ -144,6 +130,21 @@ inline const unsigned char *long_number_words(const unsigned char *p, unsigned w
   return end;
 }
 
+// A long number: one that runs past its first word with the decimal point
+// in it, the way a coordinate written with all the digits of a double
+// looks, "259.13835000000000009395": at least 19 digits, the first not 0,
+// all 19 kept ones within four words of the number's start. `p` is its
+// first byte after the sign, `values` the word there exclusive-ored with
+// '0', `whole` the place of the point; the bytes after the point up to p[8]
+// are known digits. Returns the byte after the number with `*number` set,
+// as read_long_plain_number would, but leaves it to the caller to check
+// that the number ends its field; null when the number is not of that
+// shape, and read_long_plain_number must decide.
+//
+// It is read in a fixed number of steps. With the point squeezed out, the
+// text becomes S (S[i] = p[i] before the point, p[i + 1] after it):
+// S[0..18] are the kept digits, combined eight, eight and three at a time,
+// and the first non-digit from S[19] on ends the number.
 inline const unsigned char *read_long_number(const unsigned char *p, unsigned whole,
                                              std::uint64_t values, bool negative,
                                              DecimalNumber *number) {

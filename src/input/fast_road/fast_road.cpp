@@ -275,9 +275,6 @@ template <Ladder ladder, Layout layout, bool with_third>
   return p;
 }
 
-// Reads up to `capacity` lines that start at p and before `stop_at` into
-// `records`; returns the byte after the last one read. Each loop is a
-// function of its own, so that none weighs on the others' registers.
 // Where a run of lines ends: the byte after its last line, and the record
 // after its last point. Returned in registers, so that the loop needs no
 // register for a count.
@@ -286,6 +283,10 @@ struct RunEnd {
   PointRecord *record;
 };
 
+// Reads the lines that start at p and before `stop_at` into the records
+// from `record` on, up to `end_of_records`, while they are lines of the
+// layout. Each loop is a function of its own, so that none weighs on the
+// others' registers.
 template <Ladder ladder, Layout layout, bool with_third>
 [[gnu::noinline]] RunEnd read_fast_run(const unsigned char *p, const unsigned char *stop_at,
                                        const FastLines &lines, PointRecord *record,
@@ -398,13 +399,4 @@ std::size_t read_fast_points(InputStream *in, std::size_t stop, const FastLines 
       read_fast_points_at(in->buffer, &in->position, stop, lines, records, capacity);
   in->line_number += count;
   return count;
-}
-
-const char *scan_fast_number(const char *text, DecimalNumber *number) {
-  DecimalNumber plain;
-  const unsigned char *const end =
-      read_plain_number(reinterpret_cast<const unsigned char *>(text), &plain);
-  if (end == nullptr) return nullptr;
-  *number = {plain.digits, plain.exponent, plain.negative};
-  return text + (end - reinterpret_cast<const unsigned char *>(text));
 }

@@ -49,17 +49,3 @@ std::size_t read_fast_points_at(const unsigned char *bytes, std::size_t *positio
 // which it advances; counts the lines in the stream's line number.
 std::size_t read_fast_points(InputStream *in, std::size_t stop, const FastLines &lines,
                              PointRecord *records, std::size_t capacity);
-
-// The default file's lines, in millimetres to plot units.
-inline std::size_t read_fast_points(InputStream *in, std::size_t stop, bool with_third,
-                                    PointRecord *records, std::size_t capacity) {
-  FastLines lines = default_fast_lines;
-  lines.with_third = with_third;
-  return read_fast_points(in, stop, lines, records, capacity);
-}
-
-// For tests only: the fast road's reading of the plain number at the start
-// of `text`, a terminated string followed by 8 more readable bytes. Returns
-// the byte after it with `*number` set, or null when the text there is not
-// a plain number that ends its field.
-const char *scan_fast_number(const char *text, DecimalNumber *number);

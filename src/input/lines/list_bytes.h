@@ -8,7 +8,9 @@
 //  - a NUL byte ends the text of its line;
 //  - a line keeps at most its first 1024 characters; the rest of a longer
 //    line is skipped, and the stream says that it was (line_cut);
-//  - the first empty line, or the end of the input, ends the list.
+//  - an empty line reads as an empty text, as the end of the input does
+//    (the line number tells them apart): what either means is the list
+//    reader's to say.
 //
 // What the first block shows decides how the rest is taken:
 //  - UTF-16 with a byte-order mark, in either byte order, is decoded to

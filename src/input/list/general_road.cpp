@@ -32,14 +32,6 @@ PlotUnitsResult scale_coordinate(const ScannedNumber &number, LengthUnit unit,
   return scale_decimal(number.decimal, unit, coordinate_unit, units);
 }
 
-PointFault read_point_record(const char *line, char *field, std::int32_t x_column,
-                             std::int32_t y_column, std::int32_t third_column,
-                             PointRecord *record) {
-  const PointReading reading{
-      x_column, y_column, third_column, LengthUnit::millimetre, CoordinateUnit::plot_unit, false};
-  return read_point_as(line, field, reading, record);
-}
-
 PointFault read_point_as(const char *line, char *field, const PointReading &reading,
                          PointRecord *record, CoordinateNotes *notes) {
   // One walk over the line. A field is read where it stands: a number never
@@ -115,13 +107,4 @@ PointFault read_point_as(const char *line, char *field, const PointReading &read
     return y == PlotUnitsResult::out_of_range ? PointFault::y_out_of_range
                                               : PointFault::y_not_finite;
   return PointFault::none;
-}
-
-bool next_point_general(InputStream *in, char *line, char *field, std::int32_t x_column,
-                        std::int32_t y_column, std::int32_t third_column, PointRecord *record,
-                        PointFault *fault) {
-  read_list_line(in, line);
-  if (line[0] == '\0') return false;
-  *fault = read_point_record(line, field, x_column, y_column, third_column, record);
-  return true;
 }

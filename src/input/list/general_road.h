@@ -13,14 +13,6 @@
 #include "input/numbers/unit_words.h"
 #include "input/reading/point_record.h"
 
-// Builds the record of one line. `field` is a scratch buffer of
-// line_buffer_size bytes; the columns are field numbers counted from 1.
-// A field without a number reads as 0. Returns the first coordinate that
-// does not give a plot unit in the signed 32-bit range, if any. The
-// general road leaves the digit texts unknown.
-PointFault read_point_record(const char *line, char *field, std::int32_t x_column,
-                             std::int32_t y_column, std::int32_t third_column, PointRecord *record);
-
 // How the fields of a point line are read when options ask: the field
 // numbers (from 1), the unit of X and Y, the unit of the record's
 // coordinates, and whether an X or Y field without a number at its start
@@ -45,9 +37,13 @@ struct CoordinateNotes {
   LengthUnit y_unit;
 };
 
-// read_point_record read as `reading` says. With millimetres and plot
-// units it gives what read_point_record gives. With `notes`, says what
-// stood in the fields besides the numbers.
+// Builds the record of one line, read as `reading` says. `field` is a
+// scratch buffer of line_buffer_size bytes. A field without a number
+// reads as 0 unless numbers are required. Returns the first fault: a
+// missing number, or a coordinate that does not give a record's unit in
+// the signed 32-bit range. The general road leaves the digit texts
+// unknown. With `notes`, says what stood in the fields besides the
+// numbers.
 PointFault read_point_as(const char *line, char *field, const PointReading &reading,
                          PointRecord *record, CoordinateNotes *notes = nullptr);
 
@@ -56,10 +52,3 @@ PointFault read_point_as(const char *line, char *field, const PointReading &read
 // else by exact decimal scaling.
 PlotUnitsResult scale_coordinate(const ScannedNumber &number, LengthUnit unit,
                                  CoordinateUnit coordinate_unit, std::int32_t *units);
-
-// The next line's point: read_list_line into `line`, then
-// read_point_record with `field`. True with `*record` and `*fault` set;
-// false at the end of the list.
-bool next_point_general(InputStream *in, char *line, char *field, std::int32_t x_column,
-                        std::int32_t y_column, std::int32_t third_column, PointRecord *record,
-                        PointFault *fault);
