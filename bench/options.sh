@@ -46,7 +46,7 @@ per_point() {
 }
 
 option_sets=("--x2" "--units in" "--units mil" "--x2 --units mil" "--skip 1" "--comments #"
-  "--strict" "--columns 1,2")
+  "--strict" "--columns 1,2" "--columns 2,1")
 # The placement kind puts a designator, a value and a package before X and
 # Y, as placement files do: it is read with --columns 4,5 in every column.
 kinds=(realistic decimals5 decimals6 decimals9 csv semicolons tabs mixed ties computed6 hard quoted
@@ -71,7 +71,7 @@ for kind in "${kinds[@]}"; do
   base=$(per_point "$list" "${fields[@]}")
   row="| $kind | $base |"
   for options in "${option_sets[@]}"; do
-    [[ $kind == placement && $options == "--columns 1,2" ]] && { row+=" - |"; continue; }
+    [[ $kind == placement && $options == "--columns "* ]] && { row+=" - |"; continue; }
     # Word splitting makes the options' words; "#" stays one word.
     # shellcheck disable=SC2086
     count=$(per_point "$list" "${fields[@]}" $options)

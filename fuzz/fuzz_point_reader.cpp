@@ -18,6 +18,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "input/lines/list_text.h"
@@ -229,7 +230,9 @@ Reading read_scaled(const std::string &bytes, const FastLines &lines, bool fast)
   static InputStream in;
   static char line[line_buffer_size], field[line_buffer_size];
   start_input(&in, file);
-  const PointReading point_reading{lines.x_column, lines.y_column, lines.y_column + 1,
+  const std::int32_t third =
+      (lines.x_column > lines.y_column ? lines.x_column : lines.y_column) + 1;
+  const PointReading point_reading{lines.x_column, lines.y_column, third,
                                    lines.unit,     lines.target,   false};
   PointRecord batch[3];
   // As the driver does: the fast road only for lists read byte for byte
@@ -288,7 +291,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
   require(same_records(read_all_directly(bytes), reading));
   // Units, form and columns as the list's size picks them.
-  const FastLines lines{
+  FastLines lines{
       .unit = (size / 6) % 3 == 0   ? LengthUnit::inch
               : (size / 6) % 3 == 1 ? LengthUnit::mil
                                     : LengthUnit::millimetre,
@@ -296,6 +299,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       .with_third = false,
       .x_column = static_cast<std::int32_t>(1 + size % 3),
       .y_column = static_cast<std::int32_t>(2 + size % 3 + (size / 3) % 2)};
+  // Y's field before X's, as --columns 2,1 gives.
+  if ((size / 36) % 2 == 1) std::swap(lines.x_column, lines.y_column);
   require(same_records(read_scaled(bytes, lines, true), read_scaled(bytes, lines, false)));
   // Each line with its line feed, as the fast road sees it in the block.
   for (const std::string &line : reading.lines) {

@@ -514,9 +514,10 @@ TEST(Conversion, WorkersAndTraceGiveTheFileOfOneThreadInEveryUnitAndForm) {
 namespace {
 
 // Lists in inches or mils, in the current form, with X and Y in other
-// fields, every field quoted or right-aligned, take the fast road; the same
-// list with X and Y swapped and read with the columns swapped takes the
-// general road: both must give the same file, or the same failure.
+// fields, every field quoted or right-aligned, take the fast road, with X's
+// field before Y's or after it; the same list with X and Y swapped, read
+// with the columns swapped and traced, takes the general road: all must
+// give the same file, or the same failure.
 TEST(Conversion, ScaledCoordinatesGiveTheGeneralRoadsFile) {
   const std::string folder = make_scratch_folder("scaled-fast-road");
   std::mt19937_64 random(14);
@@ -588,7 +589,7 @@ TEST(Conversion, ScaledCoordinatesGiveTheGeneralRoadsFile) {
        }},
   };
   // The list read with X in field `x`, and the same list with X and Y
-  // swapped, read with X in field x + 1: X after Y takes the general road.
+  // swapped, read with X in field x + 1.
   const struct {
     const char *name;
     std::string list, swapped;
@@ -611,16 +612,24 @@ TEST(Conversion, ScaledCoordinatesGiveTheGeneralRoadsFile) {
       if (l.list.starts_with(odd) && fast.unit == LengthUnit::millimetre &&
           fast.format == PlotFormat::legacy)
         continue;
-      RunSettings general = fast;
-      general.x_column = l.x + 1;
-      general.y_column = l.x;
+      RunSettings x_after_y = fast;
+      x_after_y.x_column = l.x + 1;
+      x_after_y.y_column = l.x;
+      // Traced with other fields than 1, 2 and 3: the general road.
+      RunSettings general = x_after_y;
+      general.trace_switch = 0;
       // Streamed: the flashes before a failure are compared too.
       const Conversion expected = convert(folder, l.swapped, "0.5", general, true);
-      const Conversion run = convert(folder, l.list, "0.5", fast, true);
       const std::string label = std::string(option.name) + ", " + l.name;
-      EXPECT_EQ(run.status, expected.status) << label;
-      EXPECT_EQ(run.errors, expected.errors) << label;
-      EXPECT_TRUE(run.photoplot == expected.photoplot) << label;
+      for (const auto &[points, settings] :
+           {std::pair{&l.list, fast}, std::pair{&l.swapped, x_after_y}}) {
+        const Conversion run = convert(folder, *points, "0.5", settings, true);
+        const std::string how =
+            label + (settings.x_column > settings.y_column ? ", X after Y" : "");
+        EXPECT_EQ(run.status, expected.status) << how;
+        EXPECT_EQ(run.errors, expected.errors) << how;
+        EXPECT_TRUE(run.photoplot == expected.photoplot) << how;
+      }
 #ifndef _WIN32
       EXPECT_GT(expected.photoplot.size(), 100000u) << label;
 #endif

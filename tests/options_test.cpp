@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/convert.h"
@@ -361,8 +362,12 @@ TEST(Options, FastRoadAllowListAgreesWithTheGateItReplaced) {
       for (const std::string &word : words) line += word + " ";
       // The old gate did not know --scale, which it would have let through
       // to the fast road, which does not apply it: the fault an allow-list
-      // rules out.
-      EXPECT_EQ(allowed, fast_road_denied_by_name(settings) && !settings.scale_given)
+      // rules out. X's field after Y's, which the old gate left to the list
+      // reader, the fast road now reads too (untraced).
+      RunSettings as_old = settings;
+      if (settings.trace_switch != 0 && settings.x_column > settings.y_column)
+        std::swap(as_old.x_column, as_old.y_column);
+      EXPECT_EQ(allowed, fast_road_denied_by_name(as_old) && !settings.scale_given)
           << line << "trace " << trace;
       EXPECT_EQ(make_run_plan(settings).fast_road, allowed) << line;
     }

@@ -84,7 +84,7 @@ PlotFormat form_of(const RunSettings &settings) {
 }
 
 bool fast_road_allowed(const RunSettings &settings) {
-  if (settings.x_column >= settings.y_column) return false;
+  if (settings.x_column == settings.y_column) return false;
   const bool traced_fields =
       settings.x_column == 1 && settings.y_column == 2 && settings.third_column == 3;
   if (settings.trace_switch == 0 && !traced_fields) return false;

@@ -42,7 +42,7 @@ PlotFormat form_of(const RunSettings &settings);
 
 // Whether the fast road may read the list's usual lines. An allow-list: it
 // may when every setting is as shipped but those the fast road is proven
-// to apply (X's field before Y's, the unit, the form) or that change no
+// to apply (the fields of X and Y, in either order; the unit; the form) or that change no
 // usual line (the lines skipped, comment characters, --strict, --quiet,
 // the workers); a traced run also needs X, Y and the traced third value in
 // fields 1, 2 and 3. Any other setting, and any option added later until

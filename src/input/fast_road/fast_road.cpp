@@ -32,7 +32,10 @@
 // not take ends the run, the next one starting in that line's layout. With
 // X and Y in other fields than 1 and 2 every run is read in the fielded
 // layout: blanks, the fields before X passed over (free of quotes and
-// control bytes), X, the fields between, Y; X and Y maybe in quotes.
+// control bytes), X, the fields between, Y; X and Y maybe in quotes. With
+// Y's field before X's, in the swapped layout: the same with the two
+// fields' places exchanged; Y and X in fields 1 and 2 (--columns 2,1) are
+// read as a plain run is, into each other's places.
 //
 // Each run climbs one ladder (Ladder), by the units of the list and of the
 // records; the branch counts in brackets are for the benchmark's realistic
@@ -204,7 +207,7 @@ inline bool has_many_decimals(const unsigned char *p) {
 // in columns, blanks before X and between the fields
 // ("   12.3450    -6.7890"). A run takes the layout of its first line;
 // in a plain run, a line of another layout is read out of line.
-enum class Layout { plain, quoted, aligned, fielded };
+enum class Layout { plain, plain_swapped, quoted, aligned, fielded, swapped };
 
 // The first byte from p on that is no space, eight spaces a step.
 inline const unsigned char *skip_spaces(const unsigned char *p) {
@@ -224,18 +227,22 @@ template <Ladder ladder, Layout layout, bool with_third>
                                                                   PointRecord *record) {
   PlotCoordinate y;
   const unsigned char *p;
-  if constexpr (layout == Layout::plain) {
-    p = read_coordinate<ladder>(start, &record->x);
-    // Blanks before X (right-aligned columns) or a quote make X no number:
-    // looked for only then (rare, in a run of plain lines).
+  if constexpr (layout == Layout::plain || layout == Layout::plain_swapped) {
+    // Fields 1 and 2: X and Y, or (--columns 2,1) Y and X.
+    constexpr bool swapped = layout == Layout::plain_swapped;
+    PlotCoordinate *const first = swapped ? &y : &record->x;
+    PlotCoordinate *const second = swapped ? &record->x : &y;
+    p = read_coordinate<ladder>(start, first);
+    // Blanks before the first field (right-aligned columns) or a quote make
+    // it no number: looked for only then (rare, in a run of plain lines).
     if (p == nullptr) {
-      p = is_blank(*start) ? apart<read_after_blanks<ladder>>(start, &record->x)
-                           : apart<read_quoted<ladder>>(start, &record->x);
+      p = is_blank(*start) ? apart<read_after_blanks<ladder>>(start, first)
+                           : apart<read_quoted<ladder>>(start, first);
     }
     if (p == nullptr || (p = next_field(p)) == nullptr) return nullptr;
-    const unsigned char *const y_start = p;
-    p = read_coordinate<ladder>(y_start, &y);
-    if (p == nullptr) p = apart<read_quoted<ladder>>(y_start, &y);
+    const unsigned char *const second_start = p;
+    p = read_coordinate<ladder>(second_start, second);
+    if (p == nullptr) p = apart<read_quoted<ladder>>(second_start, second);
   } else if constexpr (layout == Layout::quoted) {
     p = read_in_quotes<ladder>(start, &record->x);
     if (p == nullptr || (p = next_field(p)) == nullptr) return nullptr;
@@ -244,6 +251,21 @@ template <Ladder ladder, Layout layout, bool with_third>
     p = read_coordinate<ladder>(skip_spaces(start), &record->x);
     if (p == nullptr || (p = past_number(p)) == nullptr) return nullptr;
     p = read_coordinate<ladder>(skip_separator(skip_spaces(p)), &y);
+  } else if constexpr (layout == Layout::swapped) {
+    // Y's field first: read into y, the record's X after it.
+    p = start;
+    while (is_blank(*p)) ++p;
+    p = skip_fields(p, lines.y_column - 1);
+    if (p == nullptr) return nullptr;
+    const unsigned char *const y_start = p;
+    p = read_coordinate<ladder>(y_start, &y);
+    if (p == nullptr) p = apart<read_quoted<ladder>>(y_start, &y);
+    if (p == nullptr || (p = next_field(p)) == nullptr ||
+        (p = skip_fields(p, lines.x_column - lines.y_column - 1)) == nullptr)
+      return nullptr;
+    const unsigned char *const x_start = p;
+    p = read_coordinate<ladder>(x_start, &record->x);
+    if (p == nullptr) p = apart<read_quoted<ladder>>(x_start, &record->x);
   } else {
     p = start;
     while (is_blank(*p)) ++p;
@@ -303,7 +325,9 @@ template <Ladder ladder, Layout layout, bool with_third>
 // The ladders that read long numbers or many decimals first serve plain
 // runs only: the other layouts take the ladder of the out-of-line reads.
 template <Layout layout, Ladder ladder>
-constexpr Ladder ladder_of_layout = layout == Layout::plain ? ladder : ladder_out_of_line<ladder>;
+constexpr Ladder ladder_of_layout =
+    layout == Layout::plain || layout == Layout::plain_swapped ? ladder
+                                                               : ladder_out_of_line<ladder>;
 
 using RunReader = RunEnd (*)(const unsigned char *p, const unsigned char *stop_at,
                              const FastLines &lines, PointRecord *record,
@@ -348,6 +372,10 @@ RunReader run_reader_of(Layout layout, Ladder ladder, bool with_third) {
       return run_reader_of<Layout::quoted>(ladder, with_third);
     case Layout::aligned:
       return run_reader_of<Layout::aligned>(ladder, with_third);
+    case Layout::plain_swapped:
+      return run_reader_of<Layout::plain_swapped>(ladder, with_third);
+    case Layout::swapped:
+      return run_reader_of<Layout::swapped>(ladder, with_third);
     case Layout::fielded:
       break;
   }
@@ -379,12 +407,14 @@ std::size_t read_fast_points_at(const unsigned char *bytes, std::size_t *positio
   } else if (lines.unit == mil) {
     ladder = lines.target == plot_unit ? Ladder::mils_to_plot_units : Ladder::mils_to_nanometres;
   }
-  // Other fields than 1 and 2 make every run fielded; otherwise a run
-  // takes the layout of its first line.
-  const Layout layout = lines.x_column != 1 || lines.y_column != 2 ? Layout::fielded
-                        : *p == '"'                                ? Layout::quoted
-                        : *p == ' '                                ? Layout::aligned
-                                                                   : Layout::plain;
+  // Other fields than 1 and 2 make every run fielded (swapped with Y's
+  // first); otherwise a run takes the layout of its first line.
+  const Layout layout = lines.x_column == 2 && lines.y_column == 1   ? Layout::plain_swapped
+                        : lines.x_column > lines.y_column            ? Layout::swapped
+                        : lines.x_column != 1 || lines.y_column != 2 ? Layout::fielded
+                        : *p == '"'                                  ? Layout::quoted
+                        : *p == ' '                                  ? Layout::aligned
+                                                                     : Layout::plain;
   const RunEnd end =
       run_reader_of(layout, ladder, with_third)(p, stop_at, lines, records, records + capacity);
   p = end.text;

@@ -19,7 +19,7 @@
 
 // What the fast road reads a list's lines as: the unit of the list and
 // the unit of the records (plot units for the default form, nanometres for
-// the current one), and the fields of X and Y, from 1, X's before Y's. The
+// the current one), and the fields of X and Y, from 1, in either order. The
 // third value, field 3, is only ever traced: without `with_third`, it is
 // left 0; with it, X and Y must be fields 1 and 2.
 struct FastLines {
