@@ -594,6 +594,27 @@ TEST(ComponentLayers, WhatCannotMakeAComponentLayerIsRefused) {
     EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
     EXPECT_EQ(run.photoplot, "");
   }
+  // Every requirement --components lacks, in one line.
+  const struct {
+    std::vector<std::string> words;
+    const char *message;
+  } lacking[] = {
+      {{"--components"},
+       "--components needs --table and --side top or --side bottom (and --copper-layers N for the "
+       "bottom)"},
+      {{"--components", "--side", "bottom"}, "--components needs --table and --copper-layers N"},
+      {{"--components", "--side", "top"}, "--components needs --table: "},
+      {{"--components", "--copper-layers", "2"},
+       "--components needs --table and --side top or --side bottom: "},
+      {{"--components", "--table"},
+       "--components needs --side top or --side bottom (and --copper-layers N for the bottom)"},
+  };
+  for (const auto &c : lacking) {
+    SCOPED_TRACE(c.words.size());
+    const PointRun run = convert_with(c.words, "1 2\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+  }
   const PointRun without_table = convert_with({"--components", "--side", "top"}, "1 2\n");
   EXPECT_EQ(without_table.status, 2);
   const PointRun layers_alone = convert_with({"--copper-layers", "4"}, "1 2\n");

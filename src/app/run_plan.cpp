@@ -18,15 +18,36 @@ const char *table_conflict(const RunSettings &settings) {
   return nullptr;
 }
 
+// What --components lacks, every requirement in one message, so that one
+// run tells all: a table, a side and, for the bottom, its copper layer.
+const char *missing_for_components(const RunSettings &settings) {
+  const bool table = settings.table, side = settings.side != BoardSide::any;
+  const bool layers = settings.copper_layers != 0 || settings.side == BoardSide::top;
+  if (table && side && layers) return nullptr;
+  if (!table && side && layers)
+    return "--components needs --table: the parts' cells are found by the header's names";
+  if (table && !side && settings.copper_layers != 0)
+    return "--components needs --side top or --side bottom: a component layer is of one side";
+  if (table && !side)
+    return "--components needs --side top or --side bottom (and --copper-layers N for the "
+           "bottom): a component layer is of one side";
+  if (table)
+    return "--components --side bottom needs --copper-layers N: the bottom layer's number";
+  if (side)
+    return "--components needs --table and --copper-layers N: the parts' cells are found by the "
+           "header's names, and the bottom layer is on copper layer N";
+  if (settings.copper_layers != 0)
+    return "--components needs --table and --side top or --side bottom: the parts' cells are "
+           "found by the header's names, and a component layer is of one side";
+  return "--components needs --table and --side top or --side bottom (and --copper-layers N for "
+         "the bottom): the parts' cells are found by the header's names, and a component layer "
+         "is of one side";
+}
+
 // What a component layer needs, and what it excludes.
 const char *component_conflict(const RunSettings &settings) {
   if (settings.components) {
-    if (!settings.table)
-      return "--components needs --table: the parts' cells are found by the header's names";
-    if (settings.side == BoardSide::any)
-      return "--components needs --side top or --side bottom: a component layer is of one side";
-    if (settings.side == BoardSide::bottom && settings.copper_layers == 0)
-      return "--components --side bottom needs --copper-layers N: the bottom layer's number";
+    if (const char *missing = missing_for_components(settings)) return missing;
     if (sizes_given(settings))
       return "--components and --sizes exclude each other: every part is flashed with the "
              "component aperture of 0.3 mm";
@@ -75,8 +96,12 @@ ListReading reading_of(const RunSettings &settings, CoordinateUnit unit) {
 }  // namespace
 
 const char *plan_conflict(const RunSettings &settings) {
-  const char *const conflict = table_conflict(settings);
-  return conflict != nullptr ? conflict : component_conflict(settings);
+  // --components names all it lacks, --table among it, before another
+  // option tells only that it needs a table.
+  const char *const first =
+      settings.components ? component_conflict(settings) : table_conflict(settings);
+  if (first != nullptr) return first;
+  return settings.components ? table_conflict(settings) : component_conflict(settings);
 }
 
 PlotFormat form_of(const RunSettings &settings) {
