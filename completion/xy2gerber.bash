@@ -1,5 +1,6 @@
 # Bash completion for xy2gerber: its options, the values of those that take
-# a word from a fixed set, and file names for the argument "FROM TO AP".
+# a word from a fixed set, and file names for FROM, TO and AP: the one
+# argument "FROM TO AP", or each of the three words.
 # Installed as share/bash-completion/completions/xy2gerber, where
 # bash-completion loads it the first time xy2gerber is completed; it needs
 # nothing of bash-completion itself, so `source` works too.
@@ -55,9 +56,10 @@ _xy2gerber() {
     return 0
   fi
 
-  # Options stand before the one argument, which comes last.
-  ((arguments == 0)) || return 0
-  if [[ -z $ended && $cur == -* ]]; then
+  # Options stand before FROM; file names for FROM and TO (and for the one
+  # argument), none for AP, the third word.
+  ((arguments < 2)) || return 0
+  if ((arguments == 0)) && [[ -z $ended && $cur == -* ]]; then
     COMPREPLY=($(compgen -W "$options" -- "$cur"))
     return 0
   fi

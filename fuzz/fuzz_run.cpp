@@ -22,7 +22,8 @@
 //  - the same list with CR LF line ends gives the same status, file and
 //    messages (unless either was refused as plainly no list, or it is
 //    UTF-16);
-//  - several workers sharing the list give what one gives;
+//  - several workers sharing the list give what one gives, and FROM TO AP
+//    as three words what the one argument gives;
 //  - the conversion from bytes to bytes gives the status, the photoplot
 //    bytes and the messages of the run with files, less what became of
 //    the file.
@@ -116,16 +117,22 @@ struct Outcome {
 };
 
 // Runs the command line `words` + the argument for the list `list`, with
-// `workers` workers sharing chunks of `chunk_size` bytes.
+// `workers` workers sharing chunks of `chunk_size` bytes; with
+// `three_words`, FROM, TO and AP as three words instead of one argument.
 Outcome run(const std::vector<std::string> &words, const std::string &list,
-            const std::string &aperture, unsigned workers, std::size_t chunk_size) {
+            const std::string &aperture, unsigned workers, std::size_t chunk_size,
+            bool three_words = false) {
   const std::string from = folder() + "/points.txt", to = folder() + "/plot.gbr";
   write_file(from, list);
   unlink(to.c_str());
   const std::string argument = "'" + from + "' '" + to + "' " + aperture;
   std::vector<const char *> argv = {"xy2gerber"};
   for (const std::string &word : words) argv.push_back(word.c_str());
-  argv.push_back(argument.c_str());
+  if (three_words) {
+    argv.insert(argv.end(), {from.c_str(), to.c_str(), aperture.c_str()});
+  } else {
+    argv.push_back(argument.c_str());
+  }
   argv.push_back(nullptr);
   Outcome outcome{};
   char *error_text = nullptr;
@@ -141,7 +148,10 @@ Outcome run(const std::vector<std::string> &words, const std::string &list,
     static ConversionWorkspace *const work = make_conversion_workspace();
     require(work != nullptr);
     outcome.status =
-        convert_point_list_in(work, command.argument, command.settings, nullptr, errors);
+        command.argument != nullptr
+            ? convert_point_list_in(work, command.argument, command.settings, nullptr, errors)
+            : convert_point_files(command.from, command.to, command.ap, command.settings, nullptr,
+                                  errors);
   }
   std::fclose(errors);
   outcome.errors.assign(error_text, error_size);
@@ -362,6 +372,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   const Outcome shared = run(words, list, aperture, workers, chunk_size);
   require(shared.status == alone.status && shared.errors == alone.errors &&
           shared.file_made == alone.file_made && shared.photoplot == alone.photoplot);
+
+  // FROM TO AP as three words: the same run, but for how an AP the
+  // argument's rules split ("0,5") is told.
+  if ((data[4] & 0x80) != 0) {
+    const Outcome words3 = run(words, list, aperture, 1, chunk_size, true);
+    require(words3.status == alone.status &&
+            (alone.status == exit_usage ||
+             (words3.errors == alone.errors && words3.photoplot == alone.photoplot)));
+  }
 
   const Outcome bytes = run_bytes(words, list, aperture, workers, chunk_size);
   std::string file_errors = alone.errors;

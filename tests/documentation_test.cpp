@@ -298,4 +298,18 @@ TEST(Documentation, CompletionOffersOptionsOnlyWhereTheyMayStand) {
   EXPECT_EQ(completions({"xy2gerber", "--comments", "--"}), none);
 }
 
+// File names at FROM and TO, each a word of its own or the one argument;
+// none at AP, a number.
+TEST(Documentation, CompletionOffersFilesForFromAndTo) {
+  const std::string typed = XY2GERBER_SOURCE "/READ";
+  const std::vector<std::string> readme_file{XY2GERBER_SOURCE "/README.md"};
+  EXPECT_EQ(completions({"xy2gerber", typed}), readme_file);
+  EXPECT_EQ(completions({"xy2gerber", "--table", "--side", "top", typed}), readme_file);
+  EXPECT_EQ(completions({"xy2gerber", "board.pos", typed}), readme_file);
+  EXPECT_EQ(completions({"xy2gerber", "--", "board.pos", typed}), readme_file);
+  EXPECT_EQ(completions({"xy2gerber", "board.pos", "board.gbr", typed}),
+            std::vector<std::string>{});
+  EXPECT_EQ(completions({"xy2gerber", "board.pos", "--"}), std::vector<std::string>{});
+}
+
 }  // namespace

@@ -119,7 +119,8 @@ TEST(Options, WrongOptionsAreUsageErrorsOfOneLine) {
       {{"--units", "mmm", "a b 1"}, "not \"mmm\""},
       {{"--strict=yes", "a b 1"}, "option --strict takes no value"},
       {{"a b 1", "--x2"}, "option \"--x2\" must stand before the argument"},
-      {{"--x2"}, "expected one argument \"FROM TO AP\", got 0"},
+      {{"--x2"}, "expected FROM TO AP, as three words or as one argument \"FROM TO AP\", but got 0 "
+                 "words"},
       {{"--bad\nname", "a b 1"}, "unknown option \"--bad\\nname\""},
   };
   for (const auto &c : cases) {

@@ -144,7 +144,10 @@ TEST(Program, ReproducesTheGoldenCorpus) {
 TEST(Program, HelpAndVersionGoToStandardOutput) {
   const ProgramRun help = run_program(program, {"--help"});
   EXPECT_EQ(help.exit_status, 0);
-  EXPECT_EQ(help.out.rfind("Usage: xy2gerber [OPTION]... \"FROM TO AP\"\r\n", 0), 0u);
+  EXPECT_EQ(help.out.rfind("Usage: xy2gerber [OPTION]... \"FROM TO AP\"\r\n"
+                           "   or: xy2gerber [OPTION]... FROM TO AP\r\n",
+                           0),
+            0u);
   EXPECT_EQ(help.errors, "");
   const ProgramRun version = run_program(program, {"--version"});
   EXPECT_EQ(version.exit_status, 0);
@@ -181,6 +184,43 @@ TEST(Program, PathsWithSpacesAndNonAsciiCharacters) {
                  "cannot open point list \"" + missing + "\"");
 }
 
+// FROM TO AP as three words, each exactly as the shell gave it: blanks,
+// apostrophes and quotes in names just work. The one argument that splits
+// such a name shows the fields it found, and the three words that work.
+TEST(Program, ThreeWordsAsTheShellGaveThem) {
+  const std::string folder = make_scratch_folder("three words") + "/O'Neil \"board\"";
+  fs::create_directory(fs::u8path(folder));
+  const std::string from = folder + "/pick and place.pos";
+  const std::string to = folder + "/top, centre.gbr";
+  write_file(from, "1.5 2.25\n");
+  const std::vector<std::string> flashes = {"X15000Y22500D02*X15000Y22500D03*"};
+  const ProgramRun run = run_program(program, {"--quiet", from, to, "0.5"});
+  EXPECT_EQ(run.exit_status, 0) << run.errors;
+  EXPECT_EQ(read_file(to), expected_photoplot("0.5", flashes));
+  const ProgramRun after_dashes = run_program(program, {"--", from, to, "2.54"});
+  EXPECT_EQ(after_dashes.exit_status, 0) << after_dashes.errors;
+  EXPECT_EQ(read_file(to), expected_photoplot("2.54", flashes));
+
+  // The one argument with a folder of blanks, unquoted.
+  const std::string plain_folder = make_scratch_folder("one argument") + "/my boards";
+  fs::create_directory(fs::u8path(plain_folder));
+  const std::string plain_from = plain_folder + "/a.pos";
+  write_file(plain_from, "1.5 2.25\n");
+  const std::string plain_to = plain_folder + "/a.gbr";
+  expect_failure(run_program(program, {plain_from + " " + plain_to + " 0,5"}), 2,
+                 "; AP \"0,5\" has a decimal comma: write 0.5; try: xy2gerber [OPTION]... \"" +
+                     plain_from + "\" \"" + plain_to + "\" 0.5 (see xy2gerber --help)");
+  // An apostrophe opens a quote that never closes.
+  const std::string apostrophe = plain_folder + "/O'Brien.pos";
+  write_file(apostrophe, "1 2\n");
+  expect_failure(run_program(program, {apostrophe + " out.gbr 0.5"}), 2,
+                 "a single quote is not closed (an apostrophe in a name?); try: xy2gerber "
+                 "[OPTION]... \"" +
+                     apostrophe + "\" \"out.gbr\" 0.5");
+  EXPECT_FALSE(file_exists(plain_to));
+  EXPECT_FALSE(file_exists("out.gbr"));
+}
+
 // Backslashes before quotes, trailing backslashes and embedded quotes
 // reach the program unchanged; on Windows this checks the quoting of the
 // command line, which the C runtime splits again.
@@ -210,13 +250,19 @@ TEST(Program, RefusesAWrongCommandLineWithoutTouchingFiles) {
   const std::string paths = "'" + from + "' '" + to + "' ";
   struct Case {
     std::vector<std::string> arguments;
-    const char *needle;
+    std::string needle;
   };
   const std::vector<Case> cases = {
-      {{}, "expected one argument"},
-      {{paths + "0.5", "x"}, "expected one argument \"FROM TO AP\", got 2"},
-      {{"'" + from + "' 0.5"}, "holds 2"},
+      {{}, "expected FROM TO AP, as three words or as one argument \"FROM TO AP\", but got 0"},
+      {{paths + "0.5", "x"}, "but got 2 words"},
+      {{from, to, "0.5", "x"}, "but got 4 words"},
+      {{"'" + from + "' 0.5"}, "holds 2: \"" + from + "\", \"0.5\""},
       {{paths + "0.5 extra"}, "holds 4"},
+      {{from, to, "0,5"},
+       "field \"ap\" must be the aperture diameter in millimetres as a decimal number (such as "
+       "0.5, 1 or .25), but holds \"0,5\": write 0.5, with a point"},
+      {{from, "", "0.5"}, "field \"to\" is empty"},
+      {{from, to, std::string(251, '5')}, "field \"ap\" is too long: 251"},
       {{"'' '" + to + "' 0.5"}, "field \"from\" is empty: it must name the point list"},
       {{"'" + from + "' '' 0.5"}, "field \"to\" is empty: it must name the photoplot file"},
       {{"'" + from + "' \"\" 0.5"}, "field \"to\" is empty"},

@@ -44,6 +44,8 @@ int run_command_line(int argc, const char *const *argv, std::FILE *out, std::FIL
     case CommandKind::convert:
       break;
   }
+  if (command.argument == nullptr)
+    return convert_point_files(command.from, command.to, command.ap, command.settings, out, errors);
   return convert_point_list(command.argument, command.settings, out, errors);
 }
 

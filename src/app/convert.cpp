@@ -236,16 +236,49 @@ int convert_point_list(const char *argument, const RunSettings &settings, std::F
   return status;
 }
 
-int convert_point_list_in(ConversionWorkspace *work, const char *argument,
-                          const RunSettings &settings, std::FILE *trace, std::FILE *errors) {
+namespace {
+
+// Clears what one conversion leaves in the workspace for the next.
+void start_request(ConversionWorkspace *work) {
   ConversionRequest &request = work->request;
   request.from[0] = request.to[0] = request.ap[0] = '\0';
   work->line[0] = work->field[0] = '\0';
   work->photoplot.via_temporary = work->photoplot.target_existed = false;
+}
 
-  const int usage = split_argument(argument, &request, errors);
+int convert_request_in(ConversionWorkspace *work, const RunSettings &settings, std::FILE *trace,
+                       std::FILE *errors);
+
+}  // namespace
+
+int convert_point_list_in(ConversionWorkspace *work, const char *argument,
+                          const RunSettings &settings, std::FILE *trace, std::FILE *errors) {
+  start_request(work);
+  const int usage = split_argument(argument, &work->request, errors);
   if (usage != exit_success) return usage;
+  return convert_request_in(work, settings, trace, errors);
+}
 
+int convert_point_files(const char *from, const char *to, const char *ap,
+                        const RunSettings &settings, std::FILE *trace, std::FILE *errors) {
+  ConversionWorkspace *const work = make_conversion_workspace();
+  if (work == nullptr) {
+    report(errors, "out of memory");
+    return exit_conversion_failed;
+  }
+  start_request(work);
+  int status = take_request_words(from, to, ap, &work->request, errors);
+  if (status == exit_success) status = convert_request_in(work, settings, trace, errors);
+  free_conversion_workspace(work);
+  return status;
+}
+
+namespace {
+
+// The conversion of the request in the workspace, files and all.
+int convert_request_in(ConversionWorkspace *work, const RunSettings &settings, std::FILE *trace,
+                       std::FILE *errors) {
+  ConversionRequest &request = work->request;
   if (settings.trace_switch == 0) {
     start_output(&work->trace, trace);
     trace_request(&work->trace, request);
@@ -314,6 +347,8 @@ int convert_point_list_in(ConversionWorkspace *work, const char *argument,
   std::fclose(input);
   return finish_conversion(work, settings, notes, status, write_error, errors);
 }
+
+}  // namespace
 
 int convert_list_bytes(ConversionWorkspace *work, const ListBytes &list, const char *ap,
                        const RunSettings &settings, ByteSink photoplot, std::FILE *errors) {

@@ -15,6 +15,10 @@
 int convert_point_list(const char *argument, const RunSettings &settings, std::FILE *trace,
                        std::FILE *errors);
 
+// The same with FROM, TO and AP as three words, each exactly as given.
+int convert_point_files(const char *from, const char *to, const char *ap,
+                        const RunSettings &settings, std::FILE *trace, std::FILE *errors);
+
 // What conversions work in: some 700 KB of buffers, and the ring of chunks
 // a conversion shared among workers takes (up to some 35 MB). A caller
 // that converts many times (a test, a fuzz target, a page) may keep one

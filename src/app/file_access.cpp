@@ -67,6 +67,13 @@ std::FILE *open_for_reading(const char *path) { return open_wide(path, L"rb"); }
 
 bool is_same_fifo(const char *, const char *) { return false; }
 
+bool is_regular_file(const char *path) {
+  static wchar_t wide[wide_path_capacity];
+  struct _stat64 status;
+  return to_wide_path(path, wide) && _wstat64(wide, &status) == 0 &&
+         (status.st_mode & _S_IFMT) == _S_IFREG;
+}
+
 std::int64_t regular_file_size(std::FILE *file) {
   struct _stat64 status;
   if (_fstat64(_fileno(file), &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) return -1;
@@ -119,6 +126,11 @@ std::int64_t regular_file_size(std::FILE *file) {
   struct stat status;
   if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) return -1;
   return status.st_size;
+}
+
+bool is_regular_file(const char *path) {
+  struct stat status;
+  return stat(path, &status) == 0 && S_ISREG(status.st_mode);
 }
 
 bool is_same_fifo(const char *first, const char *second) {

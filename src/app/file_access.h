@@ -19,6 +19,10 @@ std::int64_t regular_file_size(std::FILE *file);
 // one terminal) may be both read and written; any other file may not.
 bool is_same_file(std::FILE *opened, const char *path);
 
+// True when `path` names an existing regular file (looked at without
+// opening it, which would wait on a FIFO).
+bool is_regular_file(const char *path);
+
 // True when both names denote one FIFO. Checked before anything is opened:
 // opening a FIFO waits for its other end, which would then never come.
 bool is_same_fifo(const char *first, const char *second);

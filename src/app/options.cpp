@@ -64,6 +64,7 @@ Command usage_error(Command command) {
 Command parse_command_line(int argc, const char *const *argv, std::FILE *errors) {
   Command command{.kind = CommandKind::convert, .argument = nullptr, .settings = shipped_settings};
   int arguments = 0;
+  const char *positional[3] = {nullptr, nullptr, nullptr};
   bool options_ended = false;
   for (int i = 1; i < argc; ++i) {
     const char *const word = argv[i];
@@ -85,7 +86,8 @@ Command parse_command_line(int argc, const char *const *argv, std::FILE *errors)
       return usage_error(command);
     }
     if (options_ended || std::strncmp(word, "--", 2) != 0) {
-      if (arguments++ == 0) command.argument = word;
+      if (arguments < 3) positional[arguments] = word;
+      ++arguments;
       continue;
     }
     ShownName shown;
@@ -140,9 +142,17 @@ Command parse_command_line(int argc, const char *const *argv, std::FILE *errors)
     report(errors, "%s", conflict);
     return usage_error(command);
   }
-  if (arguments != 1) {
-    report(errors, "expected one argument \"FROM TO AP\", got %d (see xy2gerber --help)",
-           arguments);
+  if (arguments == 1) {
+    command.argument = positional[0];
+  } else if (arguments == 3) {
+    command.from = positional[0];
+    command.to = positional[1];
+    command.ap = positional[2];
+  } else {
+    report(errors,
+           "expected FROM TO AP, as three words or as one argument \"FROM TO AP\", but got %d "
+           "%s (see xy2gerber --help)",
+           arguments, arguments == 1 ? "word" : "words");
     return usage_error(command);
   }
   return command;

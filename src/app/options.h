@@ -1,6 +1,8 @@
-// The command line: options, then the one argument "FROM TO AP".
+// The command line: options, then the one argument "FROM TO AP" or the
+// three words FROM TO AP.
 //
 //   xy2gerber [OPTION]... "FROM TO AP"
+//   xy2gerber [OPTION]... FROM TO AP
 //
 // An option is --name, or --name VALUE / --name=VALUE for those that take
 // a value; "--" ends the options. Options override the shipped settings
@@ -15,7 +17,12 @@ enum class CommandKind { convert, help, version, usage_error };
 
 struct Command {
   CommandKind kind;
-  const char *argument;  // "FROM TO AP", for convert
+  const char *argument;  // "FROM TO AP", for convert in one argument
+  // FROM, TO and AP as three words, each exactly as given; null when the
+  // command has the one argument.
+  const char *from = nullptr;
+  const char *to = nullptr;
+  const char *ap = nullptr;
   RunSettings settings;  // the shipped ones with the options applied
 };
 

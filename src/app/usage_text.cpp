@@ -9,6 +9,7 @@ namespace {
 
 constexpr char usage_start[] =
     "Usage: xy2gerber [OPTION]... \"FROM TO AP\"\r\n"
+    "   or: xy2gerber [OPTION]... FROM TO AP\r\n"
     "\r\n"
     "Converts the point list FROM (X and Y in millimetres, one point a line)\r\n"
     "into the extended Gerber (RS-274X) photoplot file TO, flashing a round\r\n"
@@ -17,7 +18,9 @@ constexpr char usage_start[] =
     "\r\n"
     "The three fields form one argument, separated by spaces, commas or\r\n"
     "semicolons. Quote a field that holds spaces with '...' or \"...\":\r\n"
-    "  xy2gerber \"'my points.txt' board.gbr 0.5\"\r\n";
+    "  xy2gerber \"'my points.txt' board.gbr 0.5\"\r\n"
+    "or they are three words, each taken exactly as the shell gives it:\r\n"
+    "  xy2gerber \"my points.txt\" board.gbr 0.5\r\n";
 
 constexpr char usage_end[] =
     "\r\n"
