@@ -35,7 +35,8 @@
 // control bytes), X, the fields between, Y; X and Y maybe in quotes. With
 // Y's field before X's, in the swapped layout: the same with the two
 // fields' places exchanged; Y and X in fields 1 and 2 (--columns 2,1) are
-// read as a plain run is, into each other's places.
+// read in the layout of the run's first line, as X and Y are, each into
+// the other's place (Fields).
 //
 // Each run climbs one ladder (Ladder), by the units of the list and of the
 // records; the branch counts in brackets are for the benchmark's realistic
@@ -207,7 +208,12 @@ inline bool has_many_decimals(const unsigned char *p) {
 // in columns, blanks before X and between the fields
 // ("   12.3450    -6.7890"). A run takes the layout of its first line;
 // in a plain run, a line of another layout is read out of line.
-enum class Layout { plain, plain_swapped, quoted, aligned, fielded, swapped };
+enum class Layout { plain, quoted, aligned, fielded, swapped };
+
+// Which values a line of fields 1 and 2 gives, in which order: X and Y;
+// X, Y and the traced third value (field 3); or (--columns 2,1) Y and X,
+// each read into the other's place.
+enum class Fields { x_y, x_y_third, y_x };
 
 // The first byte from p on that is no space, eight spaces a step.
 inline const unsigned char *skip_spaces(const unsigned char *p) {
@@ -221,17 +227,17 @@ inline const unsigned char *skip_spaces(const unsigned char *p) {
 // set, or null when the general road must read it (the record may then
 // hold anything). X goes to the record at once: kept in registers while
 // Y is read, it would only crowd them.
-template <Ladder ladder, Layout layout, bool with_third>
+template <Ladder ladder, Layout layout, Fields fields>
 [[gnu::always_inline]] inline const unsigned char *read_fast_line(const unsigned char *const start,
                                                                   const FastLines &lines,
                                                                   PointRecord *record) {
+  constexpr bool with_third = fields == Fields::x_y_third;
   PlotCoordinate y;
+  // Where the values of the line's first two fields go.
+  PlotCoordinate *const first = fields == Fields::y_x ? &y : &record->x;
+  PlotCoordinate *const second = fields == Fields::y_x ? &record->x : &y;
   const unsigned char *p;
-  if constexpr (layout == Layout::plain || layout == Layout::plain_swapped) {
-    // Fields 1 and 2: X and Y, or (--columns 2,1) Y and X.
-    constexpr bool swapped = layout == Layout::plain_swapped;
-    PlotCoordinate *const first = swapped ? &y : &record->x;
-    PlotCoordinate *const second = swapped ? &record->x : &y;
+  if constexpr (layout == Layout::plain) {
     p = read_coordinate<ladder>(start, first);
     // Blanks before the first field (right-aligned columns) or a quote make
     // it no number: looked for only then (rare, in a run of plain lines).
@@ -244,13 +250,13 @@ template <Ladder ladder, Layout layout, bool with_third>
     p = read_coordinate<ladder>(second_start, second);
     if (p == nullptr) p = apart<read_quoted<ladder>>(second_start, second);
   } else if constexpr (layout == Layout::quoted) {
-    p = read_in_quotes<ladder>(start, &record->x);
+    p = read_in_quotes<ladder>(start, first);
     if (p == nullptr || (p = next_field(p)) == nullptr) return nullptr;
-    p = read_in_quotes<ladder>(p, &y);
+    p = read_in_quotes<ladder>(p, second);
   } else if constexpr (layout == Layout::aligned) {
-    p = read_coordinate<ladder>(skip_spaces(start), &record->x);
+    p = read_coordinate<ladder>(skip_spaces(start), first);
     if (p == nullptr || (p = past_number(p)) == nullptr) return nullptr;
-    p = read_coordinate<ladder>(skip_separator(skip_spaces(p)), &y);
+    p = read_coordinate<ladder>(skip_separator(skip_spaces(p)), second);
   } else if constexpr (layout == Layout::swapped) {
     // Y's field first: read into y, the record's X after it.
     p = start;
@@ -309,13 +315,13 @@ struct RunEnd {
 // from `record` on, up to `end_of_records`, while they are lines of the
 // layout. Each loop is a function of its own, so that none weighs on the
 // others' registers.
-template <Ladder ladder, Layout layout, bool with_third>
+template <Ladder ladder, Layout layout, Fields fields>
 [[gnu::noinline]] RunEnd read_fast_run(const unsigned char *p, const unsigned char *stop_at,
                                        const FastLines &lines, PointRecord *record,
                                        PointRecord *end_of_records) {
   const unsigned char *end;
   while (record != end_of_records && p < stop_at &&
-         (end = read_fast_line<ladder, layout, with_third>(p, lines, record)) != nullptr) {
+         (end = read_fast_line<ladder, layout, fields>(p, lines, record)) != nullptr) {
     p = end;
     ++record;
   }
@@ -325,9 +331,7 @@ template <Ladder ladder, Layout layout, bool with_third>
 // The ladders that read long numbers or many decimals first serve plain
 // runs only: the other layouts take the ladder of the out-of-line reads.
 template <Layout layout, Ladder ladder>
-constexpr Ladder ladder_of_layout =
-    layout == Layout::plain || layout == Layout::plain_swapped ? ladder
-                                                               : ladder_out_of_line<ladder>;
+constexpr Ladder ladder_of_layout = layout == Layout::plain ? ladder : ladder_out_of_line<ladder>;
 
 using RunReader = RunEnd (*)(const unsigned char *p, const unsigned char *stop_at,
                              const FastLines &lines, PointRecord *record,
@@ -335,51 +339,57 @@ using RunReader = RunEnd (*)(const unsigned char *p, const unsigned char *stop_a
 
 // The run reader of a ladder and a layout, with or without the third value.
 template <Layout layout, Ladder ladder>
-RunReader run_reader_of(bool with_third) {
+RunReader run_reader_of(Fields fields) {
   constexpr Ladder used = ladder_of_layout<layout, ladder>;
-  return with_third ? read_fast_run<used, layout, true> : read_fast_run<used, layout, false>;
+  switch (fields) {
+    case Fields::x_y_third:
+      return read_fast_run<used, layout, Fields::x_y_third>;
+    case Fields::y_x:
+      return read_fast_run<used, layout, Fields::y_x>;
+    case Fields::x_y:
+      break;
+  }
+  return read_fast_run<used, layout, Fields::x_y>;
 }
 
 template <Layout layout>
-RunReader run_reader_of(Ladder ladder, bool with_third) {
+RunReader run_reader_of(Ladder ladder, Fields fields) {
   using enum Ladder;
   switch (ladder) {
     case short_first:
-      return run_reader_of<layout, short_first>(with_third);
+      return run_reader_of<layout, short_first>(fields);
     case many_decimals_first:
-      return run_reader_of<layout, many_decimals_first>(with_third);
+      return run_reader_of<layout, many_decimals_first>(fields);
     case long_first:
-      return run_reader_of<layout, long_first>(with_third);
+      return run_reader_of<layout, long_first>(fields);
     case nanometres:
-      return run_reader_of<layout, nanometres>(with_third);
+      return run_reader_of<layout, nanometres>(fields);
     case inches_to_plot_units:
-      return run_reader_of<layout, inches_to_plot_units>(with_third);
+      return run_reader_of<layout, inches_to_plot_units>(fields);
     case inches_to_nanometres:
-      return run_reader_of<layout, inches_to_nanometres>(with_third);
+      return run_reader_of<layout, inches_to_nanometres>(fields);
     case mils_to_plot_units:
-      return run_reader_of<layout, mils_to_plot_units>(with_third);
+      return run_reader_of<layout, mils_to_plot_units>(fields);
     case mils_to_nanometres:
       break;
   }
-  return run_reader_of<layout, mils_to_nanometres>(with_third);
+  return run_reader_of<layout, mils_to_nanometres>(fields);
 }
 
-RunReader run_reader_of(Layout layout, Ladder ladder, bool with_third) {
+RunReader run_reader_of(Layout layout, Ladder ladder, Fields fields) {
   switch (layout) {
     case Layout::plain:
-      return run_reader_of<Layout::plain>(ladder, with_third);
+      return run_reader_of<Layout::plain>(ladder, fields);
     case Layout::quoted:
-      return run_reader_of<Layout::quoted>(ladder, with_third);
+      return run_reader_of<Layout::quoted>(ladder, fields);
     case Layout::aligned:
-      return run_reader_of<Layout::aligned>(ladder, with_third);
-    case Layout::plain_swapped:
-      return run_reader_of<Layout::plain_swapped>(ladder, with_third);
+      return run_reader_of<Layout::aligned>(ladder, fields);
     case Layout::swapped:
-      return run_reader_of<Layout::swapped>(ladder, with_third);
+      return run_reader_of<Layout::swapped>(ladder, fields);
     case Layout::fielded:
       break;
   }
-  return run_reader_of<Layout::fielded>(ladder, with_third);
+  return run_reader_of<Layout::fielded>(ladder, fields);
 }
 
 }  // namespace
@@ -389,7 +399,6 @@ std::size_t read_fast_points_at(const unsigned char *bytes, std::size_t *positio
                                 std::size_t capacity) {
   const unsigned char *p = bytes + *position;
   const unsigned char *const stop_at = bytes + stop;
-  const bool with_third = lines.with_third;
   std::size_t count = 0;
   using enum LengthUnit;
   using enum CoordinateUnit;
@@ -407,16 +416,20 @@ std::size_t read_fast_points_at(const unsigned char *bytes, std::size_t *positio
   } else if (lines.unit == mil) {
     ladder = lines.target == plot_unit ? Ladder::mils_to_plot_units : Ladder::mils_to_nanometres;
   }
-  // Other fields than 1 and 2 make every run fielded (swapped with Y's
-  // first); otherwise a run takes the layout of its first line.
-  const Layout layout = lines.x_column == 2 && lines.y_column == 1   ? Layout::plain_swapped
-                        : lines.x_column > lines.y_column            ? Layout::swapped
-                        : lines.x_column != 1 || lines.y_column != 2 ? Layout::fielded
-                        : *p == '"'                                  ? Layout::quoted
-                        : *p == ' '                                  ? Layout::aligned
-                                                                     : Layout::plain;
+  // Fields 1 and 2, in either order: a run takes the layout of its first
+  // line. Any other fields make every run fielded (swapped with Y's first).
+  const bool first_two =
+      (lines.x_column == 1 && lines.y_column == 2) || (lines.x_column == 2 && lines.y_column == 1);
+  const Fields fields = lines.with_third                   ? Fields::x_y_third
+                        : lines.x_column == 2 && first_two ? Fields::y_x
+                                                           : Fields::x_y;
+  const Layout layout = !first_two && lines.x_column > lines.y_column ? Layout::swapped
+                        : !first_two                                  ? Layout::fielded
+                        : *p == '"'                                   ? Layout::quoted
+                        : *p == ' '                                   ? Layout::aligned
+                                                                      : Layout::plain;
   const RunEnd end =
-      run_reader_of(layout, ladder, with_third)(p, stop_at, lines, records, records + capacity);
+      run_reader_of(layout, ladder, fields)(p, stop_at, lines, records, records + capacity);
   p = end.text;
   count = static_cast<std::size_t>(end.record - records);
   *position = static_cast<std::size_t>(p - bytes);
