@@ -298,6 +298,35 @@ TEST(Documentation, CompletionOffersOptionsOnlyWhereTheyMayStand) {
   EXPECT_EQ(completions({"xy2gerber", "--comments", "--"}), none);
 }
 
+// --help in a user's order: the three commands most used, the word on
+// --x2, then the table options, then those of every list; the manual page
+// in the same order.
+TEST(Documentation, HelpLeadsWithTheCommonCases) {
+  const std::string help = usage();
+  const std::size_t placement = help.find("xy2gerber --table --side top --summary placement.csv");
+  const std::size_t sizes = help.find("xy2gerber --table --sizes Diameter testpoints.csv");
+  const std::size_t plain = help.find("xy2gerber points.xy board.gbr 0.5");
+  const std::size_t x2 = help.find("Add --x2 for today's viewers and fabs");
+  const std::size_t table = help.find("\r\n  --table ");
+  const std::size_t columns = help.find("\r\n  --columns X,Y");
+  for (const std::size_t at : {placement, sizes, plain, x2, table, columns})
+    ASSERT_NE(at, std::string::npos) << help;
+  EXPECT_LT(placement, sizes);
+  EXPECT_LT(sizes, plain);
+  EXPECT_LT(plain, x2);
+  EXPECT_LT(x2, table);
+  EXPECT_LT(table, columns);
+  const std::string page = read_file(manual_page);
+  const std::size_t page_example = page.find("xy2gerber \\-\\-table \\-\\-side top \\-\\-summary");
+  const std::size_t page_table = page.find(".SS Tables\n.TP\n.B \\-\\-table");
+  const std::size_t page_columns = page.find(".SS Every list\n.TP\n.BI \\-\\-columns");
+  ASSERT_NE(page_example, std::string::npos);
+  ASSERT_NE(page_table, std::string::npos);
+  ASSERT_NE(page_columns, std::string::npos);
+  EXPECT_LT(page_example, page_table);
+  EXPECT_LT(page_table, page_columns);
+}
+
 // File names at FROM and TO, each a word of its own or the one argument;
 // none at AP, a number.
 TEST(Documentation, CompletionOffersFilesForFromAndTo) {

@@ -68,7 +68,8 @@ inline constexpr OptionRow option_rows[] = {
      .apply = apply_x2,
      .group = UsageGroup::every_list,
      .help = "write the current form of the Gerber format (6\n"
-             "decimals, attributes, M02*) instead of the default"},
+             "decimals, attributes, M02*) instead of the legacy\n"
+             "default: the one today's viewers and fabs expect"},
     {.name = "sizes",
      .placeholder = "COLUMN",
      .value_wanted = "a field number from 1 or, with --table, a column name",

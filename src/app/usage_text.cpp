@@ -16,11 +16,20 @@ constexpr char usage_start[] =
     "aperture of diameter AP millimetres at every point. AP is a decimal\r\n"
     "number such as 0.5, 1 or .25. TO is replaced only once it is complete.\r\n"
     "\r\n"
-    "The three fields form one argument, separated by spaces, commas or\r\n"
-    "semicolons. Quote a field that holds spaces with '...' or \"...\":\r\n"
-    "  xy2gerber \"'my points.txt' board.gbr 0.5\"\r\n"
-    "or they are three words, each taken exactly as the shell gives it:\r\n"
-    "  xy2gerber \"my points.txt\" board.gbr 0.5\r\n";
+    "Examples:\r\n"
+    "  xy2gerber --table --side top --summary placement.csv top.gbr 0.6\r\n"
+    "      the top side's parts of a placement file (KiCad, Altium, a CPL)\r\n"
+    "  xy2gerber --table --sizes Diameter testpoints.csv fixture.gbr 1\r\n"
+    "      test points, each flashed with the diameter its row gives\r\n"
+    "  xy2gerber points.xy board.gbr 0.5\r\n"
+    "      a plain list: X and Y in millimetres, one point a line\r\n"
+    "Add --x2 for today's viewers and fabs: it writes the current form of\r\n"
+    "the format; the default is the legacy form older machines read.\r\n"
+    "\r\n"
+    "FROM, TO and AP are three words, each taken exactly as the shell gives\r\n"
+    "it, or one argument whose fields are separated by spaces, commas or\r\n"
+    "semicolons, a field that holds spaces quoted with '...' or \"...\":\r\n"
+    "  xy2gerber \"'my points.txt' board.gbr 0.5\"\r\n";
 
 constexpr char usage_end[] =
     "\r\n"
@@ -32,10 +41,11 @@ struct UsageGroupHeading {
 };
 
 constexpr UsageGroupHeading group_headings[] = {
-    {.group = UsageGroup::every_list,
-     .heading = "Options, before the argument, as --name VALUE or --name=VALUE:"},
     {.group = UsageGroup::table,
-     .heading = "Placement files and other tables with a header line naming the columns:"},
+     .heading = "Options stand before FROM, as --name VALUE or --name=VALUE.\r\n"
+                "\r\n"
+                "Placement files and other tables with a header line naming the columns:"},
+    {.group = UsageGroup::every_list, .heading = "Every list:"},
 };
 
 // An option's line starts "  --name VALUE"; its description starts in this

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-constexpr std::size_t usage_text_size = 4096;
+constexpr std::size_t usage_text_size = 8192;
 
 struct UsageText {
   char text[usage_text_size];
