@@ -694,6 +694,34 @@ TEST(Program, PointListAndPhotoplotMayBeStreams) {
 #endif
 }
 
+// "-" is standard input as FROM and standard output as TO, on every
+// system, as three words or in the one argument; standard input is read
+// from where it stands.
+TEST(Program, DashIsTheStandardStream) {
+  const std::string folder = make_scratch_folder("dash");
+  const std::string list = folder + "/p.txt", to = folder + "/o.gbr";
+  write_file(list, "1.5 2.25\r\n-3 4\r\n");
+  const std::string expected = expected_photoplot(
+      "0.5", {"X15000Y22500D02*X15000Y22500D03*", "X-30000Y40000D02*X-30000Y40000D03*"});
+  const ProgramRun from_input = run_program(program, {"-", to, "0.5"}, list);
+  EXPECT_EQ(from_input.exit_status, 0) << from_input.errors;
+  EXPECT_EQ(read_file(to), expected);
+  const ProgramRun to_output = run_program(program, {list, "-", "0.5"});
+  EXPECT_EQ(to_output.exit_status, 0) << to_output.errors;
+  EXPECT_EQ(to_output.out, expected);
+  const ProgramRun both = run_program(program, {"- - 0.5"}, list);
+  EXPECT_EQ(both.exit_status, 0) << both.errors;
+  EXPECT_EQ(both.out, expected);
+  EXPECT_EQ(both.errors, "");
+  // A table on standard input, its summary naming the list "-".
+  write_file(list, "Ref,X,Y\nR1,1.5,2.25\n");
+  const ProgramRun table = run_program(program, {"--table", "--summary", "-", "-", "0.5"}, list);
+  EXPECT_EQ(table.exit_status, 0) << table.errors;
+  EXPECT_EQ(flash_lines(table.out), std::vector<std::string>{"X15000Y22500D02*X15000Y22500D03*"});
+  EXPECT_EQ(table.errors.rfind("xy2gerber: point list \"-\": 1 point written", 0), 0u)
+      << table.errors;
+}
+
 TEST(Program, StreamsThroughPipesOnBothSides) {
 #ifdef _WIN32
   GTEST_SKIP() << "no /dev/stdin on Windows";

@@ -289,22 +289,27 @@ int convert_request_in(ConversionWorkspace *work, const RunSettings &settings, s
   show_name(request.to, &work->shown_to);
   // Opening a FIFO waits for its other end: one FIFO as both files would
   // wait for ever.
-  if (is_same_fifo(request.from, request.to))
+  const bool from_stream = names_standard_stream(request.from);
+  const bool to_stream = names_standard_stream(request.to);
+  if (!from_stream && !to_stream && is_same_fifo(request.from, request.to))
     return report_same_files(work->shown_from.text, work->shown_to.text, true, errors);
   std::FILE *const input = open_for_reading(request.from);
   if (input == nullptr && run_stop_requested())
     return report_run_stopped(work->shown_to.text, run_stop_signal, work->photoplot, errors);
   if (input == nullptr) return report_list_open_failure(work->shown_from.text, errno, errors);
-  work->list_stamp = stamp_of_list(input);
+  // Standard input is read as a stream, in order from where it stands:
+  // never at places, never watched as a file.
+  work->list_stamp = from_stream ? ListStamp{false, 0, 0} : stamp_of_list(input);
+  const std::int64_t list_size = from_stream ? -1 : regular_file_size(input);
   // Never replace the list by the file made from it.
-  if (is_same_file(input, request.to)) {
+  if (!to_stream && is_same_file(input, request.to)) {
     std::fclose(input);
     return report_same_files(work->shown_from.text, work->shown_to.text, false, errors);
   }
   PhotoplotFile *const photoplot = &work->photoplot;
   // A Gerber file named as the list is a swap of FROM and TO: refused
   // before TO, most likely the user's list, is touched.
-  if (regular_file_size(input) > 0) {
+  if (list_size > 0) {
     unsigned char start[64];
     const std::size_t got = read_list_at(input, 0, start, sizeof start);
     if (!seek_list(input, 0)) {
@@ -325,7 +330,6 @@ int convert_request_in(ConversionWorkspace *work, const RunSettings &settings, s
   }
   start_output(&work->output, photoplot->stream);
   start_input(&work->input, input, &work->decoder);
-  const std::int64_t list_size = regular_file_size(input);
   ListNotes notes;
   int status = convert_list_stream(work, settings, list_size, &notes, errors);
   // A list written to while it was read gives no file that looks whole.

@@ -1,6 +1,7 @@
 #include "app/file_access.h"
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -61,9 +62,24 @@ bool file_identity(HANDLE handle, BY_HANDLE_FILE_INFORMATION *info) {
   return handle != INVALID_HANDLE_VALUE && GetFileInformationByHandle(handle, info) != 0;
 }
 
+// A stream on a copy of one of the standard descriptors, in binary mode.
+std::FILE *open_standard(std::FILE *standard, const char *mode) {
+  const int copy = _dup(_fileno(standard));
+  if (copy < 0) return nullptr;
+  _setmode(copy, _O_BINARY);
+  std::FILE *const stream = _fdopen(copy, mode);
+  if (stream == nullptr) _close(copy);
+  return stream;
+}
+
 }  // namespace
 
-std::FILE *open_for_reading(const char *path) { return open_wide(path, L"rb"); }
+std::FILE *open_for_reading(const char *path) {
+  if (names_standard_stream(path)) return open_standard(stdin, "rb");
+  return open_wide(path, L"rb");
+}
+
+std::FILE *open_standard_output() { return open_standard(stdout, "wb"); }
 
 bool is_same_fifo(const char *, const char *) { return false; }
 
@@ -98,12 +114,28 @@ bool is_same_file(std::FILE *opened, const char *path) {
 
 #else
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+
+namespace {
+
+std::FILE *open_standard(int standard, const char *mode) {
+  const int copy = dup(standard);
+  if (copy < 0) return nullptr;
+  std::FILE *const stream = fdopen(copy, mode);
+  if (stream == nullptr) close(copy);
+  return stream;
+}
+
+}  // namespace
+
+std::FILE *open_standard_output() { return open_standard(STDOUT_FILENO, "wb"); }
 
 // A folder opens for reading here (unlike on Windows) and fails only at the
 // first read, after the photoplot file has been cut: refuse it at once.
 std::FILE *open_for_reading(const char *path) {
+  if (names_standard_stream(path)) return open_standard(STDIN_FILENO, "rb");
   std::FILE *const file = std::fopen(path, "rb");
   struct stat status;
   if (file != nullptr && fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {

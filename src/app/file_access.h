@@ -5,8 +5,17 @@
 #include <cstdint>
 #include <cstdio>
 
-// Returns null and leaves errno set when the file cannot be opened.
+// Returns null and leaves errno set when the file cannot be opened. "-"
+// is standard input, through a copy of its descriptor (in binary mode).
 std::FILE *open_for_reading(const char *path);
+
+// "-": standard input as FROM, standard output as TO.
+inline bool names_standard_stream(const char *path) { return path[0] == '-' && path[1] == '\0'; }
+
+// A stream on a copy of standard output, in binary mode, written in place:
+// closing it leaves standard output open. Null, with errno set, when it
+// is closed.
+std::FILE *open_standard_output();
 
 // True when `path` names an existing file that is the very file `opened`
 // refers to, by whatever name: a link, another spelling of the folder, or on

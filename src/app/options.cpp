@@ -68,10 +68,12 @@ Command parse_command_line(int argc, const char *const *argv, std::FILE *errors)
   bool options_ended = false;
   for (int i = 1; i < argc; ++i) {
     const char *const word = argv[i];
-    // Before the argument, any word that begins with "-" (but "-" alone)
+    // Before the argument, any word that begins with "-" (but "-" alone,
+    // standard input, and a word with blanks, the one argument "- - 1")
     // is an option: the short ones people type, or a slip.
-    const bool short_option =
-        !options_ended && arguments == 0 && word[0] == '-' && word[1] != '-' && word[1] != '\0';
+    const bool short_option = !options_ended && arguments == 0 && word[0] == '-' &&
+                              word[1] != '-' && word[1] != '\0' &&
+                              std::strpbrk(word, " \t") == nullptr;
     if (short_option) {
       ShownName shown;
       if (std::strcmp(word, "-h") == 0)

@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/file_access.h"
 #include "app/own_descriptor.h"
 #endif
 
@@ -139,6 +140,12 @@ bool follow_links(const char *path, char *resolved) {
 
 bool open_photoplot(const char *path, PhotoplotFile *file, bool force) {
   start_empty(file);
+  // "-": standard output, written in place as it comes.
+  if (names_standard_stream(path)) {
+    file->target_existed = true;
+    file->stream = open_standard_output();
+    return file->stream != nullptr;
+  }
   int own = -1;
   if (names_own_descriptor(path, &own)) {
     file->target_existed = true;
@@ -274,6 +281,12 @@ bool to_utf8(const wchar_t *wide, char *out) {
 
 bool open_photoplot(const char *path, PhotoplotFile *file, bool force) {
   start_empty(file);
+  // "-": standard output, written in place as it comes.
+  if (names_standard_stream(path)) {
+    file->target_existed = true;
+    file->stream = open_standard_output();
+    return file->stream != nullptr;
+  }
   static wchar_t wide[wide_path_capacity];
   if (!to_wide_path(path, wide)) {
     errno = EINVAL;

@@ -7,8 +7,8 @@
 // names is replaced. A name of one of the process's own descriptors
 // (/dev/stdout, /dev/fd/3, directly or through links) is written through
 // that descriptor, at its position and in its mode, whatever it is open
-// on. Anything else (a terminal, a pipe, a FIFO, a device) is written in
-// place, as it comes.
+// on. "-" is standard output, written so too. Anything else (a terminal,
+// a pipe, a FIFO, a device) is written in place, as it comes.
 #pragma once
 
 #include <cstddef>

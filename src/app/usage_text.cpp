@@ -29,7 +29,8 @@ constexpr char usage_start[] =
     "FROM, TO and AP are three words, each taken exactly as the shell gives\r\n"
     "it, or one argument whose fields are separated by spaces, commas or\r\n"
     "semicolons, a field that holds spaces quoted with '...' or \"...\":\r\n"
-    "  xy2gerber \"'my points.txt' board.gbr 0.5\"\r\n";
+    "  xy2gerber \"'my points.txt' board.gbr 0.5\"\r\n"
+    "FROM - reads standard input; TO - writes standard output.\r\n";
 
 constexpr char usage_end[] =
     "\r\n"
