@@ -185,10 +185,11 @@ TEST(Program, PathsWithSpacesAndNonAsciiCharacters) {
 }
 
 // FROM TO AP as three words, each exactly as the shell gave it: blanks,
-// apostrophes and quotes in names just work. The one argument that splits
+// apostrophes and commas in names just work. The one argument that splits
 // such a name shows the fields it found, and the three words that work.
 TEST(Program, ThreeWordsAsTheShellGaveThem) {
-  const std::string folder = make_scratch_folder("three words") + "/O'Neil \"board\"";
+  // (Windows takes no double quote in a name.)
+  const std::string folder = make_scratch_folder("three words") + "/O'Neil board";
   fs::create_directory(fs::u8path(folder));
   const std::string from = folder + "/pick and place.pos";
   const std::string to = folder + "/top, centre.gbr";
