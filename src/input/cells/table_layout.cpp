@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "input/cells/name_letters.h"
 #include "input/cells/row_fields.h"
 #include "input/numbers/unit_words.h"
 
@@ -11,35 +12,36 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool is_alphanumeric(char c) {
-  const char l = lower(c);
-  return (l >= 'a' && l <= 'z') || (l >= '0' && l <= '9');
-}
-
 constexpr std::size_t key_size = 48;
 
-// A name as it is compared: its letters and digits in lower case, a unit
-// in parentheses or brackets left out. "Center-X(mm)" and "center x" are
-// both "centerx". An over-long name gives an empty key, which matches none.
+// A name as it is compared: its letters and digits, in any script, case
+// folded (name_letters.h), a unit in parentheses or brackets left out.
+// "Center-X(mm)" and "center x" are both "centerx"; "Ø [mm]" is "ø". An
+// over-long name gives an empty key, which matches none.
 void name_key(const char *name, std::size_t length, char *key) {
   std::size_t k = 0;
   char close = '\0';
-  for (std::size_t i = 0; i < length; ++i) {
+  for (std::size_t i = 0; i < length;) {
     const char c = name[i];
     if (close != '\0') {
       if (c == close) close = '\0';
+      ++i;
       continue;
     }
     if (c == '(' || c == '[') {
       close = c == '(' ? ')' : ']';
+      ++i;
       continue;
     }
-    if (!is_alphanumeric(c)) continue;
-    if (k + 1 == key_size) {
+    const std::uint32_t point = next_code_point(name, length, &i);
+    if (!is_name_character(point)) continue;
+    char bytes[4];
+    const std::size_t count = put_code_point(fold_case(point), bytes);
+    if (k + count >= key_size) {
       k = 0;
       break;
     }
-    key[k++] = lower(c);
+    for (std::size_t b = 0; b < count; ++b) key[k++] = bytes[b];
   }
   key[k] = '\0';
 }
