@@ -209,7 +209,9 @@ void check_command_line(const std::uint8_t *data, std::size_t size) {
   require(message.empty());
   if (command.kind != CommandKind::convert) return;
   const RunSettings &s = command.settings;
-  require(command.argument != nullptr);
+  // The one argument, or FROM, TO and AP as three words.
+  require((command.argument != nullptr) !=
+          (command.from != nullptr && command.to != nullptr && command.ap != nullptr));
   require(s.x_column >= 1 && s.y_column >= 1 && s.third_column >= 1 && s.x_column != s.y_column);
   require(s.skip_lines >= 0);
   require(std::strlen(s.comment_characters) < comment_characters_size);
