@@ -116,19 +116,31 @@ struct Outcome {
   std::string errors;
 };
 
-// Runs the command line `words` + the argument for the list `list`, with
-// `workers` workers sharing chunks of `chunk_size` bytes; with
-// `three_words`, FROM, TO and AP as three words instead of one argument.
+// How a run's conversion is called: with files, the one argument or three
+// words; or from bytes to bytes.
+enum class RunKind { argument, three_words, bytes };
+
+bool keep_bytes(void *context, const char *bytes, std::size_t count) {
+  static_cast<std::string *>(context)->append(bytes, count);
+  return true;
+}
+
+// Runs the command line `words` + FROM TO AP for the list `list`, with
+// `workers` workers sharing chunks of `chunk_size` bytes, the conversion
+// called as `kind` says. From bytes, the list is named by the files' path
+// and the photoplot bytes are kept only when the run succeeds.
 Outcome run(const std::vector<std::string> &words, const std::string &list,
             const std::string &aperture, unsigned workers, std::size_t chunk_size,
-            bool three_words = false) {
+            RunKind kind = RunKind::argument) {
   const std::string from = folder() + "/points.txt", to = folder() + "/plot.gbr";
-  write_file(from, list);
-  unlink(to.c_str());
+  if (kind != RunKind::bytes) {
+    write_file(from, list);
+    unlink(to.c_str());
+  }
   const std::string argument = "'" + from + "' '" + to + "' " + aperture;
   std::vector<const char *> argv = {"xy2gerber"};
   for (const std::string &word : words) argv.push_back(word.c_str());
-  if (three_words) {
+  if (kind == RunKind::three_words) {
     argv.insert(argv.end(), {from.c_str(), to.c_str(), aperture.c_str()});
   } else {
     argv.push_back(argument.c_str());
@@ -141,64 +153,34 @@ Outcome run(const std::vector<std::string> &words, const std::string &list,
   require(errors != nullptr);
   Command command = parse_command_line(static_cast<int>(argv.size() - 1), argv.data(), errors);
   require(command.kind == CommandKind::convert || command.kind == CommandKind::usage_error);
+  static ConversionWorkspace *const work = make_conversion_workspace();
+  require(work != nullptr);
+  command.settings.parallel = {workers, chunk_size, 1};
   if (command.kind == CommandKind::usage_error) {
     outcome.status = exit_usage;
-  } else {
-    command.settings.parallel = {workers, chunk_size, 1};
-    static ConversionWorkspace *const work = make_conversion_workspace();
-    require(work != nullptr);
-    outcome.status =
-        command.argument != nullptr
-            ? convert_point_list_in(work, command.argument, command.settings, nullptr, errors)
-            : convert_point_files(command.from, command.to, command.ap, command.settings, nullptr,
-                                  errors);
-  }
-  std::fclose(errors);
-  outcome.errors.assign(error_text, error_size);
-  std::free(error_text);
-  outcome.file_made = read_file(to, &outcome.photoplot);
-  return outcome;
-}
-
-bool keep_bytes(void *context, const char *bytes, std::size_t count) {
-  static_cast<std::string *>(context)->append(bytes, count);
-  return true;
-}
-
-// The same run from bytes to bytes, the list named by the run's path and
-// the photoplot bytes kept only when it succeeds.
-Outcome run_bytes(const std::vector<std::string> &words, const std::string &list,
-                  const std::string &aperture, unsigned workers, std::size_t chunk_size) {
-  const std::string from = folder() + "/points.txt", to = folder() + "/plot.gbr";
-  const std::string argument = "'" + from + "' '" + to + "' " + aperture;
-  std::vector<const char *> argv = {"xy2gerber"};
-  for (const std::string &word : words) argv.push_back(word.c_str());
-  argv.push_back(argument.c_str());
-  argv.push_back(nullptr);
-  Outcome outcome{};
-  char *error_text = nullptr;
-  std::size_t error_size = 0;
-  std::FILE *errors = open_memstream(&error_text, &error_size);
-  require(errors != nullptr);
-  Command command = parse_command_line(static_cast<int>(argv.size() - 1), argv.data(), errors);
-  if (command.kind == CommandKind::usage_error) {
-    outcome.status = exit_usage;
-  } else {
-    command.settings.parallel = {workers, chunk_size, 1};
-    static ConversionWorkspace *const work = make_conversion_workspace();
-    require(work != nullptr);
+  } else if (kind == RunKind::bytes) {
     const ListBytes bytes{.bytes = reinterpret_cast<const unsigned char *>(list.data()),
                           .size = list.size(),
                           .name = from.c_str(),
                           .photoplot_name = to.c_str()};
     outcome.status = convert_list_bytes(work, bytes, aperture.c_str(), command.settings,
                                         ByteSink{keep_bytes, &outcome.photoplot}, errors);
+  } else if (command.argument != nullptr) {
+    outcome.status =
+        convert_point_list_in(work, command.argument, command.settings, nullptr, errors);
+  } else {
+    outcome.status = convert_point_files(command.from, command.to, command.ap, command.settings,
+                                         nullptr, errors);
   }
   std::fclose(errors);
   outcome.errors.assign(error_text, error_size);
   std::free(error_text);
-  outcome.file_made = outcome.status == exit_success;
-  if (!outcome.file_made) outcome.photoplot.clear();
+  if (kind == RunKind::bytes) {
+    outcome.file_made = outcome.status == exit_success;
+    if (!outcome.file_made) outcome.photoplot.clear();
+  } else {
+    outcome.file_made = read_file(to, &outcome.photoplot);
+  }
   return outcome;
 }
 
@@ -376,13 +358,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   // FROM TO AP as three words: the same run, but for how an AP the
   // argument's rules split ("0,5") is told.
   if ((data[4] & 0x80) != 0) {
-    const Outcome words3 = run(words, list, aperture, 1, chunk_size, true);
+    const Outcome words3 = run(words, list, aperture, 1, chunk_size, RunKind::three_words);
     require(words3.status == alone.status &&
             (alone.status == exit_usage ||
              (words3.errors == alone.errors && words3.photoplot == alone.photoplot)));
   }
 
-  const Outcome bytes = run_bytes(words, list, aperture, workers, chunk_size);
+  const Outcome bytes = run(words, list, aperture, workers, chunk_size, RunKind::bytes);
   std::string file_errors = alone.errors;
   const std::size_t outcome_at = file_errors.find("; no photoplot file was made\n");
   if (outcome_at != std::string::npos) file_errors.erase(outcome_at, 28);

@@ -58,27 +58,7 @@ BytesRun convert_bytes(const std::vector<std::string> &words, const std::string 
 // program writes into files.
 TEST(BytesConversion, GivesTheProgramsFiles) {
   const std::string examples = XY2GERBER_EXAMPLES;
-  const struct {
-    std::vector<std::string> options;
-    const char *list;
-    const char *photoplot;
-    const char *aperture;
-  } cases[] = {
-      {{"--comments", "#", "--columns", "4,5"}, "placement.pos", "placement.gbr", "0.6"},
-      {{"--units=mil"}, "drill-mils.xy", "drill-mils.gbr", "0.3"},
-      {{"--table", "--sizes", "Diameter"},
-       "holes-and-testpoints.csv",
-       "holes-and-testpoints.gbr",
-       "0.6"},
-      {{"--table", "--side", "top"}, "placement-utf16.csv", "placement-utf16-top.gbr", "0.6"},
-      {{"--table", "--components", "--side", "bottom", "--copper-layers", "4", "--bottom-rotation",
-        "180-minus"},
-       "pick-place-altium.txt",
-       "component-altium-bottom.gbr",
-       "0.3"},
-      {{"--table", "--components", "--side", "top"}, "cpl-jlc.csv", "component-jlc-top.gbr", "0.3"},
-  };
-  for (const auto &c : cases) {
+  for (const WorkedExample &c : worked_examples()) {
     SCOPED_TRACE(c.list);
     const std::string expected = read_file(examples + "/" + c.photoplot);
     ASSERT_FALSE(expected.empty());

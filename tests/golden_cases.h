@@ -12,3 +12,14 @@ struct GoldenCase {
 
 std::string golden_path(const std::string &file);  // a file of the corpus
 std::vector<GoldenCase> golden_cases();
+
+// The README's worked examples, as exporters wrote them, with their
+// options: the list and the photoplot file in examples/, and AP.
+struct WorkedExample {
+  std::vector<std::string> options;
+  const char *list;
+  const char *photoplot;
+  const char *aperture;
+};
+
+std::vector<WorkedExample> worked_examples();

@@ -69,51 +69,13 @@ TEST(Program, ConvertsTheShippedSample) {
 // The README's worked examples, with their command lines: a placement file
 // with comment lines and X, Y in columns 4 and 5; a CSV with a preamble and
 // quoted values with units; a list in mils; a table with a diameter for
-// each point; a placement file moved to a new origin; component layers of
-// both sides from a KiCad CSV, an Altium text export and a JLC CPL.
+// each point; a placement file moved to a new origin; one side of a table
+// in UTF-16; component layers of both sides from a KiCad CSV, an Altium
+// text export and a JLC CPL (golden_cases.h).
 TEST(Program, ConvertsTheWorkedExamples) {
   const std::string folder = make_scratch_folder("worked-examples");
   const std::string examples = XY2GERBER_EXAMPLES;
-  const struct {
-    std::vector<std::string> options;
-    const char *list;
-    const char *photoplot;
-    const char *aperture;
-  } cases[] = {
-      {{"--comments", "#", "--columns", "4,5"}, "placement.pos", "placement.gbr", "0.6"},
-      {{"--skip", "4", "--strict", "--columns", "2,3"}, "testpoints.csv", "testpoints.gbr", "0.8"},
-      {{"--units=mil"}, "drill-mils.xy", "drill-mils.gbr", "0.3"},
-      {{"--table", "--sizes", "Diameter"},
-       "holes-and-testpoints.csv",
-       "holes-and-testpoints.gbr",
-       "0.6"},
-      {{"--table", "--offset", "-100,80"}, "placement.pos", "placement-moved.gbr", "0.6"},
-      {{"--table", "--components", "--side", "top"},
-       "placement-kicad.csv",
-       "component-kicad-top.gbr",
-       "0.3"},
-      {{"--table", "--components", "--side", "bottom", "--copper-layers", "2", "--bottom-rotation",
-        "180-plus"},
-       "placement-kicad.csv",
-       "component-kicad-bottom.gbr",
-       "0.3"},
-      {{"--table", "--components", "--side", "top"},
-       "pick-place-altium.txt",
-       "component-altium-top.gbr",
-       "0.3"},
-      {{"--table", "--components", "--side", "bottom", "--copper-layers", "4", "--bottom-rotation",
-        "180-minus"},
-       "pick-place-altium.txt",
-       "component-altium-bottom.gbr",
-       "0.3"},
-      {{"--table", "--components", "--side", "top"}, "cpl-jlc.csv", "component-jlc-top.gbr", "0.3"},
-      {{"--table", "--components", "--side", "bottom", "--copper-layers", "2", "--bottom-rotation",
-        "180-minus"},
-       "cpl-jlc.csv",
-       "component-jlc-bottom.gbr",
-       "0.3"},
-  };
-  for (const auto &c : cases) {
+  for (const WorkedExample &c : worked_examples()) {
     SCOPED_TRACE(c.list);
     const std::string to = folder + "/" + c.photoplot;
     std::vector<std::string> arguments = c.options;
