@@ -305,6 +305,16 @@ TEST(Tables, WhatCannotBeReadRightIsRefused) {
     const char *message;
   } cases[] = {
       {"no header", {"--table"}, "1 2\n3 4\n", "no header line naming the X and Y columns"},
+      {"a slip in a column's name",
+       {"--table", "--sizes", "Diamter"},
+       "Ref,X,Y,Diameter\nH1,1,2,3.2\n",
+       "line 1: --sizes names the column \"Diamter\", which the header does not have; the header "
+       "(line 1) has 1 \"Ref\", 2 \"X\", 3 \"Y\", 4 \"Diameter\"; did you mean \"Diameter\"?"},
+      {"a side column's name that is no slip of any",
+       {"--table", "--side", "top", "--side-column", "Where"},
+       "Ref,X,Y,Layer\nR1,1,2,top\n",
+       "--side-column names \"Where\", which is no column of the header; the header (line 1) has "
+       "1 \"Ref\", 2 \"X\", 3 \"Y\", 4 \"Layer\"; no photoplot"},
       {"the header among the lines skipped",
        {"--table", "--skip", "2"},
        "Ref,X,Y\nR0,9,9\nR1,1,2\n",

@@ -257,6 +257,7 @@ void describe_list_fault(const ListFault &fault, const ListProgress &progress,
       ShownName shown;
       append(text, size, "--side-column names \"%s\", which is no column of the header",
              show_name(fault.text, &shown));
+      show_header_columns(progress, fault.text, text, size);
       break;
     }
     case ListFaultKind::unknown_side: {
@@ -308,6 +309,7 @@ void describe_list_fault(const ListFault &fault, const ListProgress &progress,
         ShownName shown;
         append(text, size, "--sizes names the column \"%s\", which the header does not have",
                show_name(fault.text, &shown));
+        show_header_columns(progress, fault.text, text, size);
       } else {
         append(text, size, "--sizes asks for column %d, but the header has %d fields",
                fault.expected, fault.found);

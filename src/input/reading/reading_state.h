@@ -151,6 +151,10 @@ struct HeaderHint {
   TableSeparator separator;
   std::int32_t x_index, y_index;
   bool rows_broken;
+  // With --separator: the first line that is a header by the separator
+  // it uses itself, and that separator; 0 for none.
+  std::uint64_t other_separator_line;
+  TableSeparator other_separator;
 };
 
 // How the list ended.

@@ -115,6 +115,8 @@ void start_header_hint(HeaderHint *hint) {
   hint->pair_pending = hint->rows_broken = false;
   hint->separator = TableSeparator::guess;
   hint->x_index = hint->y_index = -1;
+  hint->other_separator_line = 0;
+  hint->other_separator = TableSeparator::guess;
 }
 
 void note_header_hint(const char *line, std::uint64_t number, const char *comment_characters,

@@ -236,8 +236,19 @@ bool find_header(InputStream *in, char *line, const ListReading &reading, ListPr
       note_wanted_columns(reading, progress);
       return true;
     }
-    if (!skipped)
+    if (!skipped) {
       note_header_hint(line, number, reading.comment_characters, &progress->hint, &progress->row);
+      // --separator that splits no header: the line that is one by its own.
+      if (search.separator != TableSeparator::guess && progress->hint.other_separator_line == 0) {
+        HeaderSearch guessed = search;
+        guessed.separator = TableSeparator::guess;
+        TableHeader other;
+        if (read_table_header(line, guessed, &progress->row, &other)) {
+          progress->hint.other_separator_line = number;
+          progress->hint.other_separator = other.separator;
+        }
+      }
+    }
     ++(skipped ? progress->lines_skipped : progress->preamble_lines);
     if (!take_units_line(line, reading, "this units line says ", number, progress, true))
       return false;
