@@ -7,13 +7,14 @@
 // --sizes, --components with --copper-layers, --bottom-x and
 // --bottom-rotation; otherwise --columns by number; and in either mode
 // --offset, --scale, --x2, --units, --skip, --comments, --strict and
-// --summary.
+// --summary (=json for lists of odd length).
 // Choices that make no sense together are kept: their refusal is checked
 // too.
 //
 // Checks:
 //  - the exit status is 0, 1 or 2; with 1 or 2 exactly one line, an
-//    error; with 0 only warnings and the summary line;
+//    error; with 0 only warnings and the summary line, or with
+//    --summary=json one line that is one JSON object;
 //  - status 2 makes no file, 1 leaves none, 0 makes one that parses as its
 //    form says: the form's head, every aperture defined before it is
 //    selected and selected before a flash, every flash whole and in range
@@ -29,6 +30,7 @@
 //    the file.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -39,6 +41,7 @@
 
 #include "app/convert.h"
 #include "app/options.h"
+#include "json_check.h"
 #include "scratch_files.h"
 
 namespace {
@@ -302,9 +305,17 @@ std::size_t check_photoplot(const std::string &file, bool current, bool componen
   return flashes;
 }
 
-void check(const Outcome &outcome, bool summary, bool current, bool components) {
+void check(const Outcome &outcome, bool summary, bool json, bool current, bool components) {
   require(outcome.status == exit_success || outcome.status == exit_conversion_failed ||
           outcome.status == exit_usage);
+  // --summary=json: one line, one JSON object, the warnings in it.
+  if (json && outcome.status == exit_success) {
+    require(outcome.errors.find('\n') == outcome.errors.size() - 1);
+    require(outcome.errors.rfind("{\"list\":", 0) == 0 && json_check::is_json(outcome.errors));
+    require(outcome.file_made);
+    check_photoplot(outcome.photoplot, current, components);
+    return;
+  }
   std::size_t lines = 0, summaries = 0;
   for (std::size_t at = 0; at < outcome.errors.size();) {
     require(outcome.errors.compare(at, 11, "xy2gerber: ") == 0);
@@ -343,13 +354,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   const unsigned workers = 2 + (data[4] >> 3) % 3;
   const std::size_t chunk_size = (data[4] & 0x40) != 0 ? 31 : 4099;
   const std::string list(reinterpret_cast<const char *>(data) + 5, size - 5);
-  const std::vector<std::string> words = options_of(choice);
+  // The summary as JSON for lists of odd length.
+  std::vector<std::string> words = options_of(choice);
   const bool summary = has(words, "--summary");
+  const bool json = summary && size % 2 == 1;
+  if (json)
+    std::replace(words.begin(), words.end(), std::string("--summary"),
+                 std::string("--summary=json"));
   const bool components = has(words, "--components");
   const bool current = has(words, "--x2") || components;
 
   const Outcome alone = run(words, list, aperture, 1, chunk_size);
-  check(alone, summary, current, components);
+  check(alone, summary, json, current, components);
 
   const Outcome shared = run(words, list, aperture, workers, chunk_size);
   require(shared.status == alone.status && shared.errors == alone.errors &&

@@ -227,7 +227,8 @@ TEST(Documentation, ManualPageAndCompletionNameTheOptionsOfTheTable) {
   Names valued_in_table;
   for (const OptionRow &row : option_rows) {
     in_table.insert(row.name);
-    if (row.placeholder != nullptr) valued_in_table.insert(row.name);
+    // A value given only after "=" (--summary=json) is no word of its own.
+    if (row.placeholder != nullptr && !row.value_optional) valued_in_table.insert(row.name);
   }
   const std::string page = read_file(manual_page);
   const std::string script = read_file(completion_script);

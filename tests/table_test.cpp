@@ -10,6 +10,7 @@
 
 #include "app/convert.h"
 #include "app/options.h"
+#include "json_check.h"
 #include "test_support.h"
 
 namespace {
@@ -831,6 +832,60 @@ TEST(Tables, SummaryNamesWhatWasRead) {
     EXPECT_EQ(run.errors.substr(run.errors.size() - std::min(run.errors.size(), c.summary.size())),
               c.summary);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// --summary=json: one line on standard error, one JSON object, the
+// warnings in it, and the same file as without it.
+TEST(Tables, JsonSummaryIsOneObjectForScripts) {
+  const struct {
+    const char *name;
+    std::vector<std::string> words;
+    std::string list;
+    std::vector<std::string> members;
+  } cases[] = {
+      {"a table of both sides, with its warning",
+       {"--table", "--summary=json"},
+       "Designator,Mid X,Mid Y,Layer\nU1,1,2,Top\nU2,3,-4.5,Bottom\nU3,5,6,Top\n",
+       {"\"points\":3", "\"unit\":\"mm\",\"unit_source\":\"none\",\"unit_line\":0",
+        "\"extent_mm\":{\"x_min\":1,\"x_max\":5,\"y_min\":-4.5,\"y_max\":6}",
+        "\"x\":{\"name\":\"Mid X\",\"number\":2}", "\"side\":{\"name\":\"Layer\",\"number\":4}",
+        "\"sides\":{\"top\":2,\"bottom\":1}",
+        "\"apertures\":[{\"code\":\"D10\",\"diameter_mm\":0.5}]",
+        "\"warnings\":[\"point list \\\""}},
+      {"diameters for each point, a unit line, in any case",
+       {"--table", "--sizes", "Dia", "--summary=JSON"},
+       "Units: mil\nRef,X,Y,Dia\nH1,100,200,125\nH2,0,0,40\nH3,1,1,125\n",
+       {"\"passed_over\":{\"total\":1,\"skipped\":0,\"preamble\":1",
+        "\"unit\":\"mil\",\"unit_source\":\"units line\",\"unit_line\":1",
+        "\"apertures\":[{\"code\":\"D10\",\"diameter_mm\":3.175},{\"code\":\"D11\",\"diameter_"
+        "mm\":1.016}]",
+        "\"warnings\":[]"}},
+      {"a plain list and its warning",
+       {"--summary=json"},
+       "1 2\nno \"number\" \\ here\n3 4\n",
+       {"\"points\":3", "\"columns\":null", "\"sides\":null", "\"warnings\":[\"point list \\\"",
+        "flashed at 0"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const TableRun run = convert_with(c.words, c.list);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    ASSERT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+    EXPECT_TRUE(json_check::is_json(run.errors)) << run.errors;
+    EXPECT_EQ(run.errors.rfind("{\"list\":\"", 0), 0u) << run.errors;
+    for (const std::string &member : c.members)
+      EXPECT_NE(run.errors.find(member), std::string::npos) << member << "\n" << run.errors;
+    std::vector<std::string> plain_words = c.words;
+    std::erase_if(plain_words, [](const std::string &w) { return w.rfind("--summary", 0) == 0; });
+    EXPECT_TRUE(run.photoplot == convert_with(plain_words, c.list).photoplot);
+  }
+  EXPECT_NE(convert_with({"--summary=xml"}, "1 2\n")
+                .errors.find("option --summary takes nothing, or =json, not \"xml\""),
+            std::string::npos);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "app/conversion_request.h"
 #include "app/failure_messages.h"
 #include "app/file_access.h"
+#include "app/json_summary.h"
 #include "app/list_messages.h"
 #include "app/list_summary.h"
 #include "app/list_watch.h"
@@ -202,8 +203,14 @@ int finish_conversion(Workspace *work, const RunSettings &settings, const ListNo
                  ? report_run_stopped(work->shown_to.text, run_stop_signal, work->photoplot, errors)
                  : report_photoplot_write_failure(work->shown_to.text, write_error, work->photoplot,
                                                   errors);
-  if (status == exit_success) {
-    report_list_warnings(errors, work->shown_from.text, work->progress, notes, settings);
+  if (status == exit_success && settings.summary_json) {
+    const SummaryApertures apertures{.ap = work->request.ap,
+                                     .sized = sizes_given(settings) ? &work->apertures : nullptr,
+                                     .component = form_of(settings) == PlotFormat::component_layer};
+    report_json_summary(errors, work->shown_from.text, work->progress, notes, settings, apertures);
+  } else if (status == exit_success) {
+    WarningSink sink{.errors = errors, .json = false, .count = 0};
+    report_list_warnings(&sink, work->shown_from.text, work->progress, notes, settings);
     if (settings.summary)
       report_list_summary(errors, work->shown_from.text, work->progress, notes, settings);
   }

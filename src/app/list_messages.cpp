@@ -8,6 +8,7 @@
 #include "app/message_text.h"
 #include "app/messages.h"
 #include "app/run_plan.h"
+#include "app/warning_sink.h"
 #include "app/way_on_messages.h"
 #include "input/numbers/unit_words.h"
 #include "output/aperture_table.h"
@@ -104,7 +105,7 @@ const char *lines_so(std::uint64_t lines, char *text, std::size_t size) {
 
 // The warnings about lines read by the rules but maybe not as they look,
 // each naming the first line so.
-void report_line_notices(std::FILE *errors, const char *shown_from, const ListProgress &progress,
+void report_line_notices(WarningSink *sink, const char *shown_from, const ListProgress &progress,
                          const RunSettings &settings) {
   char more[48];
   const LineNotice &commas = progress.decimal_commas;
@@ -112,41 +113,40 @@ void report_line_notices(std::FILE *errors, const char *shown_from, const ListPr
     ShownName shown;
     char text[256] = "";
     append(text, sizeof text, decimal_commas_text, show_name(commas.text, &shown));
-    report(errors, "warning: point list \"%s\", line %" PRIu64 ": %s", shown_from,
-           commas.first_line, text);
+    warn(sink, "warning: point list \"%s\", line %" PRIu64 ": %s", shown_from, commas.first_line,
+         text);
   }
   const LineNotice &after = progress.text_after;
   if (after.lines != 0) {
     ShownName shown;
-    report(errors,
-           "warning: point list \"%s\", line %" PRIu64
-           ": the %s field holds text after its number that is no unit of the list (%s): "
-           "\"%s%s\"; the number before it was read%s; --strict refuses such lines",
-           shown_from, after.first_line, after.y_field ? "Y" : "X",
-           unit_name(progress.unit_known ? progress.unit : settings.unit),
-           show_name(after.text, &shown), after.text_cut ? "..." : "",
-           lines_so(after.lines, more, sizeof more));
+    warn(sink,
+         "warning: point list \"%s\", line %" PRIu64
+         ": the %s field holds text after its number that is no unit of the list (%s): "
+         "\"%s%s\"; the number before it was read%s; --strict refuses such lines",
+         shown_from, after.first_line, after.y_field ? "Y" : "X",
+         unit_name(progress.unit_known ? progress.unit : settings.unit),
+         show_name(after.text, &shown), after.text_cut ? "..." : "",
+         lines_so(after.lines, more, sizeof more));
   }
   const LineNotice &joined = progress.joined_lines;
   if (joined.lines != 0) {
-    report(errors,
-           "warning: point list \"%s\", line %" PRIu64 ": %s%s; --strict refuses such lines",
-           shown_from, joined.first_line, lone_cr_text, lines_so(joined.lines, more, sizeof more));
+    warn(sink, "warning: point list \"%s\", line %" PRIu64 ": %s%s; --strict refuses such lines",
+         shown_from, joined.first_line, lone_cr_text, lines_so(joined.lines, more, sizeof more));
   }
   const LineNotice &long_lines = progress.long_lines;
   if (long_lines.lines != 0) {
-    report(errors,
-           "warning: point list \"%s\", line %" PRIu64
-           ": the line is longer than 1024 characters, and the rest of it was not read%s; "
-           "--strict refuses such lines",
-           shown_from, long_lines.first_line, lines_so(long_lines.lines, more, sizeof more));
+    warn(sink,
+         "warning: point list \"%s\", line %" PRIu64
+         ": the line is longer than 1024 characters, and the rest of it was not read%s; "
+         "--strict refuses such lines",
+         shown_from, long_lines.first_line, lines_so(long_lines.lines, more, sizeof more));
   }
 }
 
 // A table whose unit is stated nowhere, and whose points (three or more)
 // span what no board in millimetres does: under 2 mm, the size of a board
 // in inches read as millimetres, or over 1 m, the size of one in mil.
-void report_unstated_unit(std::FILE *errors, const char *shown_from, const ListProgress &progress,
+void report_unstated_unit(WarningSink *sink, const char *shown_from, const ListProgress &progress,
                           const RunSettings &settings) {
   if (!settings.table || !unit_stated_nowhere(progress, settings) || progress.points < 3) return;
   const CoordinateUnit unit = unit_of_form(form_of(settings));
@@ -159,11 +159,11 @@ void report_unstated_unit(std::FILE *errors, const char *shown_from, const ListP
   char x[48] = "", y[48] = "";
   append_millimetres(x, sizeof x, span_x, unit);
   append_millimetres(y, sizeof y, span_y, unit);
-  report(errors,
-         "warning: point list \"%s\": no unit is stated in the file, and read in mm its %" PRIu64
-         " points span %s by %s mm, %s; a table in %s? --units %s",
-         shown_from, progress.points, x, y, small ? "smaller than a board" : "larger than a board",
-         small ? "inches" : "mil", small ? "in" : "mil");
+  warn(sink,
+       "warning: point list \"%s\": no unit is stated in the file, and read in mm its %" PRIu64
+       " points span %s by %s mm, %s; a table in %s? --units %s",
+       shown_from, progress.points, x, y, small ? "smaller than a board" : "larger than a board",
+       small ? "inches" : "mil", small ? "in" : "mil");
 }
 
 }  // namespace
@@ -400,7 +400,7 @@ void describe_list_fault(const ListFault &fault, const ListProgress &progress,
   }
 }
 
-void report_list_warnings(std::FILE *errors, const char *shown_from, const ListProgress &progress,
+void report_list_warnings(WarningSink *sink, const char *shown_from, const ListProgress &progress,
                           const ListNotes &notes, const RunSettings &settings) {
   if (settings.quiet) return;
   char hint[160];
@@ -409,15 +409,15 @@ void report_list_warnings(std::FILE *errors, const char *shown_from, const ListP
     const char *const how = progress.end == ListEnd::ctrl_z_byte ? "a Ctrl-Z byte on line"
                             : progress.end == ListEnd::nul_line  ? "a NUL byte starting line"
                                                                  : "the empty line";
-    report(errors,
-           "warning: point list \"%s\" ended at %s %" PRIu64
-           ", but lines with text follow (the first is line %" PRIu64 "); they were not read%s",
-           shown_from, how, progress.end_line, after.first_line,
-           table_hint(after.header_found && !settings.table, after.header_line, hint, sizeof hint));
+    warn(sink,
+         "warning: point list \"%s\" ended at %s %" PRIu64
+         ", but lines with text follow (the first is line %" PRIu64 "); they were not read%s",
+         shown_from, how, progress.end_line, after.first_line,
+         table_hint(after.header_found && !settings.table, after.header_line, hint, sizeof hint));
   }
   if (progress.no_number_lines != 0) {
-    report(
-        errors,
+    warn(
+        sink,
         "warning: point list \"%s\": %" PRIu64
         " line%s had no number in X or Y and %s flashed at 0 (the first is line %" PRIu64
         "); --strict refuses such lines%s",
@@ -425,51 +425,51 @@ void report_list_warnings(std::FILE *errors, const char *shown_from, const ListP
         progress.no_number_lines == 1 ? "was" : "were", progress.first_no_number_line,
         table_hint(progress.table_header_line != 0, progress.table_header_line, hint, sizeof hint));
   }
-  report_line_notices(errors, shown_from, progress, settings);
+  report_line_notices(sink, shown_from, progress, settings);
   if (progress.unit_mismatches != 0) {
-    report(errors,
-           "warning: point list \"%s\": %" PRIu64
-           " line%s %s a unit after a value (%s, the first on line %" PRIu64
-           ") but %s read in %s; give --units %s if the list is in %s",
-           shown_from, progress.unit_mismatches, progress.unit_mismatches == 1 ? "" : "s",
-           progress.unit_mismatches == 1 ? "gives" : "give", unit_name(progress.mismatched_unit),
-           progress.first_unit_mismatch_line, progress.unit_mismatches == 1 ? "was" : "were",
-           unit_name(settings.unit), unit_name(progress.mismatched_unit),
-           unit_name(progress.mismatched_unit));
+    warn(sink,
+         "warning: point list \"%s\": %" PRIu64
+         " line%s %s a unit after a value (%s, the first on line %" PRIu64
+         ") but %s read in %s; give --units %s if the list is in %s",
+         shown_from, progress.unit_mismatches, progress.unit_mismatches == 1 ? "" : "s",
+         progress.unit_mismatches == 1 ? "gives" : "give", unit_name(progress.mismatched_unit),
+         progress.first_unit_mismatch_line, progress.unit_mismatches == 1 ? "was" : "were",
+         unit_name(settings.unit), unit_name(progress.mismatched_unit),
+         unit_name(progress.mismatched_unit));
   }
   if (progress.numbered_comments != 0) {
-    report(errors,
-           "warning: point list \"%s\": %" PRIu64
-           " comment line%s %s numbers where X and Y stand but not the header's %d fields, and "
-           "%s passed over (the first is line %" PRIu64 ")",
-           shown_from, progress.numbered_comments, progress.numbered_comments == 1 ? "" : "s",
-           progress.numbered_comments == 1 ? "holds" : "hold", progress.header.field_count,
-           progress.numbered_comments == 1 ? "was" : "were", progress.first_numbered_comment);
+    warn(sink,
+         "warning: point list \"%s\": %" PRIu64
+         " comment line%s %s numbers where X and Y stand but not the header's %d fields, and "
+         "%s passed over (the first is line %" PRIu64 ")",
+         shown_from, progress.numbered_comments, progress.numbered_comments == 1 ? "" : "s",
+         progress.numbered_comments == 1 ? "holds" : "hold", progress.header.field_count,
+         progress.numbered_comments == 1 ? "was" : "were", progress.first_numbered_comment);
   }
-  report_unstated_unit(errors, shown_from, progress, settings);
+  report_unstated_unit(sink, shown_from, progress, settings);
   if (progress.undoubled_quote_rows != 0)
-    report(errors,
-           "warning: point list \"%s\": %" PRIu64
-           " row%s a quote inside a quoted value that is not doubled, read as part of the value "
-           "(the first is line %" PRIu64 ")",
-           shown_from, progress.undoubled_quote_rows,
-           progress.undoubled_quote_rows == 1 ? " holds" : "s hold",
-           progress.first_undoubled_quote_row);
+    warn(sink,
+         "warning: point list \"%s\": %" PRIu64
+         " row%s a quote inside a quoted value that is not doubled, read as part of the value "
+         "(the first is line %" PRIu64 ")",
+         shown_from, progress.undoubled_quote_rows,
+         progress.undoubled_quote_rows == 1 ? " holds" : "s hold",
+         progress.first_undoubled_quote_row);
   if (settings.table && settings.side == BoardSide::any && progress.top_rows != 0 &&
       progress.bottom_rows != 0)
-    report(errors,
-           "warning: point list \"%s\": the table holds %" PRIu64 " top and %" PRIu64
-           " bottom parts, all flashed on one layer; --side top or --side bottom takes one",
-           shown_from, progress.top_rows, progress.bottom_rows);
+    warn(sink,
+         "warning: point list \"%s\": the table holds %" PRIu64 " top and %" PRIu64
+         " bottom parts, all flashed on one layer; --side top or --side bottom takes one",
+         shown_from, progress.top_rows, progress.bottom_rows);
   if (notes.points == 0 && settings.table && progress.other_side_rows != 0) {
-    report(errors,
-           "warning: point list \"%s\": no row is on the %s side (%" PRIu64
-           " row%s on the other); the file has no flash",
-           shown_from, settings.side == BoardSide::top ? "top" : "bottom", progress.other_side_rows,
-           progress.other_side_rows == 1 ? " is" : "s are");
+    warn(sink,
+         "warning: point list \"%s\": no row is on the %s side (%" PRIu64
+         " row%s on the other); the file has no flash",
+         shown_from, settings.side == BoardSide::top ? "top" : "bottom", progress.other_side_rows,
+         progress.other_side_rows == 1 ? " is" : "s are");
   } else if (notes.points == 0 && progress.any_text && !after.found) {
-    report(errors, "warning: point list \"%s\": no point was read, though the list is not empty",
-           shown_from);
+    warn(sink, "warning: point list \"%s\": no point was read, though the list is not empty",
+         shown_from);
   }
 }
 

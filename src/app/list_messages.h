@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/run_settings.h"
+#include "app/warning_sink.h"
 #include "input/list_reading.h"
 
 // The reason reading stopped, as the message's end after "point list
@@ -22,7 +23,7 @@ struct ListNotes {
 // The warnings: lines after the end of the list, lines flashed at 0 for
 // want of a number, units after values that differ from the list's, no
 // point at all, rows of the other side only.
-void report_list_warnings(std::FILE *errors, const char *shown_from, const ListProgress &progress,
+void report_list_warnings(WarningSink *sink, const char *shown_from, const ListProgress &progress,
                           const ListNotes &notes, const RunSettings &settings);
 
 // Whether the list's unit is the default, stated nowhere: neither by

@@ -23,6 +23,8 @@ struct OptionRow {
   // The usage's description, its lines split at '\n'. Null: the option is
   // named on the line of the row before, whose description tells of both.
   const char *help;
+  // The value is given only after "=" (--summary=json), and may be left out.
+  bool value_optional = false;
 };
 
 inline constexpr OptionRow option_rows[] = {
@@ -95,12 +97,14 @@ inline constexpr OptionRow option_rows[] = {
              "not given), after the offset, exactly, for film or\n"
              "stencil shrinkage"},
     {.name = "summary",
-     .placeholder = nullptr,
-     .value_wanted = nullptr,
+     .placeholder = "json",
+     .value_wanted = "nothing, or =json",
      .apply = apply_summary,
      .group = UsageGroup::every_list,
      .help = "after the conversion, one line on standard error:\n"
-             "points written, lines passed over, unit, extent"},
+             "points written, lines passed over, unit, extent;\n"
+             "=json: one JSON object, the warnings in it",
+     .value_optional = true},
     {.name = "quiet",
      .placeholder = nullptr,
      .value_wanted = nullptr,

@@ -77,8 +77,7 @@ bool read_option_decimal(const char *text, const char *end, int whole_limit, int
 // One offset: an optional sign, at most max_offset_whole_digits whole
 // digits and max_offset_decimals decimals.
 bool read_offset(const char *text, const char *end, DecimalNumber *number) {
-  return read_option_decimal(text, end, max_offset_whole_digits, max_offset_decimals, true,
-                             number);
+  return read_option_decimal(text, end, max_offset_whole_digits, max_offset_decimals, true, number);
 }
 
 // A value named by one of `choices`: sets `*out` to its value; false for
@@ -265,8 +264,13 @@ bool apply_bottom_rotation(const char *value, RunSettings *settings) {
   return choose(value, conventions, &settings->bottom_rotation);
 }
 
-bool apply_summary(const char *, RunSettings *settings) {
+bool apply_summary(const char *value, RunSettings *settings) {
+  // Nothing (--summary), or =json in any case.
+  bool json = false;
+  static constexpr std::pair<const char *, bool> forms[] = {{"", false}, {"json", true}};
+  if (!choose(value, forms, &json)) return false;
   settings->summary = true;
+  settings->summary_json = json;
   return true;
 }
 

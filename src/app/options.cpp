@@ -121,7 +121,9 @@ Command parse_command_line(int argc, const char *const *argv, std::FILE *errors)
       return usage_error(command);
     }
     const char *value = "";
-    if (option->placeholder == nullptr) {
+    if (option->value_optional) {
+      if (equals != nullptr) value = equals + 1;
+    } else if (option->placeholder == nullptr) {
       if (equals != nullptr) {
         report(errors, "option --%s takes no value", option->name);
         return usage_error(command);

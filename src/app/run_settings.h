@@ -32,11 +32,12 @@ struct RunSettings {
   TableSeparator separator = TableSeparator::guess;
   char x_name[column_name_size] = {};
   char y_name[column_name_size] = {};
-  BoardSide side = BoardSide::any;  // rows of one side only
+  BoardSide side = BoardSide::any;        // rows of one side only
   char side_name[column_name_size] = {};  // --side-column: the side column by name
-  bool summary = false;             // a line on what was read, after the run
-  bool quiet = false;               // no warnings
-  bool force = false;               // replace TO whatever it holds
+  bool summary = false;                   // a line on what was read, after the run
+  bool summary_json = false;              // the summary as one JSON object, the warnings in it
+  bool quiet = false;                     // no warnings
+  bool force = false;                     // replace TO whatever it holds
   PlotFormat format = PlotFormat::legacy;
   // --sizes: each point's diameter from a field number or a table's column
   // name; 0 and "": one aperture for every point.

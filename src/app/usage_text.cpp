@@ -80,8 +80,9 @@ void add_option_name(UsageWriting *writing, const OptionRow &row) {
   add_text(writing, "--");
   add_text(writing, row.name);
   if (row.placeholder == nullptr) return;
-  add_text(writing, " ");
+  add_text(writing, row.value_optional ? "[=" : " ");
   add_text(writing, row.placeholder);
+  if (row.value_optional) add_text(writing, "]");
 }
 
 // The row's lines: its names (with those of the rows after it that it
