@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstring>
 
+#include "app/list_summary.h"
 #include "app/message_text.h"
 #include "app/run_plan.h"
 #include "app/warning_sink.h"
@@ -134,15 +135,9 @@ void report_json_summary(std::FILE *errors, const char *shown_from, const ListPr
     std::fputs(",\"columns\":null", out);
   }
   if (table && progress.header.side_index >= 0) {
-    // Every row's side when all were read; the side asked for and the
-    // rows of the other, with --side.
-    const std::uint64_t top = settings.side == BoardSide::any   ? progress.top_rows
-                              : settings.side == BoardSide::top ? notes.points
-                                                                : progress.other_side_rows;
-    const std::uint64_t bottom = settings.side == BoardSide::any      ? progress.bottom_rows
-                                 : settings.side == BoardSide::bottom ? notes.points
-                                                                      : progress.other_side_rows;
-    std::fprintf(out, ",\"sides\":{\"top\":%" PRIu64 ",\"bottom\":%" PRIu64 "}", top, bottom);
+    const SideCounts sides = side_counts(progress, notes, settings);
+    std::fprintf(out, ",\"sides\":{\"top\":%" PRIu64 ",\"bottom\":%" PRIu64 "}", sides.top,
+                 sides.bottom);
   } else {
     std::fputs(",\"sides\":null", out);
   }

@@ -55,16 +55,21 @@ void report_list_summary(std::FILE *errors, const char *shown_from, const ListPr
     }
     append(text, sizeof text, " (header on line %" PRIu64 ")", progress.header_line);
     if (progress.header.side_index >= 0) {
-      // Every row's side when all were read; the side asked for and the
-      // rows of the other, with --side.
-      const std::uint64_t top = settings.side == BoardSide::any   ? progress.top_rows
-                                : settings.side == BoardSide::top ? notes.points
-                                                                  : progress.other_side_rows;
-      const std::uint64_t bottom = settings.side == BoardSide::any      ? progress.bottom_rows
-                                   : settings.side == BoardSide::bottom ? notes.points
-                                                                        : progress.other_side_rows;
-      append(text, sizeof text, "; sides: %" PRIu64 " top, %" PRIu64 " bottom", top, bottom);
+      const SideCounts sides = side_counts(progress, notes, settings);
+      append(text, sizeof text, "; sides: %" PRIu64 " top, %" PRIu64 " bottom", sides.top,
+             sides.bottom);
     }
   }
   report(errors, "%s", text);
+}
+
+SideCounts side_counts(const ListProgress &progress, const ListNotes &notes,
+                       const RunSettings &settings) {
+  const std::uint64_t top = settings.side == BoardSide::any   ? progress.top_rows
+                            : settings.side == BoardSide::top ? notes.points
+                                                              : progress.other_side_rows;
+  const std::uint64_t bottom = settings.side == BoardSide::any      ? progress.bottom_rows
+                               : settings.side == BoardSide::bottom ? notes.points
+                                                                    : progress.other_side_rows;
+  return {top, bottom};
 }

@@ -1,6 +1,7 @@
 // The summary of a run (--summary): one line of what was read.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 
 #include "app/list_messages.h"
@@ -12,3 +13,13 @@
 // a table's columns.
 void report_list_summary(std::FILE *errors, const char *shown_from, const ListProgress &progress,
                          const ListNotes &notes, const RunSettings &settings);
+
+// The parts of each side a table's side column names: every row's when
+// all were read; the side asked for and the rows of the other, with
+// --side.
+struct SideCounts {
+  std::uint64_t top, bottom;
+};
+
+SideCounts side_counts(const ListProgress &progress, const ListNotes &notes,
+                       const RunSettings &settings);
