@@ -378,7 +378,7 @@ TEST(Tables, WhatCannotBeReadRightIsRefused) {
       {"a units comment among the rows",
        {"--table"},
        "Ref,X,Y\nR1,1,2\n## Unit = inches\nR2,1,2\n",
-       "line 3: the units disagree: this comment says in, but values without a unit before it"},
+       "line 3: the units disagree: this comment says inches, but values without a unit before it"},
       {"an unquoted comma in a value",
        {"--table"},
        "Designator,Comment,Mid X,Mid Y\nJ1,MC1,5/3-G-3,81,5.08,40.64\n",
@@ -458,7 +458,7 @@ TEST(Tables, WhatCannotBeReadRightIsRefused) {
       {"a title's unit against --units",
        {"--table", "--units", "mm"},
        "Report, INCH units\nRef,X,Y\nR1,1,2\n",
-       "line 1: the units disagree: this units line says in, but the list is read in mm, as "
+       "line 1: the units disagree: this units line says inches, but the list is read in mm, as "
        "--units says"},
       {"a title's unit against the header's",
        {"--table"},

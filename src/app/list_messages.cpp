@@ -378,7 +378,7 @@ void describe_list_fault(const ListFault &fault, const ListProgress &progress,
     case ListFaultKind::units_line_disagrees:
       append(text, size,
              "the line states the unit %s, but the list is read in %s (%s): give --units %s",
-             fault.text, settings.unit == LengthUnit::inch ? "inches" : unit_name(settings.unit),
+             fault.text, unit_in_words(settings.unit),
              settings.unit_given ? "as --units says" : "the default", fault.text);
       break;
     case ListFaultKind::two_xy_pairs: {
@@ -434,8 +434,8 @@ void report_list_warnings(WarningSink *sink, const char *shown_from, const ListP
          shown_from, progress.unit_mismatches, progress.unit_mismatches == 1 ? "" : "s",
          progress.unit_mismatches == 1 ? "gives" : "give", unit_name(progress.mismatched_unit),
          progress.first_unit_mismatch_line, progress.unit_mismatches == 1 ? "was" : "were",
-         unit_name(settings.unit), unit_name(progress.mismatched_unit),
-         unit_name(progress.mismatched_unit));
+         unit_in_words(settings.unit), unit_name(progress.mismatched_unit),
+         unit_in_words(progress.mismatched_unit));
   }
   if (progress.numbered_comments != 0) {
     warn(sink,

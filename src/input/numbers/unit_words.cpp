@@ -322,3 +322,7 @@ const char *unit_name(LengthUnit unit) {
   }
   return "mm";
 }
+
+const char *unit_in_words(LengthUnit unit) {
+  return unit == LengthUnit::inch ? "inches" : unit_name(unit);
+}

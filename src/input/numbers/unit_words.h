@@ -67,3 +67,7 @@ bool read_title_unit(const char *line, LengthUnit *unit);
 
 // "mm", "in" or "mil".
 const char *unit_name(LengthUnit unit);
+
+// The unit as prose names it: "mm", "inches" or "mil" ("read in inches",
+// not "read in in").
+const char *unit_in_words(LengthUnit unit);

@@ -68,31 +68,31 @@ bool agree_on_unit(ListProgress *progress, LengthUnit unit, UnitSource source, c
   char *const text = progress->fault.text;
   const std::size_t size = sizeof progress->fault.text;
   const unsigned long long before = progress->unit_line;
-  const char *const known = unit_name(progress->unit);
+  const char *const known = unit_in_words(progress->unit);
   switch (progress->unit_source) {
     case UnitSource::values:
       std::snprintf(text, size, "%s%s, but the values before it give %s (line %llu)", says,
-                    unit_name(unit), known, before);
+                    unit_in_words(unit), known, before);
       break;
     case UnitSource::plain_values:
       std::snprintf(text, size,
                     "%s%s, but values without a unit before it (line %llu) were read in %s", says,
-                    unit_name(unit), before, known);
+                    unit_in_words(unit), before, known);
       break;
     case UnitSource::option:
       std::snprintf(text, size, "%s%s, but the list is read in %s, as --units says", says,
-                    unit_name(unit), known);
+                    unit_in_words(unit), known);
       break;
     case UnitSource::header:
       std::snprintf(text, size, "%s%s, but the list is read in %s, as the header says (line %llu)",
-                    says, unit_name(unit), known, before);
+                    says, unit_in_words(unit), known, before);
       break;
     case UnitSource::units_line:
       std::snprintf(text, size, "%s%s, but the list is read in %s, as line %llu says", says,
-                    unit_name(unit), known, before);
+                    unit_in_words(unit), known, before);
       break;
     case UnitSource::none:
-      std::snprintf(text, size, "%s%s, but the list is read in %s", says, unit_name(unit), known);
+      std::snprintf(text, size, "%s%s, but the list is read in %s", says, unit_in_words(unit), known);
       break;
   }
   return false;
