@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/convert.h"
 #include "app/options.h"
+#include "input/cells/name_letters.h"
 #include "json_check.h"
 #include "test_support.h"
 
@@ -886,6 +888,44 @@ TEST(Tables, JsonSummaryIsOneObjectForScripts) {
   EXPECT_NE(convert_with({"--summary=xml"}, "1 2\n")
                 .errors.find("option --summary takes nothing, or =json, not \"xml\""),
             std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The letters of a name in any script: UTF-8 decoded strictly, cased
+// letters folded, punctuation and symbols left out.
+TEST(Tables, NameLettersAreDecodedStrictly) {
+  const struct {
+    std::string text;
+    std::uint32_t point;
+    std::size_t length;
+  } characters[] = {
+      {"A", 'A', 1},
+      {"\xc3\x98", 0xD8, 2},             // Ø
+      {"\xe4\xbd\x8d", 0x4F4D, 3},       // 位
+      {"\xf0\x9f\x98\x80", 0x1F600, 4},  // an emoji
+      {"\xf8\x88\x80\x80", 0xFFFD, 1},   // no lead byte
+      {"\xc0\xaf", 0xFFFD, 1},           // an overlong "/"
+      {"\xed\xa0\x80", 0xFFFD, 1},       // a surrogate
+      {"\xe4\xbd", 0xFFFD, 1},           // cut short
+  };
+  for (const auto &c : characters) {
+    std::size_t at = 0;
+    EXPECT_EQ(next_code_point(c.text.data(), c.text.size(), &at), c.point) << c.text;
+    EXPECT_EQ(at, c.length) << c.text;
+  }
+  EXPECT_EQ(fold_case(0xD8), 0xF8u);      // Ø ø
+  EXPECT_EQ(fold_case(0x0416), 0x0436u);  // Ж ж
+  EXPECT_EQ(fold_case(0x0401), 0x0451u);  // Ё ё
+  EXPECT_EQ(fold_case(0x03A3), 0x03C3u);  // Σ σ
+  EXPECT_EQ(fold_case(0x0178), 0x00FFu);  // Ÿ ÿ
+  EXPECT_EQ(fold_case(0x4F4D), 0x4F4Du);  // no case
+  for (const std::uint32_t kept : {std::uint32_t{'x'}, 0xD8u, 0xB5u, 0x4F4Du, 0x0416u})
+    EXPECT_TRUE(is_name_character(kept)) << kept;
+  for (const std::uint32_t left : {std::uint32_t{'-'}, 0xB0u, 0xD7u, 0x2013u, 0x3001u, 0xFFFDu})
+    EXPECT_FALSE(is_name_character(left)) << left;
 }
 
 }  // namespace

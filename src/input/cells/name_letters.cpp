@@ -27,10 +27,12 @@ std::uint32_t next_code_point(const char *text, std::size_t length, std::size_t 
   const unsigned char lead = byte(i);
   ++*at;
   if (lead < 0x80) return lead;
-  const std::size_t count = lead >= 0xF0 && lead < 0xF5   ? 3
-                            : lead >= 0xE0                ? 2
-                            : lead >= 0xC2 && lead < 0xE0 ? 1
-                                                          : 0;
+  // The bytes after a lead byte: C2-DF one, E0-EF two, F0-F4 three; any
+  // other byte leads no character.
+  const std::size_t count = lead >= 0xC2 && lead <= 0xDF   ? 1
+                            : lead >= 0xE0 && lead <= 0xEF ? 2
+                            : lead >= 0xF0 && lead <= 0xF4 ? 3
+                                                           : 0;
   if (count == 0) return replacement;
   std::uint32_t point = lead & (0x3F >> count);
   for (std::size_t k = 1; k <= count; ++k) {
