@@ -349,11 +349,20 @@ ProgramRun run_program(const std::string &program, const std::vector<std::string
   startup.hStdOutput = out;
   startup.hStdError = errors;
   PROCESS_INFORMATION process{};
-  const bool started = input != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE &&
-                       errors != INVALID_HANDLE_VALUE &&
-                       CreateProcessW(widen(program).c_str(), command_line.data(), nullptr, nullptr,
-                                      TRUE, 0, nullptr, nullptr, &startup, &process) != 0;
-  const DWORD start_error = started ? 0 : GetLastError();
+  const bool handles = input != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE &&
+                       errors != INVALID_HANDLE_VALUE;
+  // Under wine on a busy machine a process start may fail now and then
+  // with an internal error (1359) before the program runs at all: such a
+  // start is tried again, a little later, as it changes nothing.
+  bool started = false;
+  DWORD start_error = handles ? 0 : GetLastError();
+  for (int attempt = 0; handles && !started && attempt < 5; ++attempt) {
+    if (attempt != 0) Sleep(static_cast<DWORD>(200 * attempt));
+    started = CreateProcessW(widen(program).c_str(), command_line.data(), nullptr, nullptr, TRUE, 0,
+                             nullptr, nullptr, &startup, &process) != 0;
+    start_error = started ? 0 : GetLastError();
+    if (start_error != ERROR_INTERNAL_ERROR) break;
+  }
   if (started) {
     const DWORD limit = time_limit > 0 ? static_cast<DWORD>(time_limit) * 1000 : INFINITE;
     if (WaitForSingleObject(process.hProcess, limit) == WAIT_TIMEOUT) {
