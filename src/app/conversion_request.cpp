@@ -8,6 +8,7 @@
 #include "app/file_access.h"
 #include "app/message_text.h"
 #include "app/messages.h"
+#include "fields/characters.h"
 #include "fields/fields.h"
 #include "output/plot_writer.h"
 
@@ -67,18 +68,16 @@ char unclosed_quote(const char *argument) {
   return open;
 }
 
-bool is_blank_byte(char c) { return c == ' ' || c == '\t'; }
-
 // The argument's words between blanks, taken as written (quotes and all),
 // at most `capacity`: [start, end) of each. Returns how many.
 int raw_words(const char *argument, const char **starts, const char **ends, int capacity) {
   int count = 0;
   for (const char *p = argument; *p != '\0';) {
-    while (is_blank_byte(*p)) ++p;
+    while (is_space_or_tab(*p)) ++p;
     if (*p == '\0') break;
     if (count == capacity) return capacity + 1;
     starts[count] = p;
-    while (*p != '\0' && !is_blank_byte(*p)) ++p;
+    while (*p != '\0' && !is_space_or_tab(*p)) ++p;
     ends[count++] = p;
   }
   return count;

@@ -21,8 +21,8 @@ int split_argument(const char *argument, ConversionRequest *request, std::FILE *
 
 // The three words FROM, TO and AP into `request`, each exactly as given.
 // Returns exit_success, or exit_usage with the reason told on `errors`.
-int take_request_words(const char *from, const char *to, const char *ap,
-                       ConversionRequest *request, std::FILE *errors);
+int take_request_words(const char *from, const char *to, const char *ap, ConversionRequest *request,
+                       std::FILE *errors);
 
 // Whether `ap` is an aperture diameter as the argument writes one: returns
 // exit_success, or exit_usage with the reason told on `errors`.

@@ -1,5 +1,6 @@
 #include "app/message_text.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
@@ -29,4 +30,22 @@ void append_millimetres(char *text, std::size_t size, std::int64_t units, Coordi
   while (length > 0 && digits[length - 1] == '0') digits[--length] = '\0';
   append(text, size, "%s%" PRIu64 "%s%s", value < 0 ? "-" : "", whole, length != 0 ? "." : "",
          digits);
+}
+
+std::size_t edits_between(const char *a, std::size_t a_length, const char *b,
+                          std::size_t b_length) {
+  if (a_length > 40 || b_length > 40) return 3;
+  std::size_t row[41];
+  for (std::size_t j = 0; j <= b_length; ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a_length; ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b_length; ++j) {
+      const std::size_t above = row[j];
+      const std::size_t changed = diagonal + (a[i - 1] == b[j - 1] ? 0 : 1);
+      row[j] = std::min({above + 1, row[j - 1] + 1, changed});
+      diagonal = above;
+    }
+  }
+  return std::min<std::size_t>(row[b_length], 3);
 }

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr std::size_t message_size = 3 * shown_name_size;
 constexpr char cut_mark[] = "...";
 
 // The length of the UTF-8 sequence at `p`, or 0 when the bytes there are

@@ -9,6 +9,9 @@
 // resolved path) with every byte escaped as \xNN.
 constexpr std::size_t shown_name_size = 4 * 4096 + 1;
 
+// Room for one message: the longest names it quotes, and its words.
+constexpr std::size_t message_size = 3 * shown_name_size;
+
 struct ShownName {
   char text[shown_name_size];
 };

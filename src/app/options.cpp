@@ -1,8 +1,8 @@
 #include "app/options.h"
 
-#include <algorithm>
 #include <cstring>
 
+#include "app/message_text.h"
 #include "app/messages.h"
 #include "app/option_table.h"
 #include "app/run_plan.h"
@@ -19,33 +19,13 @@ const OptionRow *find_option(const char *name, std::size_t length) {
   return nullptr;
 }
 
-// The edits (a letter put in, left out or changed) between `a`, of
-// `a_length` bytes, and `b`, counted up to 3: enough to tell a slip.
-std::size_t edits_between(const char *a, std::size_t a_length, const char *b) {
-  const std::size_t b_length = std::strlen(b);
-  if (a_length > 40 || b_length > 40) return 3;
-  std::size_t row[41];
-  for (std::size_t j = 0; j <= b_length; ++j) row[j] = j;
-  for (std::size_t i = 1; i <= a_length; ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b_length; ++j) {
-      const std::size_t above = row[j];
-      const std::size_t changed = diagonal + (a[i - 1] == b[j - 1] ? 0 : 1);
-      row[j] = std::min({above + 1, row[j - 1] + 1, changed});
-      diagonal = above;
-    }
-  }
-  return std::min<std::size_t>(row[b_length], 3);
-}
-
 // The option within two edits of `name`, the closest first; null when
 // none is.
 const char *option_near(const char *name, std::size_t length) {
   const char *nearest = nullptr;
   std::size_t fewest = 3;
   for (const OptionRow &row : option_rows) {
-    const std::size_t edits = edits_between(name, length, row.name);
+    const std::size_t edits = edits_between(name, length, row.name, std::strlen(row.name));
     if (edits < fewest) {
       fewest = edits;
       nearest = row.name;

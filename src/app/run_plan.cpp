@@ -31,8 +31,7 @@ const char *missing_for_components(const RunSettings &settings) {
   if (table && !side)
     return "--components needs --side top or --side bottom (and --copper-layers N for the "
            "bottom): a component layer is of one side";
-  if (table)
-    return "--components --side bottom needs --copper-layers N: the bottom layer's number";
+  if (table) return "--components --side bottom needs --copper-layers N: the bottom layer's number";
   if (side)
     return "--components needs --table and --copper-layers N: the parts' cells are found by the "
            "header's names, and the bottom layer is on copper layer N";

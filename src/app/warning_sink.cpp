@@ -28,7 +28,7 @@ void write_json_string(std::FILE *errors, const char *text) {
 }
 
 void warn(WarningSink *sink, const char *format, ...) {
-  static char text[4 * 4096 * 3];
+  static char text[message_size];
   va_list arguments;
   va_start(arguments, format);
   std::vsnprintf(text, sizeof text, format, arguments);

@@ -1,6 +1,5 @@
 #include "app/way_on_messages.h"
 
-#include <algorithm>
 #include <cinttypes>
 #include <cstring>
 
@@ -22,23 +21,6 @@ std::size_t slip_key(const char *name, std::size_t length, char *key) {
       key[k++] = static_cast<char>(c);
   }
   return k;
-}
-
-// The edits between two keys, counted up to 3.
-std::size_t edits_between(const char *a, std::size_t a_length, const char *b,
-                          std::size_t b_length) {
-  std::size_t row[41];
-  for (std::size_t j = 0; j <= b_length; ++j) row[j] = j;
-  for (std::size_t i = 1; i <= a_length; ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b_length; ++j) {
-      const std::size_t above = row[j];
-      row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonal = above;
-    }
-  }
-  return std::min<std::size_t>(row[b_length], 3);
 }
 
 }  // namespace
@@ -105,10 +87,8 @@ void show_header_columns(const ListProgress &progress, const char *name, char *t
   for (std::int32_t i = 0; i < header.count; ++i) {
     const FieldText &field = header.fields[i];
     if (i < shown) {
-      char cell[64];
-      const std::size_t length = field.length < sizeof cell - 1 ? field.length : sizeof cell - 1;
-      std::memcpy(cell, field.text, length);
-      cell[length] = '\0';
+      char cell[column_name_size];
+      copy_name(field, cell);
       ShownName shown_cell;
       append(text, size, "%s %d \"%s\"", i == 0 ? "" : ",", static_cast<int>(i + 1),
              show_name(cell, &shown_cell));
@@ -123,11 +103,8 @@ void show_header_columns(const ListProgress &progress, const char *name, char *t
   }
   if (header.count > shown) append(text, size, ", ...");
   if (nearest < 0) return;
-  const FieldText &field = header.fields[nearest];
-  char cell[64];
-  const std::size_t length = field.length < sizeof cell - 1 ? field.length : sizeof cell - 1;
-  std::memcpy(cell, field.text, length);
-  cell[length] = '\0';
+  char cell[column_name_size];
+  copy_name(header.fields[nearest], cell);
   ShownName shown_cell;
   append(text, size, "; did you mean \"%s\"?", show_name(cell, &shown_cell));
 }

@@ -9,14 +9,14 @@
 #include "input/numbers/unit_words.h"
 #include "input/reading/list_progress.h"
 
-namespace {
-
-constexpr std::uint64_t header_search_lines = 64;
-
-bool is_comment(const char *line, const char *characters) {
+bool is_comment_line(const char *line, const char *characters) {
   const char first = *FirstLineField(line);
   return first != '\0' && characters != nullptr && std::strchr(characters, first) != nullptr;
 }
+
+namespace {
+
+constexpr std::uint64_t header_search_lines = 64;
 
 ListFaultKind fault_of(PointFault fault) {
   switch (fault) {
@@ -159,7 +159,7 @@ ListStep next_listed_point(InputStream *in, char *line, char *field, const ListR
       return ListStep::end;
     }
     progress->any_text = progress->any_text || holds_text(line);
-    if (is_comment(line, reading.comment_characters)) {
+    if (is_comment_line(line, reading.comment_characters)) {
       ++progress->comment_lines;
       continue;
     }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "fields/fields.h"
+#include "input/list/listed_points.h"
 #include "input/numbers/number_text.h"
 
 namespace {
@@ -10,11 +11,6 @@ namespace {
 // The fields of a plain list's row looked at for X and Y: enough for any
 // placement file's columns.
 constexpr std::int32_t hint_fields = 16;
-
-bool is_comment_line(const char *line, const char *characters) {
-  while (*line == ' ' || *line == '\t') ++line;
-  return *line != '\0' && std::strchr(characters, *line) != nullptr;
-}
 
 // Whether `text` is a number and nothing else, as a plain list's field.
 bool is_bare_number(const char *text) {
@@ -75,8 +71,8 @@ void note_pair(const char *line, std::uint64_t number, HeaderHint *hint, TableRo
   hint->line = number;
   hint->x_index = x;
   hint->y_index = y;
-  copy_cell(scratch->fields[x], hint->x_name, sizeof hint->x_name);
-  copy_cell(scratch->fields[y], hint->y_name, sizeof hint->y_name);
+  copy_name(scratch->fields[x], hint->x_name);
+  copy_name(scratch->fields[y], hint->y_name);
   hint->cell_count = scratch->count;
   for (std::int32_t i = 0; i < scratch->count && i < hint_cells; ++i)
     copy_cell(scratch->fields[i], hint->cells[i], hint_cell_size);
