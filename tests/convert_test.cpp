@@ -218,6 +218,7 @@ TEST(Conversion, AnyNumberOfWorkersGivesTheFileOfOneThread) {
       {"a few lines", "1 2\n3 4\n5 6"},
       {"bad point late in a block", with_line_at(lf, block + 100000, "300000 1\n")},
       {"bad point early in a block", with_line_at(crlf, block + 20000, "1 -300000\r\n")},
+      {"a point a metre away late in a block", with_line_at(lf, block + 100000, "-1732.25 1\n")},
       {"end of the list late in a block", with_line_at(lf, block + 110000, "\n")},
       {"end of the list early in a block", with_line_at(crlf, block + 10000, "\r\n")},
       {"Ctrl-Z late in a block", with_line_at(lf, 90000, "\x1a")},

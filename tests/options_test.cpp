@@ -119,8 +119,9 @@ TEST(Options, WrongOptionsAreUsageErrorsOfOneLine) {
       {{"--units", "mmm", "a b 1"}, "not \"mmm\""},
       {{"--strict=yes", "a b 1"}, "option --strict takes no value"},
       {{"a b 1", "--x2"}, "option \"--x2\" must stand before the argument"},
-      {{"--x2"}, "expected FROM TO AP, as three words or as one argument \"FROM TO AP\", but got 0 "
-                 "words"},
+      {{"--x2"},
+       "expected FROM TO AP, as three words or as one argument \"FROM TO AP\", but got 0 "
+       "words"},
       {{"--bad\nname", "a b 1"}, "unknown option \"--bad\\nname\""},
   };
   for (const auto &c : cases) {
@@ -226,11 +227,20 @@ TEST(Options, StrictAndRangesStopAtTheLine) {
   });
   const RunSettings mils = with([](RunSettings *s) { s->unit = LengthUnit::mil; });
   const RunSettings current = with([](RunSettings *s) { s->format = PlotFormat::current; });
+  const RunSettings current_table = with([](RunSettings *s) {
+    s->format = PlotFormat::current;
+    s->table = true;
+  });
+  const RunSettings current_in_mm = with([](RunSettings *s) {
+    s->format = PlotFormat::current;
+    s->unit_given = true;
+  });
   const struct {
     const char *name;
     RunSettings settings;
     std::string list;
     const char *message;
+    const char *absent = nullptr;  // a part the message must not hold
   } cases[] = {
       {"text for X", strict, "1 2\nx12 5\n", "line 2: the X field holds no number"},
       {"a lone sign", strict, "- 5\n", "line 1: the X field holds no number"},
@@ -242,6 +252,18 @@ TEST(Options, StrictAndRangesStopAtTheLine) {
        "line 2: the X coordinate is out of range (-214748.3648 to 214748.3647 mm)"},
       {"nanometres out of range", current, "2147.483647 0\n0 2147.4836475\n",
        "line 2: the Y coordinate is out of range (-2147.483648 to 2147.483647 mm)"},
+      // Out of range read in millimetres, in range read in mil: the likely
+      // unit is named, where nothing stated one.
+      {"a list in mil", current, "1 1\n3000 0\n",
+       "line 2: the X coordinate is out of range (-2147.483648 to 2147.483647 mm); no unit is "
+       "stated in the file: a list in mil? --units mil"},
+      {"a table in mil", current_table, "X,Y\n1,1\n0,-3000\n",
+       "line 3: the Y coordinate is out of range (-2147.483648 to 2147.483647 mm); no unit is "
+       "stated in the file: a table in mil? --units mil"},
+      {"too far even in mil", current, "1 1\n90000 0\n", "line 2: the X coordinate is out of range",
+       "mil?"},
+      {"the unit stated", current_in_mm, "1 1\n3000 0\n",
+       "line 2: the X coordinate is out of range", "mil?"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -249,6 +271,9 @@ TEST(Options, StrictAndRangesStopAtTheLine) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.photoplot, "");
     EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+    if (c.absent != nullptr) {
+      EXPECT_EQ(run.errors.find(c.absent), std::string::npos) << run.errors;
+    }
   }
 }
 

@@ -699,7 +699,10 @@ TEST(Program, StreamsThroughPipesOnBothSides) {
         "X" + std::to_string(i * 10000 + 5000) + "Y" + std::to_string(-i * 10000);
     flashes.push_back(position + "D02*" + position + "D03*");
   }
-  const ProgramRun run = run_program_on_pipes(program, {"/dev/stdin /dev/stdout 0.5"}, list);
+  // Points up to 30 m from the origin: the unit is stated, so that no
+  // warning that the list may be in mil is given.
+  const ProgramRun run =
+      run_program_on_pipes(program, {"--units", "mm", "/dev/stdin /dev/stdout 0.5"}, list);
   EXPECT_EQ(run.exit_status, 0) << run.errors;
   EXPECT_EQ(run.errors, "");
   EXPECT_TRUE(run.out == expected_photoplot("0.5", flashes))

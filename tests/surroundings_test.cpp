@@ -260,8 +260,11 @@ TEST(Surroundings, ConvertsInSixteenMebibytesOfAddressSpace) {
     SCOPED_TRACE(c.name);
     const std::string from = folder + "/" + c.name + ".txt";
     write_file(from, c.list);
+    // Points up to 200 m from the origin, the unit stated so that no
+    // warning is given.
     const ProgramRun free_run =
-        run_in(Surroundings{}, {quoted(from) + " " + quoted(folder + "/free.gbr") + " 0.5"});
+        run_in(Surroundings{},
+               {"--units", "mm", quoted(from) + " " + quoted(folder + "/free.gbr") + " 0.5"});
     ASSERT_EQ(free_run.exit_status, 0) << free_run.errors;
     // With the usual 8 MiB thread stacks, 16 MiB hold a thread and its
     // ring, 12 MiB a thread but no ring, 8 MiB no thread.
@@ -270,8 +273,8 @@ TEST(Surroundings, ConvertsInSixteenMebibytesOfAddressSpace) {
       Surroundings around;
       around.resource = RLIMIT_AS;
       around.limit = mebibytes << 20;
-      const ProgramRun limited =
-          run_in(around, {quoted(from) + " " + quoted(folder + "/limited.gbr") + " 0.5"});
+      const ProgramRun limited = run_in(
+          around, {"--units", "mm", quoted(from) + " " + quoted(folder + "/limited.gbr") + " 0.5"});
       EXPECT_EQ(limited.exit_status, 0) << limited.errors;
       EXPECT_EQ(limited.errors, "");
       EXPECT_TRUE(read_file(folder + "/limited.gbr") == read_file(folder + "/free.gbr"));

@@ -584,6 +584,12 @@ TEST(Tables, WhatCannotBeReadRightIsRefused) {
 
 // Warnings: one line each, the file and the exit status as without them.
 TEST(Tables, ListsNotReadAsTheyLookAreWarnedAbout) {
+  // Long enough that the fast road reads most of it, one point 1732 mm
+  // from the origin among them.
+  std::string far_in_long_list;
+  for (int i = 0; i < 40000; ++i)
+    far_in_long_list += std::to_string(i % 900) + ".25 -" + std::to_string(i % 700) + ".5\n";
+  far_in_long_list += "12.5 -1732.25\n1 2\n";
   const struct {
     const char *name;
     std::vector<std::string> words;
@@ -652,6 +658,23 @@ TEST(Tables, ListsNotReadAsTheyLookAreWarnedAbout) {
        "Ref,X,Y\nR1,100,200\nR2,1500,300\nR3,2500,900\n",
        {"no unit is stated in the file, and read in mm its 3 points span 2400 by 700 mm, larger "
         "than a board; a table in mil? --units mil"},
+       3},
+      {"a plain list in mil, no unit stated",
+       {},
+       "100 200\n1500 -300\n2500 900\n",
+       {"no unit is stated in the file, and read in mm its points reach X 2500 mm from the "
+        "origin, farther than a board; a list in mil? --units mil"},
+       3},
+      {"a plain list in mil, read mostly by the fast road",
+       {},
+       far_in_long_list,
+       {"read in mm its points reach Y 1732.25 mm from the origin"},
+       40002},
+      {"a plain list within a metre of the origin", {}, "999.9999 -999.9999\n0 0\n1 1\n", {}, 3},
+      {"a plain list whose unit is given",
+       {"--units", "mm"},
+       "100 200\n1500 -300\n2500 900\n",
+       {},
        3},
       {"two points are too few to tell the unit by",
        {"--table"},
@@ -732,7 +755,7 @@ TEST(Tables, ListsNotReadAsTheyLookAreWarnedAbout) {
        2},
       {"text glued to X",
        {},
-       "12.34.5 2\n0x10 2\n1e5e 2\n",
+       "12.34.5 2\n0x10 2\n1e2e 2\n",
        {"line 1: the X field holds text after its number that is no unit of the list (mm): "
         "\"12.34.5\"; the number before it was read; 3 lines so in all; --strict refuses such "
         "lines"},
@@ -756,6 +779,13 @@ TEST(Tables, ListsNotReadAsTheyLookAreWarnedAbout) {
     EXPECT_LE(lines, c.warnings.size()) << run.errors;
     EXPECT_EQ(lines == 0, c.warnings.empty()) << run.errors;
   }
+  // The same reach in nanometres, the current form's unit.
+  const TableRun current = convert_with({"--x2"}, "100 200\n-1500 -300\n250 1900.5\n");
+  EXPECT_EQ(current.status, 0) << current.errors;
+  EXPECT_NE(current.errors.find("read in mm its points reach X 1500 mm and Y 1900.5 mm from the "
+                                "origin, farther than a board; a list in mil? --units mil"),
+            std::string::npos)
+      << current.errors;
 }
 
 // UTF-16 in either byte order, and old Mac line ends (the first line end a

@@ -87,6 +87,7 @@ std::size_t convert_traced_lines(Workspace *work, const UsualLines &usual) {
   lines.with_third = true;
   const std::size_t count = read_fast_points(in, in->length, lines, work->records, lines_per_batch);
   for (std::size_t i = 0; i < count; ++i) write_point(work, work->records[i], usual.format, true);
+  widen_reach_in(unit_of_form(usual.format), &work->usual_lines.reach, work->records, count);
   return count;
 }
 
@@ -164,6 +165,7 @@ int write_photoplot(Workspace *work, const RunSettings &settings, const RunPlan 
   }
   // The workers' flashes are all written before the end line.
   finish_parallel_conversion(&work->usual_lines);
+  work->progress.fast_road_reach = usual_lines_reach(&work->usual_lines);
   return status != exit_success ? status : finish_points(work, plan.form, errors);
 }
 

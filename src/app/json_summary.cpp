@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstring>
 
+#include "app/extent_warnings.h"
 #include "app/list_summary.h"
 #include "app/message_text.h"
 #include "app/run_plan.h"

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/extent_warnings.h"
 #include "app/message_text.h"
 #include "app/messages.h"
 #include "app/run_plan.h"
@@ -143,29 +144,6 @@ void report_line_notices(WarningSink *sink, const char *shown_from, const ListPr
   }
 }
 
-// A table whose unit is stated nowhere, and whose points (three or more)
-// span what no board in millimetres does: under 2 mm, the size of a board
-// in inches read as millimetres, or over 1 m, the size of one in mil.
-void report_unstated_unit(WarningSink *sink, const char *shown_from, const ListProgress &progress,
-                          const RunSettings &settings) {
-  if (!settings.table || !unit_stated_nowhere(progress, settings) || progress.points < 3) return;
-  const CoordinateUnit unit = unit_of_form(form_of(settings));
-  const std::int64_t per_mm = unit == CoordinateUnit::nanometre ? 1000000 : 10000;
-  const std::int64_t span_x = std::int64_t{progress.max_x} - progress.min_x;
-  const std::int64_t span_y = std::int64_t{progress.max_y} - progress.min_y;
-  const std::int64_t span = span_x > span_y ? span_x : span_y;
-  const bool small = span < 2 * per_mm;
-  if (!small && span <= 1000 * per_mm) return;
-  char x[48] = "", y[48] = "";
-  append_millimetres(x, sizeof x, span_x, unit);
-  append_millimetres(y, sizeof y, span_y, unit);
-  warn(sink,
-       "warning: point list \"%s\": no unit is stated in the file, and read in mm its %" PRIu64
-       " points span %s by %s mm, %s; a table in %s? --units %s",
-       shown_from, progress.points, x, y, small ? "smaller than a board" : "larger than a board",
-       small ? "inches" : "mil", small ? "in" : "mil");
-}
-
 }  // namespace
 
 void describe_list_fault(const ListFault &fault, const ListProgress &progress,
@@ -181,6 +159,9 @@ void describe_list_fault(const ListFault &fault, const ListProgress &progress,
     case ListFaultKind::y_out_of_range:
       append(text, size, "the %s coordinate is out of range %s", axis,
              range_of_form(form_of(settings)));
+      if (fault.in_range_as_mil && unit_stated_nowhere(progress, settings))
+        append(text, size, "; no unit is stated in the file: a %s in mil? --units mil",
+               settings.table ? "table" : "list");
       break;
     case ListFaultKind::x_not_finite:
     case ListFaultKind::y_not_finite:
@@ -446,7 +427,7 @@ void report_list_warnings(WarningSink *sink, const char *shown_from, const ListP
          progress.numbered_comments == 1 ? "holds" : "hold", progress.header.field_count,
          progress.numbered_comments == 1 ? "was" : "were", progress.first_numbered_comment);
   }
-  report_unstated_unit(sink, shown_from, progress, settings);
+  report_unlikely_extent(sink, shown_from, progress, settings);
   if (progress.undoubled_quote_rows != 0)
     warn(sink,
          "warning: point list \"%s\": %" PRIu64
@@ -471,9 +452,4 @@ void report_list_warnings(WarningSink *sink, const char *shown_from, const ListP
     warn(sink, "warning: point list \"%s\": no point was read, though the list is not empty",
          shown_from);
   }
-}
-
-bool unit_stated_nowhere(const ListProgress &progress, const RunSettings &settings) {
-  return !settings.unit_given && (progress.unit_source == UnitSource::none ||
-                                  progress.unit_source == UnitSource::plain_values);
 }

@@ -25,8 +25,3 @@ struct ListNotes {
 // point at all, rows of the other side only.
 void report_list_warnings(WarningSink *sink, const char *shown_from, const ListProgress &progress,
                           const ListNotes &notes, const RunSettings &settings);
-
-// Whether the list's unit is the default, stated nowhere: neither by
-// --units nor by the file (a units line, a title, the header, a unit after
-// the values).
-bool unit_stated_nowhere(const ListProgress &progress, const RunSettings &settings);

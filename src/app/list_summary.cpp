@@ -2,6 +2,7 @@
 
 #include <cinttypes>
 
+#include "app/extent_warnings.h"
 #include "app/message_text.h"
 #include "app/messages.h"
 #include "app/run_plan.h"

@@ -36,6 +36,7 @@ void start_list_reading(ListProgress *progress, const ListReading &reading) {
   progress->end = ListEnd::end_of_input;
   progress->end_line = 0;
   progress->min_x = progress->max_x = progress->min_y = progress->max_y = 0;
+  progress->fast_road_reach = PointReach{0, 0};
   progress->header_found = false;
   progress->header_line = 0;
   progress->unit_known = reading.unit_given;

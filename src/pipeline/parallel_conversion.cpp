@@ -27,7 +27,7 @@ constexpr unsigned built_worker_cap = XY2GERBER_THREADS;
 // Returns how many.
 template <PlotFormat format, typename ReadBatch>
 std::uint64_t convert_run_in(const ReadBatch &read_batch, OutputStream *out, PointRecord *records,
-                             bool buffer_only, bool *full) {
+                             PointReach *reach, bool buffer_only, bool *full) {
   std::uint64_t lines = 0;
   *full = false;
   for (;;) {
@@ -41,6 +41,7 @@ std::uint64_t convert_run_in(const ReadBatch &read_batch, OutputStream *out, Poi
     for (std::size_t i = 0; i < count; ++i)
       p = put_point_flash<format>(p, records[i].x, records[i].y);
     commit_output(out, p);
+    widen_reach<unit_of_form(format)>(reach, records, count);
     lines += count;
     if (count < lines_per_batch || output_failed(out)) break;
   }
@@ -52,15 +53,15 @@ std::uint64_t convert_run_in(const ReadBatch &read_batch, OutputStream *out, Poi
 // form's flashes.
 template <typename ReadBatch>
 std::uint64_t convert_run(PlotFormat format, const ReadBatch &read_batch, OutputStream *out,
-                          PointRecord *records, bool buffer_only, bool *full) {
+                          PointRecord *records, PointReach *reach, bool buffer_only, bool *full) {
   switch (format) {
     case PlotFormat::legacy:
-      return convert_run_in<PlotFormat::legacy>(read_batch, out, records, buffer_only, full);
+      return convert_run_in<PlotFormat::legacy>(read_batch, out, records, reach, buffer_only, full);
     case PlotFormat::current:
     case PlotFormat::component_layer:
       break;
   }
-  return convert_run_in<PlotFormat::current>(read_batch, out, records, buffer_only, full);
+  return convert_run_in<PlotFormat::current>(read_batch, out, records, reach, buffer_only, full);
 }
 
 // The chunk's lines: reads its bytes, from the byte before it (which tells
@@ -78,6 +79,7 @@ void convert_chunk(const ParallelConversion *conversion, Chunk *chunk) {
   chunk->lines = 0;
   chunk->complete = false;
   chunk->outputs_used = 0;
+  chunk->reach = PointReach{0, 0};
   std::size_t position = 0;
   if (chunk->index != 0) {
     const void *const feed = std::memchr(bytes, line_feed, length);
@@ -96,8 +98,8 @@ void convert_chunk(const ParallelConversion *conversion, Chunk *chunk) {
     start_buffered_output(&output);
     ++chunk->outputs_used;
     bool full;
-    chunk->lines +=
-        convert_run(conversion->usual.format, read_batch, &output, chunk->records, true, &full);
+    chunk->lines += convert_run(conversion->usual.format, read_batch, &output, chunk->records,
+                                &chunk->reach, true, &full);
     if (!full) break;
   }
   chunk->end = read_from + position;
@@ -182,6 +184,7 @@ void write_in_order(ParallelConversion *conversion, std::unique_lock<std::mutex>
     write_chunk(conversion->output, chunk);
     lock->lock();
     conversion->written_lines += chunk->lines;
+    join_reach(&conversion->reach, chunk->reach);
     conversion->written_end = chunk->end;
     conversion->run = chunk->complete && !output_failed(conversion->output) ? RunState::running
                                                                             : RunState::ending;
@@ -232,7 +235,8 @@ std::uint64_t convert_alone(ParallelConversion *conversion, InputStream *in, Out
     return read_fast_points(in, in->length, conversion->usual.lines, records, lines_per_batch);
   };
   bool full;
-  return convert_run(conversion->usual.format, read_batch, out, conversion->records, false, &full);
+  return convert_run(conversion->usual.format, read_batch, out, conversion->records,
+                     &conversion->reach, false, &full);
 }
 
 bool may_start_a_run(const ParallelConversion *conversion, const InputStream *in) {
@@ -363,6 +367,7 @@ void start_parallel_conversion(ParallelConversion *conversion, const ParallelSet
   conversion->next_free = conversion->next_written = 0;
   conversion->written_end = 0;
   conversion->written_lines = 0;
+  conversion->reach = PointReach{0, 0};
   conversion->output = nullptr;
   conversion->converting = 0;
   conversion->idle_threads = 0;

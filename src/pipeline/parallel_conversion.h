@@ -76,6 +76,7 @@
 #include <mutex>
 
 #include "input/point_reader.h"
+#include "input/reading/point_reach.h"
 #include "output/output_stream.h"
 #include "output/plot_format.h"
 #include "pipeline/pipeline_tuning.h"
@@ -102,6 +103,7 @@ struct Chunk {
   std::uint64_t end;
   bool complete;
   std::uint64_t lines;
+  PointReach reach;       // of the points it converted
   unsigned outputs_used;  // the output buffers its flashes went to, from the first
   OutputStream output[chunk_outputs];
   PointRecord records[lines_per_batch];
@@ -138,6 +140,9 @@ struct ParallelConversion {
 
   WorkerThreads threads;
   PointRecord records[lines_per_batch];  // the driver's, alone
+  // How far the points written so far reach, the chunks' and the
+  // driver's own.
+  PointReach reach;
   // The ring, `slots` chunks (each some 2.2 MB, most of it output buffers
   // that only chunks of very short lines reach) in use, the kept ring
   // once the threads of the first run are there, for the workers that
@@ -177,6 +182,11 @@ void start_parallel_conversion(ParallelConversion *conversion, const ParallelSet
 // by the general road.
 std::uint64_t convert_usual_lines(ParallelConversion *conversion, InputStream *in,
                                   OutputStream *out);
+
+// How far from the origin the points convert_usual_lines wrote reach.
+inline PointReach usual_lines_reach(const ParallelConversion *conversion) {
+  return conversion->reach;
+}
 
 // Ends the threads and gives back the ring. Call it when the points end,
 // whatever ended them; a second call does nothing.

@@ -38,6 +38,17 @@ ListFaultKind fault_of(PointFault fault) {
   return ListFaultKind::none;
 }
 
+// Whether the field `column` of `line`, out of range read in millimetres,
+// would be in range read in mil.
+bool in_range_as_mil(const char *line, char *field, std::int32_t column,
+                     const ListReading &reading) {
+  if (reading.unit != LengthUnit::millimetre) return false;
+  CopyLineField(line, column, field, line_buffer_size);
+  std::int32_t units;
+  return scale_coordinate(scan_number(field), LengthUnit::mil, reading.coordinate_unit, &units) ==
+         PlotUnitsResult::ok;
+}
+
 // A point of the default list moved by the offset: X and Y read again
 // from their fields, the offset added to their exact values.
 bool move_listed_point(const char *line, char *field, const ListReading &reading,
@@ -180,6 +191,10 @@ ListStep next_listed_point(InputStream *in, char *line, char *field, const ListR
     }
     if (fault != PointFault::none) {
       set_fault(progress, fault_of(fault), number);
+      if (fault == PointFault::x_out_of_range || fault == PointFault::y_out_of_range)
+        progress->fault.in_range_as_mil = in_range_as_mil(
+            line, field, fault == PointFault::x_out_of_range ? reading.x_column : reading.y_column,
+            reading);
       return ListStep::fault;
     }
     if (!notes.x_number || !notes.y_number) {

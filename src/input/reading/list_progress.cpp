@@ -23,6 +23,7 @@ void set_fault(ListProgress *progress, ListFaultKind kind, std::uint64_t line) {
   progress->fault.text_cut = false;
   progress->fault.other[0] = '\0';
   progress->fault.expected = progress->fault.found = 0;
+  progress->fault.in_range_as_mil = false;
 }
 
 void set_fault_text(ListProgress *progress, const char *text, std::size_t length) {

@@ -12,6 +12,7 @@
 #include "input/cells/component_cells.h"
 #include "input/cells/table_layout.h"
 #include "input/numbers/unit_scaling.h"
+#include "input/reading/point_reach.h"
 #include "input/reading/point_record.h"
 
 struct ListReading {
@@ -120,6 +121,9 @@ struct ListFault {
   char text[128];
   bool text_cut;
   char other[column_name_size];  // a second column or text, as the kind says
+  // A coordinate out of range read in millimetres that read in mil would
+  // be in range: the likely cause, for the message to name.
+  bool in_range_as_mil;
 };
 
 // What a table whose header is not found shows of a way on, for the
@@ -216,6 +220,8 @@ struct ListProgress {
   std::uint64_t end_line;
   // The extent of the points read here, in the records' unit.
   std::int32_t min_x, max_x, min_y, max_y;
+  // How far the fast road's points reach, which the driver sets to.
+  PointReach fast_road_reach;
   // A table's layout, once its header is found.
   bool header_found;
   std::uint64_t header_line;
