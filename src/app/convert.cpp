@@ -87,7 +87,7 @@ std::size_t convert_traced_lines(Workspace *work, const UsualLines &usual) {
   lines.with_third = true;
   const std::size_t count = read_fast_points(in, in->length, lines, work->records, lines_per_batch);
   for (std::size_t i = 0; i < count; ++i) write_point(work, work->records[i], usual.format, true);
-  widen_reach_in(unit_of_form(usual.format), &work->usual_lines.reach, work->records, count);
+  widen_reach(unit_of_form(usual.format), &work->usual_lines.reach, work->records, count);
   return count;
 }
 

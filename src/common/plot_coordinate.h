@@ -59,8 +59,6 @@ struct PlotCoordinate {
   friend constexpr std::uint64_t digit_text(PlotCoordinate coordinate);
   friend constexpr std::uint32_t last_digits(PlotCoordinate coordinate);
   friend constexpr std::int32_t plot_units(PlotCoordinate coordinate);
-  template <CoordinateUnit unit>
-  friend constexpr std::uint64_t metre_bits(PlotCoordinate coordinate);
 };
 
 constexpr std::uint64_t no_digit_text = 0;
@@ -152,21 +150,4 @@ constexpr PlotCoordinate coordinate_of_nanometre_digit_values(bool negative, std
       static_cast<std::int32_t>(sign_bit | static_cast<std::uint32_t>(last_values) | 0x3030u);
   coordinate.text = digit_text_of(values);
   return coordinate;
-}
-
-// Not zero when the coordinate, in `unit`, may be 1000 mm or more from 0:
-// its digit text's first digit (the thousands of millimetres, in either
-// unit) is not 0, or its value form is that far. A few instructions, cheap
-// enough for every point; a batch of points where it is not zero is then
-// measured exactly with plot_units. In plot units a digit form's
-// `value_or_sign` is 0 or -1, never that far; in nanometres it holds the
-// last digits and the sign, so only the value form's is looked at.
-template <CoordinateUnit unit>
-constexpr std::uint64_t metre_bits(PlotCoordinate coordinate) {
-  constexpr std::uint32_t below = unit == CoordinateUnit::plot_unit ? 9999999u : 999999999u;
-  // Unsigned, so that the sum wraps: in [0, 2 * below] exactly for the
-  // values that are less than a metre from 0.
-  const bool far = static_cast<std::uint32_t>(coordinate.value_or_sign) + below > 2 * below;
-  const bool value_form = unit == CoordinateUnit::plot_unit || coordinate.text == no_digit_text;
-  return (coordinate.text & 0x0Fu) | static_cast<std::uint64_t>(far & value_form);
 }

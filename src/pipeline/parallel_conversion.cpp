@@ -38,10 +38,14 @@ std::uint64_t convert_run_in(const ReadBatch &read_batch, OutputStream *out, Poi
     const std::size_t count = read_batch(records);
     // Room for the whole batch at once.
     char *p = reserve_output(out, batch_output_room);
-    for (std::size_t i = 0; i < count; ++i)
+    ReachScreen screen = open_reach_screen();
+    for (std::size_t i = 0; i < count; ++i) {
+      // Screened first, so that the texts are loaded once for both.
+      screen_point(&screen, records[i].x, records[i].y);
       p = put_point_flash<format>(p, records[i].x, records[i].y);
+    }
     commit_output(out, p);
-    widen_reach<unit_of_form(format)>(reach, records, count);
+    if (!screen_finds_nothing(screen)) measure_reach<unit_of_form(format)>(reach, records, count);
     lines += count;
     if (count < lines_per_batch || output_failed(out)) break;
   }
