@@ -105,13 +105,14 @@ TEST(WayOn, EveryProposedCommandReadsTheFile) {
       {"a fixture report's names",
        {"--table"},
        "Ref,Net,Xc,Yc\nTP1,GND,1.5,2.5\nTP2,VCC,3,4\n",
-       "line 1 looks like one, with cells \"Ref\", \"Net\", \"Xc\", \"Yc\": try --columns Xc,Yc",
+       "line 1 looks like one, with cells 1 \"Ref\", 2 \"Net\", 3 \"Xc\", 4 \"Yc\": try --columns "
+       "Xc,Yc",
        {"X15000Y25000", "X30000Y40000"}},
       {"names in a comment, aligned",
        {"--table"},
        "Placement\n# Ref  Val  X1     Y1     Rot\nR1     10k  1.000  2.000  90\n",
-       "line 2 looks like one, with cells \"Ref\", \"Val\", \"X1\", \"Y1\", \"Rot\": try --columns "
-       "X1,Y1",
+       "line 2 looks like one, with cells 1 \"Ref\", 2 \"Val\", 3 \"X1\", 4 \"Y1\", 5 \"Rot\": try "
+       "--columns X1,Y1",
        {"X10000Y20000"}},
       {"names with a blank, quoted for the shell",
        {"--table", "--separator", ";"},
@@ -127,7 +128,7 @@ TEST(WayOn, EveryProposedCommandReadsTheFile) {
        {"--table", "--columns", "A,B"},
        "Ref,PosX,PosY\nR1,1,2\n",
        "looked for the names given with --columns (\"A\" and \"B\"); line 1 looks like one, with "
-       "cells \"Ref\", \"PosX\", \"PosY\": try --columns PosX,PosY",
+       "cells 1 \"Ref\", 2 \"PosX\", 3 \"PosY\": try --columns PosX,PosY",
        {"X10000Y20000"}},
   };
   for (const auto &c : cases) {

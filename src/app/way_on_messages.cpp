@@ -45,7 +45,8 @@ void propose_way_on(const ListProgress &progress, char *text, std::size_t size) 
     append(text, size, "; line %" PRIu64 " looks like one, with cells", hint.line);
     for (std::int32_t i = 0; i < hint.cell_count && i < hint_cells; ++i) {
       ShownName cell;
-      append(text, size, "%s \"%s\"", i == 0 ? "" : ",", show_name(hint.cells[i], &cell));
+      append(text, size, "%s %d \"%s\"", i == 0 ? "" : ",", static_cast<int>(i + 1),
+             show_name(hint.cells[i], &cell));
     }
     if (hint.cell_count > hint_cells) append(text, size, ", ...");
     // Names with a blank are quoted, as every shell takes them.
