@@ -27,7 +27,13 @@
 //    as three words what the one argument gives;
 //  - the conversion from bytes to bytes gives the status, the photoplot
 //    bytes and the messages of the run with files, less what became of
-//    the file.
+//    the file;
+//  - "-" as FROM and TO (standard input and output put on the files) gives
+//    the run's status, and after a run that succeeded its photoplot bytes
+//    and its messages, "-" naming the list;
+//  - a TO that holds something else than a photoplot file is kept, the run
+//    refused; with --force it is replaced as if it were not there.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -121,7 +127,32 @@ struct Outcome {
 
 // How a run's conversion is called: with files, the one argument or three
 // words; or from bytes to bytes.
-enum class RunKind { argument, three_words, bytes };
+// "-" for FROM and TO, the process's standard streams put on the files; or
+// a TO that exists and holds no photoplot file.
+enum class RunKind { argument, three_words, bytes, standard_streams, over_other_file };
+
+// What over_other_file finds in TO before the run.
+const char other_file_text[] = "1 2\n";
+
+// Converts from "-" to "-", standard input reading `from` and standard
+// output writing `to`, both put back after.
+int convert_standard_streams(const Command &command, const std::string &from, const std::string &to,
+                             std::FILE *errors) {
+  std::fflush(stdout);
+  const int saved_in = dup(STDIN_FILENO), saved_out = dup(STDOUT_FILENO);
+  const int in = open(from.c_str(), O_RDONLY),
+            out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  require(saved_in >= 0 && saved_out >= 0 && in >= 0 && out >= 0);
+  require(dup2(in, STDIN_FILENO) >= 0 && dup2(out, STDOUT_FILENO) >= 0);
+  close(in);
+  close(out);
+  const int status =
+      convert_point_files(command.from, command.to, command.ap, command.settings, nullptr, errors);
+  require(dup2(saved_in, STDIN_FILENO) >= 0 && dup2(saved_out, STDOUT_FILENO) >= 0);
+  close(saved_in);
+  close(saved_out);
+  return status;
+}
 
 bool keep_bytes(void *context, const char *bytes, std::size_t count) {
   static_cast<std::string *>(context)->append(bytes, count);
@@ -138,13 +169,18 @@ Outcome run(const std::vector<std::string> &words, const std::string &list,
   const std::string from = folder() + "/points.txt", to = folder() + "/plot.gbr";
   if (kind != RunKind::bytes) {
     write_file(from, list);
-    unlink(to.c_str());
+    if (kind == RunKind::over_other_file)
+      write_file(to, other_file_text);
+    else
+      unlink(to.c_str());
   }
   const std::string argument = "'" + from + "' '" + to + "' " + aperture;
   std::vector<const char *> argv = {"xy2gerber"};
   for (const std::string &word : words) argv.push_back(word.c_str());
   if (kind == RunKind::three_words) {
     argv.insert(argv.end(), {from.c_str(), to.c_str(), aperture.c_str()});
+  } else if (kind == RunKind::standard_streams) {
+    argv.insert(argv.end(), {"-", "-", aperture.c_str()});
   } else {
     argv.push_back(argument.c_str());
   }
@@ -168,6 +204,8 @@ Outcome run(const std::vector<std::string> &words, const std::string &list,
                           .photoplot_name = to.c_str()};
     outcome.status = convert_list_bytes(work, bytes, aperture.c_str(), command.settings,
                                         ByteSink{keep_bytes, &outcome.photoplot}, errors);
+  } else if (kind == RunKind::standard_streams) {
+    outcome.status = convert_standard_streams(command, from, to, errors);
   } else if (command.argument != nullptr) {
     outcome.status =
         convert_point_list_in(work, command.argument, command.settings, nullptr, errors);
@@ -389,6 +427,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   require(bytes.status == alone.status &&
           (alone.status == exit_usage ||
            (bytes.errors == file_errors && bytes.photoplot == alone.photoplot)));
+
+  // "-" for both: the status; after a run that succeeded, the bytes and the
+  // warnings, which name the list "-" (in the JSON summary too).
+  if (size % 3 == 0) {
+    const Outcome streams = run(words, list, aperture, 1, chunk_size, RunKind::standard_streams);
+    require(streams.status == alone.status);
+    if (alone.status == exit_success) {
+      std::string named = alone.errors;
+      const std::string from = folder() + "/points.txt";
+      for (std::size_t at = named.find(from); at != std::string::npos; at = named.find(from, at))
+        named.replace(at, from.size(), "-");
+      require(streams.photoplot == alone.photoplot && streams.errors == named);
+    }
+  }
+
+  // A TO that is no photoplot file: kept, and the run refused in one line,
+  // unless --force replaces it.
+  if (size % 3 == 1) {
+    const Outcome kept = run(words, list, aperture, 1, chunk_size, RunKind::over_other_file);
+    require(kept.photoplot == other_file_text);
+    require(kept.status == (alone.status == exit_success ? exit_conversion_failed : alone.status));
+    require(std::count(kept.errors.begin(), kept.errors.end(), '\n') == 1);
+    std::vector<std::string> forced_words = words;
+    forced_words.push_back("--force");
+    const Outcome forced =
+        run(forced_words, list, aperture, 1, chunk_size, RunKind::over_other_file);
+    require(forced.status == alone.status);
+    if (alone.status == exit_success)
+      require(forced.errors == alone.errors && forced.photoplot == alone.photoplot);
+    else
+      require(forced.photoplot == other_file_text);
+  }
 
   if (alone.errors.find(", not a list of points: ") != std::string::npos) return 0;
   if (list.compare(0, 2, "\xFF\xFE") == 0 || list.compare(0, 2, "\xFE\xFF") == 0) return 0;

@@ -683,6 +683,16 @@ TEST(Program, DashIsTheStandardStream) {
   EXPECT_EQ(flash_lines(table.out), std::vector<std::string>{"X15000Y22500D02*X15000Y22500D03*"});
   EXPECT_EQ(table.errors.rfind("xy2gerber: point list \"-\": 1 point written", 0), 0u)
       << table.errors;
+  // An empty line ends the list; the text after it is told of, as from a
+  // file.
+  write_file(list, "1 2\n\n3 4\n");
+  const ProgramRun ended = run_program(program, {"-", "-", "0.5"}, list);
+  EXPECT_EQ(ended.exit_status, 0) << ended.errors;
+  EXPECT_EQ(flash_lines(ended.out), std::vector<std::string>{"X10000Y20000D02*X10000Y20000D03*"});
+  EXPECT_NE(ended.errors.find("point list \"-\" ended at the empty line 2, but lines with text "
+                              "follow (the first is line 3)"),
+            std::string::npos)
+      << ended.errors;
 }
 
 TEST(Program, StreamsThroughPipesOnBothSides) {

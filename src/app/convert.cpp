@@ -174,7 +174,7 @@ int write_photoplot(Workspace *work, const RunSettings &settings, const RunPlan 
 // opened or closed here, and no signal is caught. Returns the exit status,
 // the failure told on `errors`; sets what the warnings need in `notes`.
 int convert_list_stream(Workspace *work, const RunSettings &settings, std::int64_t list_size,
-                        ListNotes *notes, std::FILE *errors) {
+                        bool may_read_past_end, ListNotes *notes, std::FILE *errors) {
   *notes = ListNotes{
       .points = 0,
       .after_end = {.found = false, .first_line = 0, .header_found = false, .header_line = 0}};
@@ -188,8 +188,8 @@ int convert_list_stream(Workspace *work, const RunSettings &settings, std::int64
   const int status = write_photoplot(work, settings, plan, errors);
   notes->points = work->progress.points + work->progress.fast_road_points;
   if (status == exit_success && !settings.quiet)
-    notes->after_end = look_past_list_end(&work->input, work->line, work->progress, list_size >= 0,
-                                          &work->progress.row);
+    notes->after_end = look_past_list_end(&work->input, work->line, work->progress,
+                                          may_read_past_end, &work->progress.row);
   return status;
 }
 
@@ -340,7 +340,9 @@ int convert_request_in(ConversionWorkspace *work, const RunSettings &settings, s
   start_output(&work->output, photoplot->stream);
   start_input(&work->input, input, &work->decoder);
   ListNotes notes;
-  int status = convert_list_stream(work, settings, list_size, &notes, errors);
+  // Past the line that ends the list, a file or a pipe is read on, for the
+  // text after it; a terminal is not, which would wait for what is typed.
+  int status = convert_list_stream(work, settings, list_size, !is_terminal(input), &notes, errors);
   // A list written to while it was read gives no file that looks whole.
   const bool end_of_file_met = work->input.ended && !work->input.ended_by_ctrl_z &&
                                work->input.error == 0 && reads_bytes_as_stored(&work->input);
@@ -391,8 +393,8 @@ int convert_list_bytes(ConversionWorkspace *work, const ListBytes &list, const c
   start_sink_output(&work->output, photoplot);
   start_input(&work->input, memory_source(list.bytes, list.size), &work->decoder);
   ListNotes notes;
-  const int status =
-      convert_list_stream(work, settings, static_cast<std::int64_t>(list.size), &notes, errors);
+  const int status = convert_list_stream(work, settings, static_cast<std::int64_t>(list.size), true,
+                                         &notes, errors);
   write_buffered(&work->output);
   return finish_conversion(work, settings, notes, status, work->output.error, errors);
 }

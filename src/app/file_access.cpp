@@ -90,6 +90,8 @@ bool is_regular_file(const char *path) {
          (status.st_mode & _S_IFMT) == _S_IFREG;
 }
 
+bool is_terminal(std::FILE *file) { return _isatty(_fileno(file)) != 0; }
+
 std::int64_t regular_file_size(std::FILE *file) {
   struct _stat64 status;
   if (_fstat64(_fileno(file), &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) return -1;
@@ -153,6 +155,8 @@ bool is_same_file(std::FILE *opened, const char *path) {
   if (S_ISCHR(first.st_mode)) return false;
   return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
+
+bool is_terminal(std::FILE *file) { return isatty(fileno(file)) != 0; }
 
 std::int64_t regular_file_size(std::FILE *file) {
   struct stat status;

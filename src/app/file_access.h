@@ -24,6 +24,10 @@ std::FILE *open_standard_output();
 // pipe, a terminal, a device), whose length is not known ahead.
 std::int64_t regular_file_size(std::FILE *file);
 
+// True when `file` is a terminal (a console on Windows): what it gives is
+// typed, and reading on waits for the user.
+bool is_terminal(std::FILE *file);
+
 // Terminals and other character devices (/dev/stdin and /dev/stdout on
 // one terminal) may be both read and written; any other file may not.
 bool is_same_file(std::FILE *opened, const char *path);
