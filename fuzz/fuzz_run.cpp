@@ -454,9 +454,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const Outcome forced =
         run(forced_words, list, aperture, 1, chunk_size, RunKind::over_other_file);
     require(forced.status == alone.status);
-    if (alone.status == exit_success)
+    if (alone.status == exit_success) {
       require(forced.errors == alone.errors && forced.photoplot == alone.photoplot);
-    else
+    } else
       require(forced.photoplot == other_file_text);
   }
 

@@ -583,6 +583,32 @@ TEST(Tables, WhatCannotBeReadRightIsRefused) {
 }
 
 // Warnings: one line each, the file and the exit status as without them.
+// A field of a point and no digit (".", "-.") holds no number, on the fast
+// road as on the general one, in every unit and form: the line is flashed
+// at 0 and told of, not read as 0 in silence.
+TEST(Tables, APointWithoutDigitsIsNoNumberOnEveryRoad) {
+  std::string usual;
+  for (int i = 0; i < 300; ++i)
+    usual += std::to_string(i % 40) + ".25 " + std::to_string(i % 50) + ".5 7\n";
+  const std::vector<std::vector<std::string>> option_sets = {{},
+                                                             {"--x2"},
+                                                             {"--units", "in"},
+                                                             {"--units", "mil"},
+                                                             {"--x2", "--units", "in"},
+                                                             {"--columns", "2,1"}};
+  for (const std::vector<std::string> &options : option_sets) {
+    for (const char *line : {"8 . 9\n", ". 8 9\n", "8 -. 9\n", "+. 8 9\n"}) {
+      SCOPED_TRACE(testing::PrintToString(options) + " " + line);
+      const TableRun run = convert_with(options, usual + line + usual);
+      EXPECT_EQ(run.status, 0) << run.errors;
+      EXPECT_NE(run.errors.find("1 line had no number in X or Y and was flashed at 0 (the first is "
+                                "line 301)"),
+                std::string::npos)
+          << run.errors;
+    }
+  }
+}
+
 TEST(Tables, ListsNotReadAsTheyLookAreWarnedAbout) {
   // Long enough that the fast road reads most of it, one point 1732 mm
   // from the origin among them.

@@ -127,6 +127,7 @@ bool fast_road_allowed(const RunSettings &settings) {
   rest.unit_given = shipped_settings.unit_given;
   rest.format = shipped_settings.format;
   rest.quiet = shipped_settings.quiet;
+  rest.force = shipped_settings.force;
   rest.parallel = shipped_settings.parallel;
   return rest == shipped_settings;
 }

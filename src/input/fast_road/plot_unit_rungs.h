@@ -215,7 +215,11 @@ template <bool many_inline>
       *coordinate = own;
       return end;
     }
-    // A point without digits, ".", reads as 0 on both roads.
+    // A point without a digit on either side (".", "-.") is no number: the
+    // general road reads it as 0 and counts the line as one without a
+    // number, which the warnings tell.
+    if (whole == 0 && (decimal_flags & 0xFFu) != 0) [[unlikely]]
+      return nullptr;
     const std::uint64_t digits = leading_digit_values(decimal_values, decimal_flags);
     placed |= digits << 32;
     p = decimals + leading_digits(decimal_flags);

@@ -103,8 +103,13 @@ inline const unsigned char *read_rounded_nanometres(const unsigned char *start,
   std::uint64_t placed = (values << (8 * (4 - whole))) & 0xFFFFFFFFu;
   std::uint64_t last = 0;
   if (p[whole] == '.') {
-    p = place_decimals(p + whole + 1, &placed, &last);
+    const unsigned char *const decimals = p + whole + 1;
+    p = place_decimals(decimals, &placed, &last);
     if (p == nullptr) return apart<read_rounded_nanometres>(start, coordinate);
+    // A point without a digit on either side is no number (rung 1 of plot
+    // units says why).
+    if (whole == 0 && p == decimals) [[unlikely]]
+      return nullptr;
   } else if (whole == 0) {
     return nullptr;
   } else {
@@ -148,6 +153,7 @@ inline const unsigned char *read_scaled_in_words(const unsigned char *const star
       if (more != 0) digits = digits * powers_of_ten_64[more] + digits_value(more_values, more);
       count = 8 + more;
     }
+    if (whole + count == 0) return nullptr;  // no digit: no number
     p += 1 + count;
   } else if (whole == 0) {
     return nullptr;
@@ -181,8 +187,11 @@ template <LengthUnit unit, CoordinateUnit target>
   std::uint64_t placed = (values << (8 * (4 - whole))) & 0xFFFFFFFFu;
   std::uint64_t last = 0;
   if (p[whole] == '.') {
-    p = place_decimals(p + whole + 1, &placed, &last);
+    const unsigned char *const decimals = p + whole + 1;
+    p = place_decimals(decimals, &placed, &last);
     if (p == nullptr) return apart<read_scaled_in_words<unit, target>>(start, coordinate);
+    if (whole == 0 && p == decimals) [[unlikely]]
+      return nullptr;  // no digit: no number
   } else if (whole == 0) {
     return nullptr;
   } else {
