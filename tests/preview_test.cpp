@@ -137,6 +137,7 @@ TEST(Preview, EveryFlashIsACircleAtItsPlaceWithItsApertureInTheFilesUnits) {
        {{10000, 20000, "1.5"}, {-35000, 42500, "1.5"}, {100000, -1, "1.5"}},
        {},
        "Layer CENTER: 3 flashes"},
+      {"an empty list: the origin alone", {}, "", "0.5", {}, {}, "Layer CENTER: 0 flashes"},
       {"--sizes with two diameters and AP where it is empty",
        {"--sizes", "3"},
        "1 2 0.3\n-3.5 4.25 0.7\n10 -0.0001\n4 4 0.3\n",

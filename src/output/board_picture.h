@@ -47,9 +47,10 @@ struct PictureAperture {
   std::int64_t radius_up;
 };
 
-// All the state of one picture, of fixed size: some 470 KB (the aperture
-// table 10016 x 32 bytes, a word of 8 KB, 64 KB of output buffer). Too
-// large for a stack: the caller takes it from the heap.
+// All the state of one picture, of fixed size: some 395 KB (the aperture
+// table, 10016 x 32 bytes; a word of 8 KB; 64 KB of output buffer),
+// whatever the length of the file. Too large for a stack: the caller takes
+// it from the heap.
 struct BoardPicture {
   ByteSink svg;
   bool svg_failed;
