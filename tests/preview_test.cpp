@@ -6,8 +6,10 @@
 // file is, whole or not at all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "app/options.h"
 #include "app/run_plan.h"
 #include "input/lines/list_bytes.h"
+#include "output/board_picture.h"
 #include "test_support.h"
 
 namespace {
@@ -198,6 +201,42 @@ TEST(Preview, GivesTheSameBytesOnEveryPlatform) {
   const std::string golden = read_file(XY2GERBER_PREVIEW_GOLDEN "/bottom-components.svg");
   ASSERT_NE(golden, "");
   EXPECT_TRUE(run.picture == golden) << run.picture;
+}
+
+// The picture's own API, as a page calls it: the photoplot bytes handed
+// over in pieces of any size give the picture the program writes; bytes
+// that are no whole file give a picture that says so.
+TEST(Preview, BytesInAnyPiecesGiveTheSamePictureAndAnUnfinishedFileIsTold) {
+  const std::string folder = make_scratch_folder("preview-pieces");
+  const PictureRun run =
+      run_with_preview(folder, {"--sizes", "3"}, "1 2 0.3\n-3.5 4.25 0.7\n10 0\n", "0.5");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const auto picture = std::make_unique<BoardPicture>();
+  const auto keep = [](void *context, const char *bytes, std::size_t count) {
+    static_cast<std::string *>(context)->append(bytes, count);
+    return true;
+  };
+  for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, run.photoplot.size()}) {
+    std::string svg;
+    start_board_picture(picture.get(), ByteSink{keep, &svg});
+    for (std::size_t at = 0; at < run.photoplot.size(); at += piece)
+      EXPECT_TRUE(take_photoplot_bytes(picture.get(), run.photoplot.data() + at,
+                                       std::min(piece, run.photoplot.size() - at)));
+    EXPECT_TRUE(finish_board_picture(picture.get())) << piece;
+    EXPECT_TRUE(svg == run.picture) << piece;
+  }
+  std::string svg;
+  start_board_picture(picture.get(), ByteSink{keep, &svg});
+  const std::string unfinished = run.photoplot.substr(0, run.photoplot.find("%M02"));
+  take_photoplot_bytes(picture.get(), unfinished.data(), unfinished.size());
+  EXPECT_FALSE(finish_board_picture(picture.get()));
+  // A sink that fails is told once the picture's buffer is handed to it.
+  start_board_picture(picture.get(),
+                      ByteSink{[](void *, const char *, std::size_t) { return false; }, nullptr});
+  std::string flashes = "%FSLAX44Y44*%%ADD10C,0.5*%D10*";
+  for (int i = 0; i < 5000; ++i) flashes += "X" + std::to_string(i) + "Y1D03*";
+  EXPECT_FALSE(take_photoplot_bytes(picture.get(), flashes.data(), flashes.size()));
+  EXPECT_FALSE(finish_board_picture(picture.get()));
 }
 
 // Without --preview the photoplot file is the same, and the fast road and

@@ -1,5 +1,6 @@
 #include "output/board_picture.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -320,6 +321,13 @@ void put_picture_text(BoardPicture *picture, const char *text) {
 }
 
 void put_picture_int(BoardPicture *picture, std::int64_t value) {
+  // Most numbers fit 32 bits: four digits at a time from the output's table.
+  if (value >= INT32_MIN && value <= INT32_MAX && picture_output_room - picture->out_used >= 11) {
+    char *const start = picture->out + picture->out_used;
+    char *const end = format_int32(start, static_cast<std::int32_t>(value));
+    picture->out_used += static_cast<std::size_t>(end - start);
+    return;
+  }
   char digits[24];
   std::size_t start = sizeof digits;
   std::uint64_t magnitude =
