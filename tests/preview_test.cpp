@@ -63,17 +63,21 @@ std::vector<Designator> designators_of(const std::string &svg) {
   return found;
 }
 
+#ifdef XY2GERBER_XMLLINT
 bool running_in_ci() {
   const char *ci = std::getenv("CI");
   return ci != nullptr && *ci != '\0' && std::string(ci) != "false" && std::string(ci) != "0";
 }
+#endif
 
-// xmllint's verdict on `path` ("" when it accepts it); the test fails in CI
-// when xmllint is missing, and says so elsewhere.
+// xmllint must accept the picture at `path`. Without xmllint the test fails
+// in CI and says so elsewhere; a cross build's tests cannot start it.
 void expect_well_formed(const std::string &path, const std::string &name) {
 #ifdef XY2GERBER_XMLLINT
   if (!fs::exists("/usr/bin/xmllint")) {
     if (running_in_ci()) ADD_FAILURE() << "xmllint missing in CI (tools/setup-debian readers)";
+    std::printf("xmllint not installed: %s not checked (tools/setup-debian readers)\n",
+                path.c_str());
     return;
   }
   const ProgramRun run = run_program("/usr/bin/xmllint", {"--noout", path});
