@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <regex>
@@ -323,14 +325,35 @@ TEST(Preview, AFailedConversionLeavesNoPictureAndKeepsAnEarlierOne) {
   EXPECT_EQ(read_file(run.picture_path), "1 2\n");
 
   const std::string to = folder + "/board.gbr", from = folder + "/list.txt";
+#ifdef __linux__
+  // A picture that cannot be written fails the run, mid-way or at its end:
+  // no photoplot file is made either.
+  std::string long_list;
+  for (int i = 0; i < 20000; ++i) long_list += std::to_string(i) + " 1\n";
+  for (const std::string &list : {std::string("1 2\n"), long_list}) {
+    std::remove(to.c_str());
+    write_file(from, list);
+    const char *const argv[] = {"xy2gerber", "--preview", "/dev/full", from.c_str(),
+                                to.c_str(),  "0.5",       nullptr};
+    std::FILE *errors = temporary_stream();
+    EXPECT_EQ(run_command_line(6, argv, errors, errors), 1);
+    EXPECT_EQ(rewound_contents(errors), "xy2gerber: cannot write preview picture \"/dev/full\": " +
+                                            std::string(std::strerror(ENOSPC)) +
+                                            "; no photoplot file was made\n");
+    std::fclose(errors);
+    EXPECT_FALSE(file_exists(to));
+  }
+  write_file(to, "G04 earlier*\r\nM02*\r\n");
+#endif
   for (const std::string &named : {to, from}) {
     const std::string before = read_file(named);
     const char *const argv[] = {"xy2gerber", "--preview", named.c_str(), from.c_str(),
                                 to.c_str(),  "0.5",       nullptr};
     std::FILE *errors = temporary_stream();
     EXPECT_NE(run_command_line(6, argv, errors, errors), 0);
-    EXPECT_NE(rewound_contents(errors).find("names the point list or the photoplot file"),
-              std::string::npos);
+    const std::string message = rewound_contents(errors);
+    EXPECT_NE(message.find("names the point list or the photoplot file"), std::string::npos)
+        << message;
     std::fclose(errors);
     EXPECT_EQ(read_file(named), before);
   }

@@ -40,6 +40,7 @@ bool open_preview(PreviewFile *preview, const char *path, bool force) {
   if (preview->picture == nullptr) {
     preview->file.via_temporary = false;
     preview->file.stream = nullptr;
+    preview->file.refusal = PhotoplotRefusal::none;
     errno = ENOMEM;
     return false;
   }
