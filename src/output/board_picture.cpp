@@ -28,12 +28,15 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // A signed integer at `*p` (before `end`), as the file writes a
 // coordinate; moves `*p` past it. Digits beyond 18 are not taken.
-std::int64_t read_integer(const char **p, const char *end) {
+std::int64_t read_integer(const char **at, const char *end) {
+  const char *p = *at;
   bool negative = false;
-  if (*p != end && (**p == '-' || **p == '+')) negative = *(*p)++ == '-';
+  if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
   std::int64_t value = 0;
-  for (int digits = 0; *p != end && is_digit(**p); ++*p)
-    if (digits++ < 18) value = value * 10 + (**p - '0');
+  const char *const last_taken = end - p > 18 ? p + 18 : end;
+  for (; p != last_taken && is_digit(*p); ++p) value = value * 10 + (*p - '0');
+  while (p != end && is_digit(*p)) ++p;
+  *at = p;
   return negative ? -value : value;
 }
 
@@ -197,6 +200,51 @@ void xml_text(const char *text, const char *end, char *out, std::size_t room) {
   out[used] = '\0';
 }
 
+constexpr std::size_t int_room = 24;  // the text of any 64-bit integer
+
+// Writes `value` in decimal at `out` (int_room bytes of room); returns the
+// end. Most numbers fit 32 bits: four digits at a time from the output's
+// table.
+char *format_picture_int(char *out, std::int64_t value) {
+  if (value >= INT32_MIN && value <= INT32_MAX)
+    return format_int32(out, static_cast<std::int32_t>(value));
+  char digits[int_room];
+  std::size_t start = sizeof digits;
+  std::uint64_t magnitude =
+      value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  do {
+    digits[--start] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) digits[--start] = '-';
+  std::memcpy(out, digits + start, sizeof digits - start);
+  return out + (sizeof digits - start);
+}
+
+template <std::size_t size>
+char *put_literal(char *out, const char (&text)[size]) {
+  std::memcpy(out, text, size - 1);
+  return out + size - 1;
+}
+
+// <circle cx="X" cy="Y" r="R"/>, formatted in place: it is written once
+// for every flash.
+void write_circle(BoardPicture *picture, std::int64_t x, std::int64_t y, const char *radius) {
+  constexpr std::size_t room = 32 + 2 * int_room + picture_radius_room;
+  static_assert(room <= picture_output_room);
+  if (picture_output_room - picture->out_used < room) write_out(picture);
+  char *out = picture->out + picture->out_used;
+  out = put_literal(out, "<circle cx=\"");
+  out = format_picture_int(out, x);
+  out = put_literal(out, "\" cy=\"");
+  out = format_picture_int(out, y);
+  out = put_literal(out, "\" r=\"");
+  const std::size_t radius_length = std::strlen(radius);
+  std::memcpy(out, radius, radius_length);
+  out = put_literal(out + radius_length, "\"/>\n");
+  picture->out_used = static_cast<std::size_t>(out - picture->out);
+}
+
 void draw_flash(BoardPicture *picture) {
   const std::int32_t index = picture->selected - picture_first_aperture;
   const PictureAperture *const aperture =
@@ -213,13 +261,7 @@ void draw_flash(BoardPicture *picture) {
   if (aperture != nullptr && aperture->radius[0] != '\0') {
     if (aperture->radius_up > picture->largest_radius)
       picture->largest_radius = aperture->radius_up;
-    put_picture_text(picture, "<circle cx=\"");
-    put_picture_int(picture, x);
-    put_picture_text(picture, "\" cy=\"");
-    put_picture_int(picture, y);
-    put_picture_text(picture, "\" r=\"");
-    put_picture_text(picture, aperture->radius);
-    put_picture_text(picture, "\"/>\n");
+    write_circle(picture, x, y, aperture->radius);
   }
   if (picture->designator[0] != '\0') {
     // Upright again under the group's flip, at the flash.
@@ -293,6 +335,7 @@ void take_word(BoardPicture *picture) {
   const char *const end = p + picture->word_length;
   picture->word_length = 0;
   if (picture->in_extended) return take_extended(picture, p, end);
+  if (p != end && (*p == 'X' || *p == 'Y' || *p == 'D')) return take_operation(picture, p, end);
   const std::size_t length = static_cast<std::size_t>(end - p);
   if (starts_with(p, length, "G04 #@! ")) return take_attribute(picture, p + 8, end);
   if (starts_with(p, length, "M02")) {
@@ -321,23 +364,9 @@ void put_picture_text(BoardPicture *picture, const char *text) {
 }
 
 void put_picture_int(BoardPicture *picture, std::int64_t value) {
-  // Most numbers fit 32 bits: four digits at a time from the output's table.
-  if (value >= INT32_MIN && value <= INT32_MAX && picture_output_room - picture->out_used >= 11) {
-    char *const start = picture->out + picture->out_used;
-    char *const end = format_int32(start, static_cast<std::int32_t>(value));
-    picture->out_used += static_cast<std::size_t>(end - start);
-    return;
-  }
-  char digits[24];
-  std::size_t start = sizeof digits;
-  std::uint64_t magnitude =
-      value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-  do {
-    digits[--start] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (value < 0) digits[--start] = '-';
-  put_picture_bytes(picture, digits + start, sizeof digits - start);
+  char digits[int_room];
+  put_picture_bytes(picture, digits,
+                    static_cast<std::size_t>(format_picture_int(digits, value) - digits));
 }
 
 void start_board_picture(BoardPicture *picture, ByteSink svg) {
@@ -360,20 +389,33 @@ void start_board_picture(BoardPicture *picture, ByteSink svg) {
   put_picture_text(picture, picture_head);
 }
 
+// Bytes that take part in a word: all but '*' and '%', which end and
+// bracket words, and the line ends and blanks between words.
+constexpr bool is_word_byte(char c) { return c != '*' && c != '%' && c != '\r' && c != '\n'; }
+
 bool take_photoplot_bytes(void *context, const char *bytes, std::size_t count) {
   auto *const picture = static_cast<BoardPicture *>(context);
-  for (std::size_t i = 0; i < count; ++i) {
-    const char c = bytes[i];
+  const char *p = bytes;
+  const char *const end = bytes + count;
+  while (p != end) {
+    // A run of the word's bytes, taken at once (a blank does not start one).
+    if (is_word_byte(*p) && (*p != ' ' || picture->word_length != 0)) {
+      const char *const start = p;
+      while (p != end && is_word_byte(*p)) ++p;
+      const std::size_t room = picture_word_room - picture->word_length;
+      const auto length = static_cast<std::size_t>(p - start);
+      std::memcpy(picture->word + picture->word_length, start, length < room ? length : room);
+      picture->word_length += length < room ? length : room;
+      continue;
+    }
+    const char c = *p++;
     if (c == '*') {
       take_word(picture);
     } else if (c == '%') {
       picture->word_length = 0;
       picture->in_extended = !picture->in_extended;
-    } else if (c == '\r' || c == '\n' || (c == ' ' && picture->word_length == 0)) {
-      // Line ends and blanks between words mean nothing.
-    } else if (picture->word_length < picture_word_room) {
-      picture->word[picture->word_length++] = c;
     }
+    // Line ends and blanks between words mean nothing.
   }
   return !picture->svg_failed;
 }
