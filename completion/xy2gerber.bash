@@ -7,8 +7,8 @@
 
 _xy2gerber() {
   local options='--columns --skip --comments --strict --units --x2 --table --separator --side
-    --side-column --sizes --offset --scale --components --copper-layers --bottom-x --bottom-rotation --summary --quiet --force --help --version'
-  local valued=' --columns --skip --comments --units --separator --side --side-column --sizes --offset --scale --copper-layers --bottom-x --bottom-rotation '
+    --side-column --sizes --offset --scale --components --copper-layers --bottom-x --bottom-rotation --summary --preview --quiet --force --help --version'
+  local valued=' --columns --skip --comments --units --separator --side --side-column --sizes --offset --scale --copper-layers --bottom-x --bottom-rotation --preview '
   local cur=${COMP_WORDS[COMP_CWORD]} word pending='' option='' ended='' arguments=0 i
   COMPREPLY=()
 
@@ -40,16 +40,23 @@ _xy2gerber() {
   fi
 
   if [[ -n $option ]]; then
-    local values
+    local values value
     case $option in
       --units) values='mm in mil' ;;
       --separator) values='comma semicolon tab blanks' ;;
       --side) values='top bottom' ;;
       --bottom-x) values='as-is negated' ;;
       --bottom-rotation) values='as-is 180-plus 180-minus' ;;
+      --preview)
+        # A file name: the picture to write.
+        compopt -o filenames 2>/dev/null
+        for value in $(compgen -f -- "$cur"); do
+          COMPREPLY+=("$prefix$value")
+        done
+        return 0
+        ;;
       *) return 0 ;;  # a number, characters or column names: nothing to offer
     esac
-    local value
     for value in $(compgen -W "$values" -- "$cur"); do
       COMPREPLY+=("$prefix$value")
     done

@@ -232,6 +232,8 @@ void check_command_line(const std::uint8_t *data, std::size_t size) {
   else
     require(s.copper_layers == 0);
   if (s.bottom_given) require(s.side != BoardSide::any);
+  // A picture is named, and never standard output.
+  if (s.preview != nullptr) require(s.preview[0] != '\0' && std::strcmp(s.preview, "-") != 0);
   // An offset is taken only within its bounds.
   if (s.offset_given)
     for (const DecimalNumber &offset : {s.offset_x, s.offset_y})

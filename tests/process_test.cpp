@@ -540,6 +540,40 @@ TEST(Program, EndedRunLeavesNoTemporaryFile) {
   }
 }
 
+// With --preview a run has two temporary files, the photoplot file's and
+// its picture's: a signal removes both, and both earlier files keep their
+// bytes.
+TEST(Program, EndedRunLeavesNeitherTemporaryOfAPicture) {
+  const std::string folder = make_scratch_folder("signals-preview");
+  const std::string fifo = folder + "/points", to = folder + "/o.gbr", svg = folder + "/o.svg";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const int signal_number : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal_number);
+    write_file(to, "G04 precious*\r\nM02*\r\n");
+    write_file(svg, "<svg/>\n");
+    const int feed = open(fifo.c_str(), O_RDWR);
+    ASSERT_GE(feed, 0);
+    ASSERT_EQ(write(feed, "1 2\n3 4\n", 8), 8);
+    const int child = start_program(program, {"--preview", svg, "'" + fifo + "' '" + to + "' 0.5"});
+    ASSERT_GT(child, 0);
+    bool temporaries_seen = false;
+    for (int wait = 0; wait < 2000 && !temporaries_seen; ++wait) {
+      temporaries_seen = folder_listing(folder).size() > 4;
+      if (!temporaries_seen) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(temporaries_seen);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kill(child, signal_number);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(feed);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+    EXPECT_EQ(folder_listing(folder), (std::vector<std::string>{"o.gbr", "o.svg", "points"}));
+    EXPECT_EQ(read_file(to), "G04 precious*\r\nM02*\r\n");
+    EXPECT_EQ(read_file(svg), "<svg/>\n");
+  }
+}
+
 // The program's run inside a host of its own (a test runner, a fuzzer, a
 // page) whose SIGALRM handler returns: the signal, come while the
 // temporary file exists, removes it and reaches the host's handler, and the

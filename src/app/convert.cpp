@@ -15,6 +15,7 @@
 #include "app/messages.h"
 #include "app/photoplot_file.h"
 #include "app/point_trace.h"
+#include "app/preview_file.h"
 #include "app/run_plan.h"
 #include "app/sized_points.h"
 #include "common/gerber_start.h"
@@ -54,6 +55,8 @@ struct ConversionWorkspace {
   ListProgress progress;
   ListStamp list_stamp;     // the list's size and time as it was opened
   ApertureTable apertures;  // --sizes
+  PreviewFile preview;      // --preview
+  ShownName shown_preview;
 };
 
 namespace {
@@ -253,6 +256,7 @@ void start_request(ConversionWorkspace *work) {
   request.from[0] = request.to[0] = request.ap[0] = '\0';
   work->line[0] = work->field[0] = '\0';
   work->photoplot.via_temporary = work->photoplot.target_existed = false;
+  work->preview.picture = nullptr;
 }
 
 int convert_request_in(ConversionWorkspace *work, const RunSettings &settings, std::FILE *trace,
@@ -283,6 +287,66 @@ int convert_point_files(const char *from, const char *to, const char *ap,
 }
 
 namespace {
+
+// Opens the picture the settings ask for (--preview), once the photoplot
+// file is open: never over the list or the photoplot file. Returns the
+// exit status, the failure told on `errors`.
+int open_picture(Workspace *work, const RunSettings &settings, std::FILE *input,
+                 std::FILE *errors) {
+  show_name(settings.preview, &work->shown_preview);
+  const PhotoplotFile &photoplot = work->photoplot;
+  if (std::strcmp(settings.preview, work->request.to) == 0 || is_same_file(input, settings.preview))
+    return report_picture_names_a_file(work->shown_preview.text, photoplot, errors);
+  if (!open_preview(&work->preview, settings.preview, settings.force))
+    return report_picture_open_failure(work->shown_preview.text, work->preview.file, errno,
+                                       photoplot, errors);
+  // The same file by two names (links followed) would be replaced twice.
+  if (photoplot.via_temporary && work->preview.file.via_temporary &&
+      std::strcmp(photoplot.target, work->preview.file.target) == 0) {
+    discard_preview(&work->preview);
+    return report_picture_names_a_file(work->shown_preview.text, photoplot, errors);
+  }
+  return exit_success;
+}
+
+// The end of a run with a picture: both files complete before either is
+// put in place, the photoplot file first; after any failure neither is
+// placed (unless the picture's own placing failed last). Returns the
+// status, a failure of the picture told on `errors`.
+int finish_with_picture(Workspace *work, int status, int write_error, std::FILE *errors) {
+  PhotoplotFile *const photoplot = &work->photoplot;
+  PreviewFile *const preview = &work->preview;
+  const bool picture_failed = preview->picture_error != 0;
+  if (status != exit_success || write_error != 0 || picture_failed) {
+    discard_preview(preview);
+    discard_photoplot(photoplot);
+    if (status == exit_success && write_error == 0)
+      return report_picture_write_failure(work->shown_preview.text, preview->picture_error,
+                                          *photoplot, false, errors);
+    return status;
+  }
+  errno = 0;
+  if (!complete_photoplot(photoplot)) {
+    const int reason = errno_or_eio();
+    discard_preview(preview);
+    return report_photoplot_write_failure(work->shown_to.text, reason, *photoplot, errors);
+  }
+  if (!complete_preview(preview)) {
+    discard_photoplot(photoplot);
+    return report_picture_write_failure(work->shown_preview.text, preview->picture_error,
+                                        *photoplot, false, errors);
+  }
+  errno = 0;
+  if (!place_photoplot(photoplot)) {
+    const int reason = errno_or_eio();
+    discard_preview(preview);
+    return report_photoplot_write_failure(work->shown_to.text, reason, *photoplot, errors);
+  }
+  if (!place_preview(preview))
+    return report_picture_write_failure(work->shown_preview.text, preview->picture_error,
+                                        *photoplot, true, errors);
+  return exit_success;
+}
 
 // The conversion of the request in the workspace, files and all.
 int convert_request_in(ConversionWorkspace *work, const RunSettings &settings, std::FILE *trace,
@@ -337,7 +401,18 @@ int convert_request_in(ConversionWorkspace *work, const RunSettings &settings, s
     std::fclose(input);
     return report_photoplot_open_failure(work->shown_to.text, *photoplot, reason, errors);
   }
-  start_output(&work->output, photoplot->stream);
+  PreviewFile *const preview = settings.preview != nullptr ? &work->preview : nullptr;
+  if (preview != nullptr) {
+    const int status = open_picture(work, settings, input, errors);
+    if (status != exit_success) {
+      discard_photoplot(photoplot);
+      std::fclose(input);
+      return status;
+    }
+    start_sink_output(&work->output, preview_tee(preview, photoplot->stream));
+  } else {
+    start_output(&work->output, photoplot->stream);
+  }
   start_input(&work->input, input, &work->decoder);
   ListNotes notes;
   // Past the line that ends the list, a file or a pipe is read on, for the
@@ -353,7 +428,10 @@ int convert_request_in(ConversionWorkspace *work, const RunSettings &settings, s
   flush_output(&work->output);
   if (settings.trace_switch == 0) flush_output(&work->trace);
   int write_error = work->output.error;
-  if (status == exit_success && write_error == 0) {
+  if (preview != nullptr) {
+    write_error = photoplot_write_error(*preview, write_error);
+    status = finish_with_picture(work, status, write_error, errors);
+  } else if (status == exit_success && write_error == 0) {
     errno = 0;
     if (!finish_photoplot(photoplot)) write_error = errno_or_eio();
   } else {

@@ -33,8 +33,8 @@ constexpr int signals_from_outside[] = {
 // held would end the process at once.
 constexpr int fault_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 
-char pending_temporary[photoplot_path_room];
-volatile sig_atomic_t temporary_pending = 0;
+char pending_temporary[temporary_slots][photoplot_path_room];
+volatile sig_atomic_t temporary_pending[temporary_slots] = {};
 // What each caught signal did before: put back when the guard goes, and
 // the action a signal takes on once its temporary file is removed.
 struct sigaction previous_action[signal_room];
@@ -66,8 +66,10 @@ bool from_the_file_size_limit(int number, const siginfo_t *info) {
 // handler of the host's is called, and the run told to stop.
 void remove_temporary_and_end(int number, siginfo_t *info, void *context) {
   if (from_the_file_size_limit(number, info)) return;
-  if (temporary_pending != 0) unlink(pending_temporary);
-  temporary_pending = 0;
+  for (int slot = 0; slot < temporary_slots; ++slot) {
+    if (temporary_pending[slot] != 0) unlink(pending_temporary[slot]);
+    temporary_pending[slot] = 0;
+  }
   const struct sigaction &before = previous_action[number];
   if (before.sa_handler == SIG_DFL || is_fault(number)) {
     sigaction(number, &before, nullptr);
@@ -117,7 +119,7 @@ void release_ending_signals() {
     sigaction(number, &previous_action[number], nullptr);
     caught[number] = false;
   }
-  temporary_pending = 0;
+  for (auto &pending : temporary_pending) pending = 0;
   run_stop_signal = 0;
   guard_installed = false;
 }
@@ -138,12 +140,12 @@ void hold_ending_signals(bool hold) {
   sigprocmask(SIG_BLOCK, &signals, &mask_before);
 }
 
-void remember_temporary(const char *path) {
-  std::memcpy(pending_temporary, path, std::strlen(path) + 1);
-  temporary_pending = 1;
+void remember_temporary(int slot, const char *path) {
+  std::memcpy(pending_temporary[slot], path, std::strlen(path) + 1);
+  temporary_pending[slot] = 1;
 }
 
-void forget_temporary() { temporary_pending = 0; }
+void forget_temporary(int slot) { temporary_pending[slot] = 0; }
 
 const char *ending_signal_name(int number) {
   switch (number) {
@@ -206,15 +208,17 @@ namespace {
 // Ctrl-C, Ctrl-Break or the console's closing removes the temporary file
 // before the process ends: it is opened with delete sharing, so the
 // removal takes effect as the process closes it.
-wchar_t pending_temporary[photoplot_path_room];
-volatile LONG temporary_pending = 0;
+wchar_t pending_temporary[temporary_slots][photoplot_path_room];
+volatile LONG temporary_pending[temporary_slots] = {};
 
 // The event is also recorded as a stop: a handler of the host's, called
 // after this one, may keep the process going, and the run must then end
 // without putting the file in place.
 BOOL WINAPI remove_temporary_and_end(DWORD event) {
-  if (temporary_pending != 0) DeleteFileW(pending_temporary);
-  temporary_pending = 0;
+  for (int slot = 0; slot < temporary_slots; ++slot) {
+    if (temporary_pending[slot] != 0) DeleteFileW(pending_temporary[slot]);
+    temporary_pending[slot] = 0;
+  }
   run_stop_signal = event == CTRL_C_EVENT ? SIGINT : event == CTRL_BREAK_EVENT ? SIGBREAK : SIGTERM;
   return FALSE;  // and on to the next handler, by default one that ends the process
 }
@@ -223,22 +227,22 @@ BOOL WINAPI remove_temporary_and_end(DWORD event) {
 
 void catch_ending_signals() {
   run_stop_signal = 0;
-  temporary_pending = 0;
+  for (auto &pending : temporary_pending) pending = 0;
   SetConsoleCtrlHandler(remove_temporary_and_end, TRUE);
 }
 
 void release_ending_signals() {
   SetConsoleCtrlHandler(remove_temporary_and_end, FALSE);
-  temporary_pending = 0;
+  for (auto &pending : temporary_pending) pending = 0;
   run_stop_signal = 0;
 }
 
-void remember_temporary(const wchar_t *path) {
-  std::wcscpy(pending_temporary, path);
-  temporary_pending = 1;
+void remember_temporary(int slot, const wchar_t *path) {
+  std::wcscpy(pending_temporary[slot], path);
+  temporary_pending[slot] = 1;
 }
 
-void forget_temporary() { temporary_pending = 0; }
+void forget_temporary(int slot) { temporary_pending[slot] = 0; }
 
 // The console's events, as the guard records them: Ctrl-C as SIGINT,
 // Ctrl-Break as SIGBREAK, closing the console, logging off or shutting

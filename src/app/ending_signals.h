@@ -22,6 +22,10 @@
 // same through a console handler.
 #pragma once
 
+// A run has at most two temporary files at once: the photoplot file's and
+// its picture's (--preview), each in a slot of its own.
+constexpr int temporary_slots = 2;
+
 // Installs the guard: on POSIX systems the handler for every signal whose
 // default action ends the process and that can be caught: SIGHUP, SIGINT,
 // SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, the CPU and
@@ -47,16 +51,16 @@ const char *ending_signal_name(int number);
 // without the handler knowing.
 void hold_ending_signals(bool hold);
 
-// The temporary file a signal removes (at most photoplot_path_room bytes
-// with the terminator), or none.
-void remember_temporary(const char *path);
-void forget_temporary();
+// The temporary file a signal removes in `slot` (at most
+// photoplot_path_room bytes with the terminator), or none.
+void remember_temporary(int slot, const char *path);
+void forget_temporary(int slot);
 
 #else
 
-// The temporary file the console's events remove (at most
+// The temporary file the console's events remove in `slot` (at most
 // photoplot_path_room wide characters with the terminator), or none.
-void remember_temporary(const wchar_t *path);
-void forget_temporary();
+void remember_temporary(int slot, const wchar_t *path);
+void forget_temporary(int slot);
 
 #endif

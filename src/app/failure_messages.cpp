@@ -87,3 +87,24 @@ int report_run_stopped(const char *to, int signal_number, const PhotoplotFile &p
          ending_signal_name(signal_number), to, outcome_of_failure(photoplot));
   return exit_conversion_failed;
 }
+
+int report_picture_names_a_file(const char *picture, const PhotoplotFile &photoplot,
+                                std::FILE *errors) {
+  report(errors, "preview picture \"%s\" names the point list or the photoplot file%s", picture,
+         outcome_of_failure(photoplot));
+  return exit_conversion_failed;
+}
+
+int report_picture_open_failure(const char *picture, const PhotoplotFile &file, int reason,
+                                const PhotoplotFile &photoplot, std::FILE *errors) {
+  report(errors, "cannot create preview picture \"%s\": %s%s", picture,
+         photoplot_open_failure(file, reason), outcome_of_failure(photoplot));
+  return exit_conversion_failed;
+}
+
+int report_picture_write_failure(const char *picture, int reason, const PhotoplotFile &photoplot,
+                                 bool photoplot_placed, std::FILE *errors) {
+  report(errors, "cannot write preview picture \"%s\": %s%s", picture, std::strerror(reason),
+         photoplot_placed ? "; the photoplot file was written" : outcome_of_failure(photoplot));
+  return exit_conversion_failed;
+}

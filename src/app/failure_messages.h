@@ -43,3 +43,17 @@ int report_photoplot_write_failure(const char *to, int reason, const PhotoplotFi
 // A run that a signal asked to stop (common/run_stop.h): the signal named.
 int report_run_stopped(const char *to, int signal_number, const PhotoplotFile &photoplot,
                        std::FILE *errors);
+
+// --preview names the photoplot file or the list.
+int report_picture_names_a_file(const char *picture, const PhotoplotFile &photoplot,
+                                std::FILE *errors);
+
+// The picture (--preview) cannot be made, with what became of the
+// photoplot file.
+int report_picture_open_failure(const char *picture, const PhotoplotFile &file, int reason,
+                                const PhotoplotFile &photoplot, std::FILE *errors);
+
+// The picture could not be written or put in place; `photoplot_placed`:
+// the photoplot file was already in place.
+int report_picture_write_failure(const char *picture, int reason, const PhotoplotFile &photoplot,
+                                 bool photoplot_placed, std::FILE *errors);

@@ -119,6 +119,16 @@ inline constexpr OptionRow option_rows[] = {
      .help = "replace TO even when it exists and is no Gerber\n"
              "file (without it such a file is kept: FROM and TO\n"
              "swapped, or a slip)"},
+    {.name = "preview",
+     .placeholder = "FILE",
+     .value_wanted = "the name of an SVG file to write (not standard output, which may be the "
+                     "photoplot file's)",
+     .apply = apply_preview,
+     .group = UsageGroup::every_list,
+     .help = "also write FILE, an SVG picture of the photoplot\n"
+             "file: every flash, the extent, the origin, and on a\n"
+             "component layer the designators; made and replaced\n"
+             "like TO"},
     {.name = "help",
      .placeholder = nullptr,
      .value_wanted = nullptr,

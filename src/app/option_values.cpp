@@ -291,3 +291,11 @@ bool apply_force(const char *, RunSettings *settings) {
   settings->force = true;
   return true;
 }
+
+// --preview FILE: any name but "-" (standard output may be the photoplot
+// file's own) and the empty one.
+bool apply_preview(const char *value, RunSettings *settings) {
+  if (value[0] == '\0' || (value[0] == '-' && value[1] == '\0')) return false;
+  settings->preview = value;
+  return true;
+}

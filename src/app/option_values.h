@@ -25,3 +25,4 @@ bool apply_summary(const char *value, RunSettings *settings);
 bool apply_quiet(const char *value, RunSettings *settings);
 bool apply_force(const char *value, RunSettings *settings);
 bool apply_side_column(const char *value, RunSettings *settings);
+bool apply_preview(const char *value, RunSettings *settings);

@@ -56,12 +56,25 @@ std::size_t name_start(const char *path) {
   return start;
 }
 
+int slot_of(const PhotoplotFile *file) { return file->picture ? 1 : 0; }
+
 void start_empty(PhotoplotFile *file) {
   file->stream = nullptr;
   file->refusal = PhotoplotRefusal::none;
   file->via_temporary = false;
   file->target_existed = false;
   file->target[0] = file->temporary[0] = file->found_start[0] = '\0';
+}
+
+// Whether the first bytes of a file are what the file may be replaced
+// over: a Gerber file, or for a picture an XML or SVG file (a byte-order
+// mark and blanks, then "<").
+bool may_replace(const unsigned char *start, std::size_t size, bool picture) {
+  if (!picture) return starts_like_gerber(start, size);
+  std::size_t i = size >= 3 && start[0] == 0xEF && start[1] == 0xBB && start[2] == 0xBF ? 3 : 0;
+  while (i < size && (start[i] == ' ' || start[i] == '\t' || start[i] == '\r' || start[i] == '\n'))
+    ++i;
+  return i < size && start[i] == '<';
 }
 
 // Whether the file `stream` (open for reading, or null when it cannot be
@@ -73,7 +86,7 @@ bool begins_as_photoplot(std::FILE *stream, PhotoplotFile *file) {
   unsigned char start[64];
   const std::size_t got = std::fread(start, 1, sizeof start, stream);
   std::fclose(stream);
-  if (got == 0 || starts_like_gerber(start, got)) return true;
+  if (got == 0 || may_replace(start, got, file->picture)) return true;
   std::size_t kept = 0;
   while (kept < got && kept + 1 < sizeof file->found_start && start[kept] != '\r' &&
          start[kept] != '\n')
@@ -138,8 +151,9 @@ bool follow_links(const char *path, char *resolved) {
 
 }  // namespace
 
-bool open_photoplot(const char *path, PhotoplotFile *file, bool force) {
+static bool open_replaced_file(const char *path, PhotoplotFile *file, bool force, bool picture) {
   start_empty(file);
+  file->picture = picture;
   // "-": standard output, written in place as it comes.
   if (names_standard_stream(path)) {
     file->target_existed = true;
@@ -184,7 +198,7 @@ bool open_photoplot(const char *path, PhotoplotFile *file, bool force) {
     hold_ending_signals(true);
     descriptor = open(file->temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     const int reason = errno;
-    if (descriptor >= 0) remember_temporary(file->temporary);
+    if (descriptor >= 0) remember_temporary(slot_of(file), file->temporary);
     hold_ending_signals(false);
     if (descriptor < 0 && reason != EEXIST) {
       file->refusal = PhotoplotRefusal::folder;
@@ -204,7 +218,7 @@ bool open_photoplot(const char *path, PhotoplotFile *file, bool force) {
     const int reason = errno;
     close(descriptor);
     unlink(file->temporary);
-    forget_temporary();
+    forget_temporary(slot_of(file));
     errno = reason;
     return false;
   }
@@ -230,7 +244,7 @@ bool put_in_place(const PhotoplotFile *file) {
     errno = EINTR;
   } else {
     placed = std::rename(file->temporary, file->target) == 0;
-    if (placed) forget_temporary();
+    if (placed) forget_temporary(slot_of(file));
   }
   const int reason = errno;
   hold_ending_signals(false);
@@ -279,8 +293,9 @@ bool to_utf8(const wchar_t *wide, char *out) {
 
 }  // namespace
 
-bool open_photoplot(const char *path, PhotoplotFile *file, bool force) {
+static bool open_replaced_file(const char *path, PhotoplotFile *file, bool force, bool picture) {
   start_empty(file);
+  file->picture = picture;
   // "-": standard output, written in place as it comes.
   if (names_standard_stream(path)) {
     file->target_existed = true;
@@ -353,7 +368,7 @@ bool open_photoplot(const char *path, PhotoplotFile *file, bool force) {
       return false;
     }
   }
-  remember_temporary(file->wide_temporary);
+  remember_temporary(slot_of(file), file->wide_temporary);
   const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY | _O_WRONLY);
   file->stream = descriptor < 0 ? nullptr : _fdopen(descriptor, "wb");
   if (file->stream == nullptr) {
@@ -362,7 +377,7 @@ bool open_photoplot(const char *path, PhotoplotFile *file, bool force) {
     else
       _close(descriptor);
     DeleteFileW(file->wide_temporary);
-    forget_temporary();
+    forget_temporary(slot_of(file));
     errno = EIO;
     return false;
   }
@@ -393,30 +408,53 @@ void remove_temporary(const PhotoplotFile *file) { DeleteFileW(file->wide_tempor
 
 #endif
 
-bool finish_photoplot(PhotoplotFile *file) {
-  if (!file->via_temporary) return std::fclose(file->stream) == 0;
+bool open_photoplot(const char *path, PhotoplotFile *file, bool force) {
+  return open_replaced_file(path, file, force, false);
+}
+
+bool open_picture_file(const char *path, PhotoplotFile *file, bool force) {
+  return open_replaced_file(path, file, force, true);
+}
+
+bool complete_photoplot(PhotoplotFile *file) {
+  std::FILE *const stream = file->stream;
+  file->stream = nullptr;
+  if (!file->via_temporary) return std::fclose(stream) == 0;
   errno = 0;
-  bool done = std::fflush(file->stream) == 0 && sync_to_disk(file->stream);
+  bool done = std::fflush(stream) == 0 && sync_to_disk(stream);
   int reason = errno;
-  if (std::fclose(file->stream) != 0 && done) {
+  if (std::fclose(stream) != 0 && done) {
     done = false;
     reason = errno;
   }
-  if (done && !put_in_place(file)) {
-    done = false;
-    reason = errno;
+  if (!done) {
+    remove_temporary(file);
+    forget_temporary(slot_of(file));
   }
-  if (!done) remove_temporary(file);
-  forget_temporary();
   errno = reason;
   return done;
 }
 
+bool place_photoplot(PhotoplotFile *file) {
+  if (!file->via_temporary) return true;
+  const bool placed = put_in_place(file);
+  const int reason = errno;
+  if (!placed) remove_temporary(file);
+  forget_temporary(slot_of(file));
+  errno = reason;
+  return placed;
+}
+
+bool finish_photoplot(PhotoplotFile *file) {
+  return complete_photoplot(file) && place_photoplot(file);
+}
+
 void discard_photoplot(PhotoplotFile *file) {
-  std::fclose(file->stream);
+  if (file->stream != nullptr) std::fclose(file->stream);
+  file->stream = nullptr;
   if (!file->via_temporary) return;
   remove_temporary(file);
-  forget_temporary();
+  forget_temporary(slot_of(file));
 }
 
 const char *photoplot_open_failure(const PhotoplotFile &file, int reason) {
@@ -427,8 +465,9 @@ const char *photoplot_open_failure(const PhotoplotFile &file, int reason) {
     case PhotoplotRefusal::not_a_photoplot: {
       static ShownName start;
       std::snprintf(text, sizeof text,
-                    "a file of that name exists and is no Gerber file (it begins \"%s\"); it is "
-                    "kept: give --force to replace it",
+                    "a file of that name exists and is no %s (it begins \"%s\"); it is kept: give "
+                    "--force to replace it",
+                    file.picture ? "SVG picture" : "Gerber file",
                     show_name(file.found_start, &start));
       return text;
     }

@@ -31,6 +31,7 @@ struct PhotoplotFile {
   PhotoplotRefusal refusal;
   bool via_temporary;   // false: written in place
   bool target_existed;  // a file of that name was there before
+  bool picture;         // the photoplot file's picture (--preview), not the file
   // The first bytes of a file refused as not_a_photoplot, for the message.
   char found_start[32];
   // The file that gets replaced (symbolic links followed) and the
@@ -56,10 +57,24 @@ bool open_photoplot(const char *path, PhotoplotFile *file, bool force);
 // call.
 const char *photoplot_open_failure(const PhotoplotFile &file, int reason);
 
+// Opens the photoplot file's picture named `path` the same way: an
+// existing file is replaced without `force` only when it is empty or
+// begins as XML ("<"), as an earlier picture does.
+bool open_picture_file(const char *path, PhotoplotFile *file, bool force);
+
 // Closes the file. A temporary is first flushed to the disk, then put in
 // the target's place. False, with errno set, when any step fails: the
 // temporary is then removed and an existing file keeps its bytes.
 bool finish_photoplot(PhotoplotFile *file);
+
+// finish_photoplot in its two steps, so that two files are both complete
+// before either is put in place: complete_photoplot closes the file (a
+// temporary flushed to the disk), place_photoplot puts a temporary in the
+// target's place. False, with errno set, when the step fails: the
+// temporary is then removed. A completed file that is not to be placed
+// is given to discard_photoplot.
+bool complete_photoplot(PhotoplotFile *file);
+bool place_photoplot(PhotoplotFile *file);
 
 // Closes the file after a failed conversion: a temporary is removed, so
 // nothing of the run remains. (Written in place, what was written stays.)

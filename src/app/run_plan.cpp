@@ -128,6 +128,7 @@ bool fast_road_allowed(const RunSettings &settings) {
   rest.format = shipped_settings.format;
   rest.quiet = shipped_settings.quiet;
   rest.force = shipped_settings.force;
+  rest.preview = shipped_settings.preview;  // the picture reads the bytes, whatever made them
   rest.parallel = shipped_settings.parallel;
   return rest == shipped_settings;
 }

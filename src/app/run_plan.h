@@ -44,7 +44,7 @@ PlotFormat form_of(const RunSettings &settings);
 // may when every setting is as shipped but those the fast road is proven
 // to apply (the fields of X and Y, in either order; the unit; the form) or that change no
 // usual line (the lines skipped, comment characters, --strict, --quiet,
-// the workers); a traced run also needs X, Y and the traced third value in
+// the workers, --preview); a traced run also needs X, Y and the traced third value in
 // fields 1, 2 and 3. Any other setting, and any option added later until
 // it is put here, leaves every line to the list reader, which applies all.
 bool fast_road_allowed(const RunSettings &settings);

@@ -38,6 +38,7 @@ struct RunSettings {
   bool summary_json = false;              // the summary as one JSON object, the warnings in it
   bool quiet = false;                     // no warnings
   bool force = false;                     // replace TO whatever it holds
+  const char *preview = nullptr;          // --preview: the picture's path (UTF-8), or none
   PlotFormat format = PlotFormat::legacy;
   // --sizes: each point's diameter from a field number or a table's column
   // name; 0 and "": one aperture for every point.
