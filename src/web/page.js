@@ -109,6 +109,8 @@ function convert() {
     module.HEAPU8.set(word, at);
     at += word.length;
   }
+  // The module hands the photoplot file over here, block by block.
+  module.pageBlocks = [];
   const started = performance.now();
   const exitStatus = module._page_convert(listAddress, list.bytes.length, wordsAddress,
                                            words.length);
@@ -122,22 +124,25 @@ function convert() {
     const warnings = lines.filter((line) => line.startsWith('xy2gerber: warning:'));
     $('summary').textContent = lines.filter((line) => !warnings.includes(line)).join('\n');
     $('messages').textContent = warnings.join('\n');
-    const photoplot = moduleBytes(module._page_photoplot(), module._page_photoplot_size());
+    const size = module._page_photoplot_size();
     const svgText = new TextDecoder().decode(
         moduleBytes(module._page_picture(), module._page_picture_size()));
     module._page_release();
-    savedUrl = URL.createObjectURL(new Blob([photoplot], {type: 'application/vnd.gerber'}));
+    const photoplot = new Blob(module.pageBlocks, {type: 'application/vnd.gerber'});
+    module.pageBlocks = [];
+    savedUrl = URL.createObjectURL(photoplot);
     const link = document.createElement('a');
     link.id = 'download';
     link.href = savedUrl;
     link.download = to;
-    link.textContent = `Save ${to} (${photoplot.length} bytes)`;
+    link.textContent = `Save ${to} (${size} bytes)`;
     $('save').append(link);
     showPicture(svgText);
     status.dataset.ms = took.toFixed(1);
     show('done', `Converted in ${took.toFixed(1)} ms.`);
   } else {
     module._page_release();
+    module.pageBlocks = [];
     $('messages').textContent = lines.join('\n');
     show('refused', `Not converted (exit status ${exitStatus}).`);
   }

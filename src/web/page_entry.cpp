@@ -8,9 +8,13 @@
 // in memory (convert_list_bytes) and opens no file. One thread: the
 // browser gives a page opened from disk no shared memory for workers.
 //
-// Everything one conversion leaves lives in `page_results` until the next
-// conversion or page_release(); the page reads it through the functions
-// below, which hand out addresses in the module's memory.
+// The photoplot file is handed to the page block by block as it is made,
+// so the module's memory holds the list but never the whole file. The
+// rest of what one conversion leaves lives in `page_results` until the
+// next conversion or page_release(); the page reads it through the
+// functions below, which hand out addresses in the module's memory.
+#include <emscripten.h>
+
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -39,7 +43,8 @@ struct GatheredBytes {
   bool short_of_memory;
 };
 
-bool gather_bytes(void *context, const char *bytes, std::size_t count) {
+// (Used for the picture; a build without it leaves it unused.)
+[[maybe_unused]] bool gather_bytes(void *context, const char *bytes, std::size_t count) {
   GatheredBytes *const gathered = static_cast<GatheredBytes *>(context);
   if (gathered->short_of_memory) return false;
   if (count > gathered->capacity - gathered->size) {
@@ -68,13 +73,39 @@ constexpr int most_words = 64;
 
 struct PageResults {
   int status;
-  GatheredBytes photoplot;
+  // The photoplot bytes handed to the page, and whether the page ran out
+  // of memory for them.
+  std::size_t photoplot_size;
+  bool photoplot_short_of_memory;
   GatheredBytes picture;  // the SVG text; empty without the board picture
   char *messages;         // as the program writes them on standard error
   std::size_t messages_size;
 };
 
 PageResults page_results = {};
+
+// Copies a block of the photoplot file into the page's list of blocks
+// (Module.pageBlocks), out of the module's memory, which then holds no more
+// than the list and one block of the file; 0 when the browser has no
+// memory left for it.
+EM_JS(int, hand_block_to_page, (const char *bytes, std::size_t count), {
+  try {
+    Module["pageBlocks"].push(HEAPU8.slice(bytes, bytes + count));
+    return 1;
+  } catch (error) {
+    return 0;
+  }
+});
+
+bool take_photoplot_block(void *, const char *bytes, std::size_t count) {
+  if (page_results.photoplot_short_of_memory) return false;
+  if (hand_block_to_page(bytes, count) == 0) {
+    page_results.photoplot_short_of_memory = true;
+    return false;
+  }
+  page_results.photoplot_size += count;
+  return true;
+}
 ConversionWorkspace *page_workspace = nullptr;
 
 #ifdef XY2GERBER_PICTURE
@@ -83,7 +114,7 @@ BoardPicture page_picture;
 // Every photoplot byte, in order, to the picture and to the file's bytes.
 bool take_for_file_and_picture(void *context, const char *bytes, std::size_t count) {
   take_photoplot_bytes(&page_picture, bytes, count);
-  return gather_bytes(context, bytes, count);
+  return take_photoplot_block(context, bytes, count);
 }
 #endif
 
@@ -112,26 +143,30 @@ int convert_page_list(const unsigned char *list, std::size_t list_size, const ch
   }
   const ListBytes bytes{
       .bytes = list, .size = list_size, .name = command.from, .photoplot_name = command.to};
-  ByteSink sink{gather_bytes, &page_results.photoplot};
+  ByteSink sink{take_photoplot_block, nullptr};
 #ifdef XY2GERBER_PICTURE
   start_board_picture(&page_picture, ByteSink{gather_bytes, &page_results.picture});
-  sink = ByteSink{take_for_file_and_picture, &page_results.photoplot};
+  sink = ByteSink{take_for_file_and_picture, nullptr};
 #endif
-  int status =
+  const int status =
       convert_list_bytes(page_workspace, bytes, command.ap, command.settings, sink, errors);
 #ifdef XY2GERBER_PICTURE
   if (!finish_board_picture(&page_picture)) release_bytes(&page_results.picture);
 #endif
-  if (page_results.photoplot.short_of_memory || page_results.picture.short_of_memory) {
-    ShownName shown;
-    report(errors,
-           "point list \"%s\": not enough memory in the page for the photoplot file (%llu "
-           "bytes made so far); convert it with the program instead",
-           show_name(command.from, &shown),
-           static_cast<unsigned long long>(page_results.photoplot.size));
-    if (status == exit_success) status = exit_conversion_failed;
-  }
   return status;
+}
+
+// The one message of a conversion the page had no memory for, in the place
+// of the program's (which can only say that the file could not be written).
+void tell_page_short_of_memory(const char *words, int word_count, std::FILE *errors) {
+  const char *from = "";
+  for (int i = 0; i < word_count; ++i, words += std::strlen(words) + 1)
+    if (i == word_count - 3) from = words;
+  ShownName shown;
+  report(errors,
+         "point list \"%s\": the browser has no memory left for the photoplot file after %llu "
+         "bytes of it; convert the list with the program instead",
+         show_name(from, &shown), static_cast<unsigned long long>(page_results.photoplot_size));
 }
 
 }  // namespace
@@ -140,7 +175,6 @@ extern "C" {
 
 // Drops what the last conversion left.
 void page_release() {
-  release_bytes(&page_results.photoplot);
   release_bytes(&page_results.picture);
   std::free(page_results.messages);
   page_results = PageResults{};
@@ -148,7 +182,8 @@ void page_release() {
 
 // Converts the `list_size` bytes at `list`. `words` holds `word_count`
 // words, each ended by a NUL: the options, "--", FROM, TO and AP, as on
-// the command line. Returns the exit status.
+// the command line. The photoplot file goes to Module.pageBlocks, block by
+// block, as it is made. Returns the exit status.
 int page_convert(const unsigned char *list, std::size_t list_size, const char *words,
                  int word_count) {
   page_release();
@@ -156,7 +191,14 @@ int page_convert(const unsigned char *list, std::size_t list_size, const char *w
   if (errors == nullptr) return page_results.status = exit_conversion_failed;
   page_results.status = convert_page_list(list, list_size, words, word_count, errors);
   std::fclose(errors);
-  if (page_results.status != exit_success) release_bytes(&page_results.photoplot);
+  if (page_results.photoplot_short_of_memory || page_results.picture.short_of_memory) {
+    std::free(page_results.messages);
+    std::FILE *const alone = open_memstream(&page_results.messages, &page_results.messages_size);
+    if (alone == nullptr) return page_results.status = exit_conversion_failed;
+    tell_page_short_of_memory(words, word_count, alone);
+    std::fclose(alone);
+    page_results.status = exit_conversion_failed;
+  }
   return page_results.status;
 }
 
@@ -169,8 +211,7 @@ int page_draws_picture() {
 #endif
 }
 
-const char *page_photoplot() { return page_results.photoplot.bytes; }
-std::size_t page_photoplot_size() { return page_results.photoplot.size; }
+std::size_t page_photoplot_size() { return page_results.photoplot_size; }
 const char *page_picture() { return page_results.picture.bytes; }
 std::size_t page_picture_size() { return page_results.picture.size; }
 const char *page_messages() { return page_results.messages; }
