@@ -120,7 +120,7 @@ test('a list of 10^5 points converts to the program\'s bytes', async () => {
   console.log(`# the page converted 10^5 points (${text.length} bytes) in ${run.ms} ms`);
 });
 
-test('the page with the altium example, as a picture', async () => {
+test('the page with the altium example, as a picture, asking no network for anything', async () => {
   const {options, from, ap} = optionsOf(examples[4][0]);
   const run = await convertInPage(page, {options, file: path.join(root, from), ap});
   assert.equal(run.state, 'done', run.messages);
@@ -128,4 +128,6 @@ test('the page with the altium example, as a picture', async () => {
   await page.screenshot({path: shot, fullPage: true});
   assert.ok(fs.statSync(shot).size > 0);
   assert.deepEqual(page.requestsMade, [], 'the page asked a network for something');
+  const html = fs.readFileSync(path.join(root, 'build/page/xy2gerber.html'), 'latin1');
+  assert.deepEqual(html.match(/(https?|wss?|ftp):\/\/[^\s"'<>]*/g), null, 'the page names a URL');
 });
