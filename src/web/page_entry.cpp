@@ -83,6 +83,8 @@ struct PageResults {
 };
 
 PageResults page_results = {};
+// Kept from one conversion to the next, as convert.h allows.
+ConversionWorkspace *page_workspace = nullptr;
 
 // Copies a block of the photoplot file into the page's list of blocks
 // (Module.pageBlocks), out of the module's memory, which then holds no more
@@ -106,7 +108,6 @@ bool take_photoplot_block(void *, const char *bytes, std::size_t count) {
   page_results.photoplot_size += count;
   return true;
 }
-ConversionWorkspace *page_workspace = nullptr;
 
 #ifdef XY2GERBER_PICTURE
 BoardPicture page_picture;
