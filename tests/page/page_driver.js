@@ -128,4 +128,4 @@ async function savedBytes(page) {
   return Buffer.from(base64, 'base64');
 }
 
-module.exports = {openPage, convertInPage, savedBytes, optionsOf, root, patience};
+module.exports = {openPage, convertInPage, savedBytes, optionsOf, shellWords, root, patience};

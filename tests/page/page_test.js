@@ -6,12 +6,12 @@
 // native build, whose program the long list is compared with)
 'use strict';
 const assert = require('node:assert/strict');
-const {execFileSync} = require('node:child_process');
+const {execFileSync, spawnSync} = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const {test, before, after} = require('node:test');
-const {openPage, convertInPage, savedBytes, optionsOf, root} = require('./page_driver');
+const {openPage, convertInPage, savedBytes, optionsOf, shellWords, root} = require('./page_driver');
 
 // Each example's command line as the README gives it, and the stored file
 // it must give. The README must hold each line as written here, and every
@@ -49,6 +49,19 @@ const examples = [
    'component-jlc-bottom.gbr'],
 ];
 
+// What the program tells on standard error for a README command line with
+// --summary, run in examples/ so that it names the list as the page does.
+function programMessages(line) {
+  const words = shellWords(line).slice(1);
+  const [from, , ap] = words.pop().split(/\s+/);
+  const made = path.join(scratch, 'program.gbr');
+  const result = spawnSync(path.join(root, 'build/default/xy2gerber'),
+                           ['--summary', ...words, `${path.basename(from)} ${made} ${ap}`],
+                           {cwd: path.join(root, 'examples'), encoding: 'utf8'});
+  assert.equal(result.status, 0, result.stderr);
+  return result.stderr.split('\n').filter((text) => text !== '');
+}
+
 let browser;
 let page;
 let scratch;
@@ -68,13 +81,17 @@ test('the examples table is the README\'s and covers every stored file', () => {
   assert.deepEqual(examples.map(([, gbr]) => gbr).sort(), stored.sort());
 });
 
-test('every example converts to its stored file, byte for byte', async () => {
+test('every example gives its stored file byte for byte, and the program\'s summary and warnings', async () => {
   for (const [line, gbr] of examples) {
     const {options, from, ap} = optionsOf(line);
     const run = await convertInPage(page, {options, file: path.join(root, from), ap});
     assert.equal(run.state, 'done', `${line}: ${run.messages}`);
     const expected = fs.readFileSync(path.join(root, 'examples', gbr));
     assert.ok(Buffer.compare(await savedBytes(page), expected) === 0, `${line} gives other bytes`);
+    // The summary and the warnings are the program's own, word for word.
+    const told = programMessages(line);
+    assert.equal(run.summary, told.filter((text) => !text.includes(': warning: ')).join('\n'));
+    assert.equal(run.messages, told.filter((text) => text.includes(': warning: ')).join('\n'));
     assert.match(run.summary, /^xy2gerber: point list "[^"]+": \d+ points? written/, line);
     assert.equal(run.download, `${path.basename(from).replace(/\.[^.]*$/, '')}.gbr`);
     // The picture is inline SVG when the build draws one, and absent when not.
