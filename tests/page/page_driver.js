@@ -84,6 +84,12 @@ async function convertInPage(page, {options, file, ap}) {
   }, options, ap);
   const input = await page.$('input[type="file"]');
   await input.uploadFile(file);
+  await waitForRun(page, before);
+  return shown(page);
+}
+
+// Waits until the page has ended the run after run `before`.
+async function waitForRun(page, before) {
   await page.waitForFunction(
       (before) => {
         const status = document.getElementById('status');
@@ -91,6 +97,10 @@ async function convertInPage(page, {options, file, ap}) {
                ['done', 'refused'].includes(status.dataset.state);
       },
       {timeout: patience, polling: 100}, before);
+}
+
+// What the page shows of the last run.
+function shown(page) {
   return page.evaluate(() => {
     const status = document.getElementById('status');
     const link = document.querySelector('#save a[download]');
@@ -105,6 +115,20 @@ async function convertInPage(page, {options, file, ap}) {
       drawsPicture: document.body.dataset.picture === 'yes',
     };
   });
+}
+
+// Sets one control as a user does (its change event) and waits for the
+// conversion that follows; returns what the page shows, as convertInPage.
+async function changeOption(page, name, value) {
+  const before = await page.$eval('#status', (status) => Number(status.dataset.run));
+  await page.evaluate((name, value) => {
+    const control = document.getElementById('options').elements[name];
+    if (value === true || value === false) control.checked = value;
+    else control.value = value;
+    control.dispatchEvent(new Event('change', {bubbles: true}));
+  }, name, value);
+  await waitForRun(page, before);
+  return shown(page);
 }
 
 // The bytes the page's download link holds.
@@ -128,4 +152,4 @@ async function savedBytes(page) {
   return Buffer.from(base64, 'base64');
 }
 
-module.exports = {openPage, convertInPage, savedBytes, optionsOf, shellWords, root, patience};
+module.exports = {openPage, convertInPage, changeOption, savedBytes, optionsOf, shellWords, root, patience};

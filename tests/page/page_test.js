@@ -11,7 +11,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const {test, before, after} = require('node:test');
-const {openPage, convertInPage, savedBytes, optionsOf, shellWords, root} = require('./page_driver');
+const {openPage, convertInPage, changeOption, savedBytes, optionsOf, shellWords, root} = require('./page_driver');
 
 // Each example's command line as the README gives it, and the stored file
 // it must give. The README must hold each line as written here, and every
@@ -120,6 +120,19 @@ test('a refused list or option shows its one-line message and nothing to save', 
     assert.equal(run.download, null, `${name} offers a file to save`);
     assert.equal(run.pictures, 0, name);
   }
+});
+
+test('changing an option converts the file again', async () => {
+  const board = path.join(root, 'examples/board.xy');
+  await convertInPage(page, {options: [], file: board, ap: '0.6'});
+  const run = await changeOption(page, 'x2', true);
+  assert.equal(run.state, 'done', run.messages);
+  const made = path.join(scratch, 'board-x2.gbr');
+  execFileSync(path.join(root, 'build/default/xy2gerber'), ['--x2', `${board} ${made} 0.6`]);
+  assert.ok(Buffer.compare(await savedBytes(page), fs.readFileSync(made)) === 0);
+  const inches = await changeOption(page, 'units', 'in');
+  assert.equal(inches.state, 'done', inches.messages);
+  assert.match(inches.summary, /; unit in;/);
 });
 
 test('a list of 10^5 points converts to the program\'s bytes', async () => {
