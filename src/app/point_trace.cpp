@@ -1,6 +1,7 @@
 #include "app/point_trace.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 
 void trace_request(OutputStream *trace, const ConversionRequest &request) {
@@ -25,7 +26,13 @@ void trace_point(OutputStream *trace, const PointRecord &record, PlotFormat form
   std::memcpy(p, " : ", 3);
   p = format_int32(p + 3, plot_units(record.y));
   std::memcpy(p, " : ", 3);
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
+  // libc++ before 14 (the WebAssembly build's) has no floating-point
+  // to_chars; its C library (musl) prints the same text for every value.
+  p += 3 + std::snprintf(p + 3, 397, "%.6f", record.third);
+#else
   p = std::to_chars(p + 3, text + 400, record.third, std::chars_format::fixed, 6).ptr;
+#endif
   put_bytes(trace, text, static_cast<std::size_t>(p - text));
   put_text(trace, "\t=\t");
   write_point_flash(trace, format, record.x, record.y);

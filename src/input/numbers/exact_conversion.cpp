@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "common/bit_pattern.h"
+
 namespace {
 
 using u64 = std::uint64_t;
@@ -75,7 +77,7 @@ constexpr u64 fraction_mask = (u64{1} << 52) - 1;
 constexpr u64 infinity_bits = u64{0x7FF} << 52;
 
 double with_sign(u64 bits, bool negative) {
-  return std::bit_cast<double>(bits | (negative ? sign_mask : 0));
+  return bit_pattern_as<double>(bits | (negative ? sign_mask : 0));
 }
 
 // The second rounding: from 64 significant bits to a double.
@@ -340,7 +342,7 @@ double decimal_to_double(DecimalNumber number) {
     const u64 whole = number.digits / divisor;
     if (whole <= u64{1} << 53 && whole * divisor == number.digits) {
       const double power_of_two =
-          std::bit_cast<double>(static_cast<u64>(1023 + number.exponent) << 52);
+          bit_pattern_as<double>(static_cast<u64>(1023 + number.exponent) << 52);
       const double magnitude = static_cast<double>(whole) * power_of_two;
       return number.negative ? -magnitude : magnitude;
     }
@@ -368,7 +370,7 @@ RoundedDecimal round_decimal_to_64_bits(DecimalNumber number, bool multi_limb) {
 // exactly as an x87 unit with 64-bit precision settles it; plain double
 // arithmetic can end one unit away.
 PlotUnitsResult to_plot_units(double mm, std::int32_t *units) {
-  const u64 bits = std::bit_cast<u64>(mm);
+  const u64 bits = bit_pattern_as<u64>(mm);
   const bool negative = (bits >> 63) != 0;
   const int biased = static_cast<int>((bits >> 52) & 0x7FF);
   if (biased == 0x7FF) return PlotUnitsResult::not_finite;

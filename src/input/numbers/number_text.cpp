@@ -14,10 +14,10 @@
 // number scans as zero, with the sign when one was written.
 #include "input/numbers/number_text.h"
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 
+#include "common/bit_pattern.h"
 #include "fields/characters.h"
 
 namespace {
@@ -166,9 +166,9 @@ double number_value(const ScannedNumber &number) {
     case NumberKind::finite:
       return decimal_to_double(number.decimal);
     case NumberKind::infinity:
-      return std::bit_cast<double>(sign | std::uint64_t{0x7FF0000000000000});
+      return bit_pattern_as<double>(sign | std::uint64_t{0x7FF0000000000000});
     case NumberKind::not_a_number:
-      return std::bit_cast<double>(sign | std::uint64_t{0x7FF8000000000000});
+      return bit_pattern_as<double>(sign | std::uint64_t{0x7FF8000000000000});
   }
   return 0;
 }
