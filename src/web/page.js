@@ -68,8 +68,15 @@ function moduleBytes(address, size) {
   return module.HEAPU8.slice(address, address + size);
 }
 
-function showPicture(svgText) {
+function showPicture(svgText, missing) {
   const picture = $('picture');
+  if (missing !== 0) {
+    picture.textContent = missing === 1
+      ? '(The picture of this many flashes is too large to show here; the program draws it ' +
+        'with --preview FILE.svg.)'
+      : '(The browser had no memory left for the picture of the board; the file is whole.)';
+    return;
+  }
   if (svgText === '') {
     picture.textContent = '(This build of the page draws no picture of the board.)';
     return;
@@ -127,6 +134,7 @@ function convert() {
     const size = module._page_photoplot_size();
     const svgText = new TextDecoder().decode(
         moduleBytes(module._page_picture(), module._page_picture_size()));
+    const pictureMissing = module._page_picture_missing();
     module._page_release();
     const photoplot = new Blob(module.pageBlocks, {type: 'application/vnd.gerber'});
     module.pageBlocks = [];
@@ -137,7 +145,7 @@ function convert() {
     link.download = to;
     link.textContent = `Save ${to} (${size} bytes)`;
     $('save').append(link);
-    showPicture(svgText);
+    showPicture(svgText, pictureMissing);
     status.dataset.ms = took.toFixed(1);
     show('done', `Converted in ${took.toFixed(1)} ms.`);
   } else {

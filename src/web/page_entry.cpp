@@ -41,12 +41,22 @@ struct GatheredBytes {
   std::size_t size;
   std::size_t capacity;
   bool short_of_memory;
+  bool over_limit;  // more than picture_limit bytes came
 };
+
+// The most of a picture the page shows inline: some 500,000 flashes. A
+// larger one would take the browser long to draw and much of its memory;
+// the program's --preview writes it to a file instead.
+constexpr std::size_t picture_limit = std::size_t{24} << 20;
 
 // (Used for the picture; a build without it leaves it unused.)
 [[maybe_unused]] bool gather_bytes(void *context, const char *bytes, std::size_t count) {
   GatheredBytes *const gathered = static_cast<GatheredBytes *>(context);
-  if (gathered->short_of_memory) return false;
+  if (gathered->short_of_memory || gathered->over_limit) return false;
+  if (count > picture_limit - gathered->size) {
+    gathered->over_limit = true;
+    return false;
+  }
   if (count > gathered->capacity - gathered->size) {
     std::size_t capacity = gathered->capacity < 65536 ? 65536 : gathered->capacity;
     while (capacity - gathered->size < count) capacity *= 2;
@@ -65,7 +75,7 @@ struct GatheredBytes {
 
 void release_bytes(GatheredBytes *gathered) {
   std::free(gathered->bytes);
-  *gathered = GatheredBytes{nullptr, 0, 0, false};
+  *gathered = GatheredBytes{nullptr, 0, 0, false, false};
 }
 
 // The option words, each ended by a NUL, as the page writes them.
@@ -152,7 +162,13 @@ int convert_page_list(const unsigned char *list, std::size_t list_size, const ch
   const int status =
       convert_list_bytes(page_workspace, bytes, command.ap, command.settings, sink, errors);
 #ifdef XY2GERBER_PICTURE
-  if (!finish_board_picture(&page_picture)) release_bytes(&page_results.picture);
+  if (!finish_board_picture(&page_picture)) {
+    // Why there is none is kept for the page to say.
+    const GatheredBytes failed = page_results.picture;
+    release_bytes(&page_results.picture);
+    page_results.picture.over_limit = failed.over_limit;
+    page_results.picture.short_of_memory = failed.short_of_memory;
+  }
 #endif
   return status;
 }
@@ -192,7 +208,9 @@ int page_convert(const unsigned char *list, std::size_t list_size, const char *w
   if (errors == nullptr) return page_results.status = exit_conversion_failed;
   page_results.status = convert_page_list(list, list_size, words, word_count, errors);
   std::fclose(errors);
-  if (page_results.photoplot_short_of_memory || page_results.picture.short_of_memory) {
+  // Without memory for the picture the file is still whole: only the
+  // picture is missing, which page_picture_missing tells.
+  if (page_results.photoplot_short_of_memory) {
     std::free(page_results.messages);
     std::FILE *const alone = open_memstream(&page_results.messages, &page_results.messages_size);
     if (alone == nullptr) return page_results.status = exit_conversion_failed;
@@ -215,6 +233,12 @@ int page_draws_picture() {
 std::size_t page_photoplot_size() { return page_results.photoplot_size; }
 const char *page_picture() { return page_results.picture.bytes; }
 std::size_t page_picture_size() { return page_results.picture.size; }
+// Why a conversion that succeeded has no picture: 0 it has one (or the build
+// draws none), 1 it was too large to show, 2 there was no memory for it.
+int page_picture_missing() {
+  if (page_results.picture.over_limit) return 1;
+  return page_results.picture.short_of_memory ? 2 : 0;
+}
 const char *page_messages() { return page_results.messages; }
 std::size_t page_messages_size() { return page_results.messages_size; }
 }

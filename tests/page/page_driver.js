@@ -112,6 +112,7 @@ function shown(page) {
       download: link ? link.getAttribute('download') : null,
       href: link ? link.href : null,
       pictures: document.querySelectorAll('#picture > svg').length,
+      pictureNote: document.getElementById('picture').textContent,
       drawsPicture: document.body.dataset.picture === 'yes',
     };
   });
