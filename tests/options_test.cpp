@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -215,6 +216,37 @@ TEST(Options, ReadTheListAsAsked) {
     const Conversion run = convert(c.list, c.settings);
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.photoplot, expected_photoplot("0.5", c.flashes));
+  }
+}
+
+// Inches and mils of five and six decimals, in a list that starts with
+// one (the fast road then scales them by arithmetic first): the same bytes
+// as the general road, which --summary makes read every line. Ties both
+// ways, zeros with a sign, magnitudes of nine digits of plot units, the
+// digit tables' numbers among them; the rest drawn with a fixed seed.
+TEST(Options, InchesAndMilsOfSixDecimalsOnBothRoads) {
+  std::string list =
+      "1.000002 -1.000002\n0.000002 -0.000002\n-0.000001 -0\n0.00025 -0.000250\n"
+      "393.700787 -393.700787\n499.999999 -8453.000002\n12.3456 7\n";
+  std::mt19937_64 random(20261213);
+  for (int i = 0; i < 2000; ++i) {
+    for (const char *end : {" ", "\n"}) {
+      char number[32];
+      std::snprintf(number, sizeof number, "%s%u.%06u%s", random() % 2 == 0 ? "-" : "",
+                    static_cast<unsigned>(random() % 600),
+                    static_cast<unsigned>(random() % 1000000), end);
+      list += number;
+    }
+  }
+  for (const LengthUnit unit : {LengthUnit::inch, LengthUnit::mil}) {
+    RunSettings fast = shipped_settings, general = shipped_settings;
+    fast.unit = general.unit = unit;
+    general.summary = true;
+    const Conversion on_fast_road = convert(list, fast), on_general_road = convert(list, general);
+    EXPECT_EQ(on_fast_road.status, 0) << on_fast_road.errors;
+    EXPECT_EQ(on_general_road.status, 0) << on_general_road.errors;
+    EXPECT_EQ(flash_lines(on_fast_road.photoplot).size(), 2007u);
+    EXPECT_EQ(on_fast_road.photoplot, on_general_road.photoplot);
   }
 }
 

@@ -491,6 +491,33 @@ TEST(Program, RefusesOneFifoAsBothFiles) {
   }
 }
 
+// Starts the program on the FIFO `fifo` in `folder` (two points written,
+// the FIFO kept open so that the run waits half way), waits until the
+// folder holds more than `files` entries (its temporaries are made), and
+// ends it with `signal_number`, which must be how it ends.
+void end_half_way_run(const std::string &folder, const std::string &fifo,
+                      const std::vector<std::string> &arguments, std::size_t files,
+                      int signal_number) {
+  const int feed = open(fifo.c_str(), O_RDWR);  // does not wait for the reader
+  ASSERT_GE(feed, 0);
+  ASSERT_EQ(write(feed, "1 2\n3 4\n", 8), 8);
+  const int child = start_program(program, arguments);
+  ASSERT_GT(child, 0);
+  bool temporaries_seen = false;
+  for (int wait = 0; wait < 2000 && !temporaries_seen; ++wait) {
+    temporaries_seen = folder_listing(folder).size() > files;
+    if (!temporaries_seen) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(temporaries_seen);
+  // Let it settle into waiting for more of the list.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  kill(child, signal_number);
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(feed);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+}
+
 // A run ended by a signal (Ctrl-C, kill, a closed terminal, a limit, a
 // timer, a fault) removes its temporary file, and the file it was to
 // replace keeps its bytes; the run ends as that signal ends it. The list
@@ -517,24 +544,7 @@ TEST(Program, EndedRunLeavesNoTemporaryFile) {
   for (const int signal_number : signals) {
     SCOPED_TRACE(signal_number);
     write_file(to, "G04 precious*\r\nM02*\r\n");
-    const int feed = open(fifo.c_str(), O_RDWR);  // does not wait for the reader
-    ASSERT_GE(feed, 0);
-    ASSERT_EQ(write(feed, "1 2\n3 4\n", 8), 8);
-    const int child = start_program(program, {"'" + fifo + "' '" + to + "' 0.5"});
-    ASSERT_GT(child, 0);
-    bool temporary_seen = false;
-    for (int wait = 0; wait < 2000 && !temporary_seen; ++wait) {
-      temporary_seen = folder_listing(folder).size() > 2;
-      if (!temporary_seen) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    EXPECT_TRUE(temporary_seen);
-    // Let it settle into waiting for more of the list.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    kill(child, signal_number);
-    int status = 0;
-    waitpid(child, &status, 0);
-    close(feed);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+    end_half_way_run(folder, fifo, {"'" + fifo + "' '" + to + "' 0.5"}, 2, signal_number);
     EXPECT_EQ(folder_listing(folder), (std::vector<std::string>{"o.gbr", "points"}));
     EXPECT_EQ(read_file(to), "G04 precious*\r\nM02*\r\n");
   }
@@ -551,23 +561,8 @@ TEST(Program, EndedRunLeavesNeitherTemporaryOfAPicture) {
     SCOPED_TRACE(signal_number);
     write_file(to, "G04 precious*\r\nM02*\r\n");
     write_file(svg, "<svg/>\n");
-    const int feed = open(fifo.c_str(), O_RDWR);
-    ASSERT_GE(feed, 0);
-    ASSERT_EQ(write(feed, "1 2\n3 4\n", 8), 8);
-    const int child = start_program(program, {"--preview", svg, "'" + fifo + "' '" + to + "' 0.5"});
-    ASSERT_GT(child, 0);
-    bool temporaries_seen = false;
-    for (int wait = 0; wait < 2000 && !temporaries_seen; ++wait) {
-      temporaries_seen = folder_listing(folder).size() > 4;
-      if (!temporaries_seen) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    EXPECT_TRUE(temporaries_seen);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    kill(child, signal_number);
-    int status = 0;
-    waitpid(child, &status, 0);
-    close(feed);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+    end_half_way_run(folder, fifo, {"--preview", svg, "'" + fifo + "' '" + to + "' 0.5"}, 4,
+                     signal_number);
     EXPECT_EQ(folder_listing(folder), (std::vector<std::string>{"o.gbr", "o.svg", "points"}));
     EXPECT_EQ(read_file(to), "G04 precious*\r\nM02*\r\n");
     EXPECT_EQ(read_file(svg), "<svg/>\n");
