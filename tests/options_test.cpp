@@ -82,7 +82,10 @@ TEST(Options, ShortOptionsAndValuesInAnyCase) {
   } units[] = {{"inch", LengthUnit::inch},
                {"Inches", LengthUnit::inch},
                {"mils", LengthUnit::mil},
-               {"THOU", LengthUnit::mil}};
+               {"THOU", LengthUnit::mil},
+               // Every word a units line of a list takes, --units takes.
+               {"Millimetres", LengthUnit::millimetre},
+               {"millimeter", LengthUnit::millimetre}};
   for (const auto &u : units) {
     p = parse({"--units", u.word, "a b 1"});
     ASSERT_EQ(p.command.kind, CommandKind::convert) << u.word << p.errors;

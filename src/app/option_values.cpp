@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "input/numbers/offset_scaling.h"
+#include "input/numbers/unit_words.h"
 
 namespace {
 
@@ -157,13 +158,10 @@ bool apply_strict(const char *, RunSettings *settings) {
   return true;
 }
 
+// The unit words a list's own lines take, in any case.
 bool apply_units(const char *value, RunSettings *settings) {
-  static constexpr std::pair<const char *, LengthUnit> units[] = {
-      {"mm", LengthUnit::millimetre}, {"in", LengthUnit::inch}, {"inch", LengthUnit::inch},
-      {"inches", LengthUnit::inch},   {"mil", LengthUnit::mil}, {"mils", LengthUnit::mil},
-      {"thou", LengthUnit::mil}};
   settings->unit_given = true;
-  return choose(value, units, &settings->unit);
+  return unit_of_word(value, std::strlen(value), &settings->unit);
 }
 
 bool apply_x2(const char *, RunSettings *settings) {

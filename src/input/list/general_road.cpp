@@ -48,6 +48,7 @@ PointFault read_point_as(const char *line, char *field, const PointReading &read
   if (notes != nullptr) {
     notes->x_tail = notes->y_tail = NumberTail::none;
     notes->x_unit = notes->y_unit = reading.unit;
+    notes->x_read = notes->y_read = ScannedNumber{NumberKind::finite, {0, 0, false}, false};
   }
   std::int32_t last = x_column > y_column ? x_column : y_column;
   if (third_column > last) last = third_column;
@@ -79,12 +80,14 @@ PointFault read_point_as(const char *line, char *field, const PointReading &read
     if (n == x_column) {
       x_number = is_number;
       x = scale_coordinate(number, reading.unit, reading.coordinate_unit, &x_units);
+      if (notes != nullptr) notes->x_read = number;
       if (notes != nullptr && is_number && number_end != text_end)
         notes->x_tail = read_number_tail(number_end, text_end, &notes->x_unit);
     }
     if (n == y_column) {
       y_number = is_number;
       y = scale_coordinate(number, reading.unit, reading.coordinate_unit, &y_units);
+      if (notes != nullptr) notes->y_read = number;
       if (notes != nullptr && is_number && number_end != text_end)
         notes->y_tail = read_number_tail(number_end, text_end, &notes->y_unit);
     }

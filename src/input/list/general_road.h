@@ -35,6 +35,10 @@ struct CoordinateNotes {
   NumberTail y_tail;
   LengthUnit x_unit;  // for a unit tail
   LengthUnit y_unit;
+  // X and Y as scanned (0 for a field the line does not have), for an
+  // offset or a scale to work on without reading the fields again.
+  ScannedNumber x_read;
+  ScannedNumber y_read;
 };
 
 // Builds the record of one line, read as `reading` says. `field` is a

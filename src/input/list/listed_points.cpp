@@ -49,17 +49,14 @@ bool in_range_as_mil(const char *line, char *field, std::int32_t column,
          PlotUnitsResult::ok;
 }
 
-// A point of the default list moved by the offset: X and Y read again
-// from their fields, the offset added to their exact values.
-bool move_listed_point(const char *line, char *field, const ListReading &reading,
+// A point of the default list moved by the offset or scaled: X and Y as
+// the general road scanned them, the offset added to their exact values.
+bool move_listed_point(const CoordinateNotes &notes, const ListReading &reading,
                        std::uint64_t number, ListProgress *progress, PointRecord *record) {
-  CopyLineField(line, reading.x_column, field, line_buffer_size);
-  const ScannedNumber x = scan_number(field);
-  CopyLineField(line, reading.y_column, field, line_buffer_size);
-  const ScannedNumber y = scan_number(field);
   std::int32_t x_units = 0, y_units = 0;
-  const bool read = offset_coordinate(x, reading.unit, reading, true, number, progress, &x_units) &&
-                    offset_coordinate(y, reading.unit, reading, false, number, progress, &y_units);
+  const bool read =
+      offset_coordinate(notes.x_read, reading.unit, reading, true, number, progress, &x_units) &&
+      offset_coordinate(notes.y_read, reading.unit, reading, false, number, progress, &y_units);
   record->x = coordinate_of_units(x_units);
   record->y = coordinate_of_units(y_units);
   return read;
@@ -248,7 +245,7 @@ ListStep next_listed_point(InputStream *in, char *line, char *field, const ListR
       }
     }
     if ((reading.offset || reading.scale) &&
-        !move_listed_point(line, field, reading, number, progress, record))
+        !move_listed_point(notes, reading, number, progress, record))
       return ListStep::fault;
     if (reading.size_column > 0) {
       const std::size_t length = CopyLineField(line, reading.size_column, field, line_buffer_size);

@@ -14,37 +14,6 @@ bool is_letter(char c) {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-// Whether [word, word + length) is, ignoring case, one of the unit words.
-bool unit_of_word(const char *word, std::size_t length, LengthUnit *unit) {
-  struct Word {
-    const char *text;
-    LengthUnit unit;
-  };
-  static constexpr Word words[] = {
-      {"mm", LengthUnit::millimetre},
-      {"millimeter", LengthUnit::millimetre},
-      {"millimeters", LengthUnit::millimetre},
-      {"millimetre", LengthUnit::millimetre},
-      {"millimetres", LengthUnit::millimetre},
-      {"mil", LengthUnit::mil},
-      {"mils", LengthUnit::mil},
-      {"thou", LengthUnit::mil},
-      {"in", LengthUnit::inch},
-      {"inch", LengthUnit::inch},
-      {"inches", LengthUnit::inch},
-  };
-  for (const Word &candidate : words) {
-    if (std::strlen(candidate.text) != length) continue;
-    std::size_t i = 0;
-    while (i < length && lower(word[i]) == candidate.text[i]) ++i;
-    if (i == length) {
-      *unit = candidate.unit;
-      return true;
-    }
-  }
-  return false;
-}
-
 bool word_is(const char *word, std::size_t length, const char *text) {
   if (std::strlen(text) != length) return false;
   for (std::size_t i = 0; i < length; ++i)
@@ -167,6 +136,36 @@ bool states_unit_in_words(const char *line, LengthUnit *unit) {
 }
 
 }  // namespace
+
+bool unit_of_word(const char *word, std::size_t length, LengthUnit *unit) {
+  struct Word {
+    const char *text;
+    LengthUnit unit;
+  };
+  static constexpr Word words[] = {
+      {"mm", LengthUnit::millimetre},
+      {"millimeter", LengthUnit::millimetre},
+      {"millimeters", LengthUnit::millimetre},
+      {"millimetre", LengthUnit::millimetre},
+      {"millimetres", LengthUnit::millimetre},
+      {"mil", LengthUnit::mil},
+      {"mils", LengthUnit::mil},
+      {"thou", LengthUnit::mil},
+      {"in", LengthUnit::inch},
+      {"inch", LengthUnit::inch},
+      {"inches", LengthUnit::inch},
+  };
+  for (const Word &candidate : words) {
+    if (std::strlen(candidate.text) != length) continue;
+    std::size_t i = 0;
+    while (i < length && lower(word[i]) == candidate.text[i]) ++i;
+    if (i == length) {
+      *unit = candidate.unit;
+      return true;
+    }
+  }
+  return false;
+}
 
 NumberTail read_number_tail(const char *text, const char *end, LengthUnit *unit) {
   const char *p = text;

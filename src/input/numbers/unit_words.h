@@ -15,6 +15,12 @@ enum class NumberTail {
   other_text,  // anything else
 };
 
+// Whether [word, word + length) is, in any case, one of the words that
+// name a unit: mm, millimetre(s), millimeter(s), mil(s), thou, in, inch(es).
+// The one table of unit words, for the list's cells and lines and for
+// --units alike.
+bool unit_of_word(const char *word, std::size_t length, LengthUnit *unit);
+
 // Reads [text, end): blanks, then at most a unit word ("mm", "mil",
 // "mils", "in", "inch", "inches", "\"" or their upper-case forms), then
 // blanks and closing quotes.
