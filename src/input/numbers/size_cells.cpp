@@ -1,5 +1,6 @@
 #include "input/numbers/size_cells.h"
 
+#include "input/numbers/unit_scaling.h"
 #include "input/numbers/unit_words.h"
 
 namespace {
@@ -7,25 +8,6 @@ namespace {
 __extension__ typedef unsigned __int128 u128;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-// A unit as a multiple of a power of ten of nanometres: 1 mm = 10^6 nm,
-// 1 in = 254 * 10^5 nm, 1 mil = 254 * 10^2 nm.
-struct UnitInNanometres {
-  std::uint32_t factor;
-  int power_of_ten;
-};
-
-UnitInNanometres nanometres_of(LengthUnit unit) {
-  switch (unit) {
-    case LengthUnit::inch:
-      return {254, 5};
-    case LengthUnit::mil:
-      return {254, 2};
-    case LengthUnit::millimetre:
-      break;
-  }
-  return {1, 6};
-}
 
 constexpr int max_digits = 18;  // significant digits kept: 10^18 < 2^63
 
@@ -74,7 +56,8 @@ SizeCell read_size_cell(const char *text, std::size_t length, LengthUnit unit, b
   if (negative || digits == 0) return SizeCell::not_positive;
   if (too_long) return point && decimals > 0 ? SizeCell::too_precise : SizeCell::too_large;
   // nanometres = digits * factor * 10^(power - decimals), a whole number.
-  const UnitInNanometres size = nanometres_of(said);
+  // The unit as a multiple of a power of ten of nanometres.
+  const UnitSize size = unit_size(said, CoordinateUnit::nanometre);
   u128 value = static_cast<u128>(digits) * size.factor;
   int shift = size.power_of_ten - decimals;
   for (; shift > 0; --shift) {
