@@ -148,7 +148,8 @@ RunPlan make_run_plan(const RunSettings &settings) {
                           .with_third = false,
                           .x_column = settings.x_column,
                           .y_column = settings.y_column},
-                .format = form},
+                .format = form,
+                .watch_reach = !settings.unit_given && settings.unit == LengthUnit::millimetre},
       .bottom = settings.side == BoardSide::bottom,
       .copper_layer = settings.side == BoardSide::bottom ? settings.copper_layers : 1,
   };

@@ -25,7 +25,7 @@ constexpr unsigned built_worker_cap = XY2GERBER_THREADS;
 // `buffer_only`, a batch is read only while all its flashes fit the buffer,
 // which then never reaches a file; `*full` tells whether that stopped it.
 // Returns how many.
-template <PlotFormat format, typename ReadBatch>
+template <PlotFormat format, bool watch_reach, typename ReadBatch>
 std::uint64_t convert_run_in(const ReadBatch &read_batch, OutputStream *out, PointRecord *records,
                              PointReach *reach, bool buffer_only, bool *full) {
   std::uint64_t lines = 0;
@@ -41,11 +41,13 @@ std::uint64_t convert_run_in(const ReadBatch &read_batch, OutputStream *out, Poi
     ReachScreen screen = open_reach_screen();
     for (std::size_t i = 0; i < count; ++i) {
       // Screened first, so that the texts are loaded once for both.
-      screen_point(&screen, records[i].x, records[i].y);
+      if constexpr (watch_reach) screen_point(&screen, records[i].x, records[i].y);
       p = put_point_flash<format>(p, records[i].x, records[i].y);
     }
     commit_output(out, p);
-    if (!screen_finds_nothing(screen)) measure_reach<unit_of_form(format)>(reach, records, count);
+    if constexpr (watch_reach) {
+      if (!screen_finds_nothing(screen)) measure_reach<unit_of_form(format)>(reach, records, count);
+    }
     lines += count;
     if (count < lines_per_batch || output_failed(out)) break;
   }
@@ -55,17 +57,25 @@ std::uint64_t convert_run_in(const ReadBatch &read_batch, OutputStream *out, Poi
 // The form chosen once for the whole run. A component layer never comes
 // here (each of its flashes carries attributes), and would get the current
 // form's flashes.
+// The reach is found only where `reach` is not null.
 template <typename ReadBatch>
 std::uint64_t convert_run(PlotFormat format, const ReadBatch &read_batch, OutputStream *out,
                           PointRecord *records, PointReach *reach, bool buffer_only, bool *full) {
+  const bool watch = reach != nullptr;
   switch (format) {
     case PlotFormat::legacy:
-      return convert_run_in<PlotFormat::legacy>(read_batch, out, records, reach, buffer_only, full);
+      return watch ? convert_run_in<PlotFormat::legacy, true>(read_batch, out, records, reach,
+                                                              buffer_only, full)
+                   : convert_run_in<PlotFormat::legacy, false>(read_batch, out, records, reach,
+                                                               buffer_only, full);
     case PlotFormat::current:
     case PlotFormat::component_layer:
       break;
   }
-  return convert_run_in<PlotFormat::current>(read_batch, out, records, reach, buffer_only, full);
+  return watch ? convert_run_in<PlotFormat::current, true>(read_batch, out, records, reach,
+                                                           buffer_only, full)
+               : convert_run_in<PlotFormat::current, false>(read_batch, out, records, reach,
+                                                            buffer_only, full);
 }
 
 // The chunk's lines: reads its bytes, from the byte before it (which tells
@@ -102,8 +112,9 @@ void convert_chunk(const ParallelConversion *conversion, Chunk *chunk) {
     start_buffered_output(&output);
     ++chunk->outputs_used;
     bool full;
-    chunk->lines += convert_run(conversion->usual.format, read_batch, &output, chunk->records,
-                                &chunk->reach, true, &full);
+    chunk->lines +=
+        convert_run(conversion->usual.format, read_batch, &output, chunk->records,
+                    conversion->usual.watch_reach ? &chunk->reach : nullptr, true, &full);
     if (!full) break;
   }
   chunk->end = read_from + position;
@@ -240,7 +251,7 @@ std::uint64_t convert_alone(ParallelConversion *conversion, InputStream *in, Out
   };
   bool full;
   return convert_run(conversion->usual.format, read_batch, out, conversion->records,
-                     &conversion->reach, false, &full);
+                     conversion->usual.watch_reach ? &conversion->reach : nullptr, false, &full);
 }
 
 bool may_start_a_run(const ParallelConversion *conversion, const InputStream *in) {

@@ -87,6 +87,10 @@
 struct UsualLines {
   FastLines lines;
   PlotFormat format;
+  // Whether to find how far the points reach (a list whose unit nothing
+  // states, read in millimetres, where a metre away gives a list in mil
+  // away): otherwise the loop that writes them does nothing more.
+  bool watch_reach;
 };
 
 enum class RunState { stopped, running, writing, ending, quitting };

@@ -195,7 +195,10 @@ template <bool many_inline>
   // Only the first non-digit of the number matters, which
   // first_non_digits flags: no digit carries.
   const unsigned whole = leading_digits_below_7(first_non_digits(values));
-  if (whole > 4) return apart<read_longer_coordinate>(start, coordinate);
+  // No whole digit (".5", and "." or "-.", which are no number and which
+  // rung 3 does not take) is rare, and left to the rungs after this one:
+  // one test with more than four whole digits.
+  if (whole - 1 > 3) return apart<read_longer_coordinate>(start, coordinate);
   // q's digit values: the whole digits end at byte 3, the decimals start
   // at byte 4.
   std::uint64_t placed = (values << (8 * (4 - whole))) & 0xFFFFFFFFu;
@@ -215,19 +218,12 @@ template <bool many_inline>
       *coordinate = own;
       return end;
     }
-    // A point without a digit on either side (".", "-.") is no number: the
-    // general road reads it as 0 and counts the line as one without a
-    // number, which the warnings tell.
-    if (whole == 0 && (decimal_flags & 0xFFu) != 0) [[unlikely]]
-      return nullptr;
     const std::uint64_t digits = leading_digit_values(decimal_values, decimal_flags);
     placed |= digits << 32;
     p = decimals + leading_digits(decimal_flags);
     // With r all 0 the value is exactly q units.
     if ((digits >> 32) != 0)
       return read_rounded(start, p, placed, digits >> 32, negative, coordinate);
-  } else if (whole == 0) {
-    return nullptr;
   } else {
     p += whole;
   }

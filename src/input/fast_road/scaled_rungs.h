@@ -97,21 +97,16 @@ inline const unsigned char *read_rounded_nanometres(const unsigned char *start,
   const std::uint64_t values = load_little_endian(p) ^ every_byte('0');
   const unsigned whole = leading_digits_below_7(first_non_digits(values));
   // From 2000 mm on, 2^31 nm is near: rare, and left to rung 3.
-  if (whole > 4 || (whole == 4 && (values & 0xFF) > 1)) return apart<any>(start, coordinate);
+  // No whole digit (".5", and "." or "-.", no number) is rare, and left to
+  // rung 3 too.
+  if (whole - 1 > 3 || (whole == 4 && (values & 0xFF) > 1)) return apart<any>(start, coordinate);
   // The whole digits end at byte 3, the decimals start at byte 4, as in
   // rung 1 of plot units; the fifth and sixth decimals are the last two.
   std::uint64_t placed = (values << (8 * (4 - whole))) & 0xFFFFFFFFu;
   std::uint64_t last = 0;
   if (p[whole] == '.') {
-    const unsigned char *const decimals = p + whole + 1;
-    p = place_decimals(decimals, &placed, &last);
+    p = place_decimals(p + whole + 1, &placed, &last);
     if (p == nullptr) return apart<read_rounded_nanometres>(start, coordinate);
-    // A point without a digit on either side is no number (rung 1 of plot
-    // units says why).
-    if (whole == 0 && p == decimals) [[unlikely]]
-      return nullptr;
-  } else if (whole == 0) {
-    return nullptr;
   } else {
     p += whole;
   }
@@ -183,17 +178,14 @@ template <LengthUnit unit, CoordinateUnit target>
   const unsigned char *p = skip_sign(start, &negative);
   const std::uint64_t values = load_little_endian(p) ^ every_byte('0');
   const unsigned whole = leading_digits_below_7(first_non_digits(values));
-  if (whole > 4) return apart<read_scaled_in_words<unit, target>>(start, coordinate);
+  // No whole digit (".5", and "." or "-.", no number): rung 2, which
+  // checks.
+  if (whole - 1 > 3) return apart<read_scaled_in_words<unit, target>>(start, coordinate);
   std::uint64_t placed = (values << (8 * (4 - whole))) & 0xFFFFFFFFu;
   std::uint64_t last = 0;
   if (p[whole] == '.') {
-    const unsigned char *const decimals = p + whole + 1;
-    p = place_decimals(decimals, &placed, &last);
+    p = place_decimals(p + whole + 1, &placed, &last);
     if (p == nullptr) return apart<read_scaled_in_words<unit, target>>(start, coordinate);
-    if (whole == 0 && p == decimals) [[unlikely]]
-      return nullptr;  // no digit: no number
-  } else if (whole == 0) {
-    return nullptr;
   } else {
     p += whole;
   }
