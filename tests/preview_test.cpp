@@ -12,7 +12,6 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -47,21 +46,36 @@ std::ostream &operator<<(std::ostream &out, const Designator &d) {
   return out << d.text << " at (" << d.x << ", " << d.y << ")";
 }
 
+// The text of attribute `name` in the element that starts at `element`
+// ("" where it has none).
+std::string attribute_of(const std::string &svg, std::size_t element, const std::string &name) {
+  const std::size_t end = svg.find('>', element);
+  const std::size_t at = svg.find(" " + name + "=\"", element);
+  if (at == std::string::npos || at > end) return "";
+  const std::size_t value = at + name.size() + 3;
+  return svg.substr(value, svg.find('"', value) - value);
+}
+
 std::vector<Circle> circles_of(const std::string &svg) {
-  static const std::regex circle(R"re(<circle cx="(-?\d+)" cy="(-?\d+)" r="([0-9.]+)"/>)re");
   std::vector<Circle> found;
-  for (std::sregex_iterator it(svg.begin(), svg.end(), circle), end; it != end; ++it)
-    found.push_back({std::stoll((*it)[1]), std::stoll((*it)[2]), (*it)[3]});
+  for (std::size_t at = svg.find("<circle "); at != std::string::npos;
+       at = svg.find("<circle ", at + 1))
+    found.push_back({std::stoll(attribute_of(svg, at, "cx")),
+                     std::stoll(attribute_of(svg, at, "cy")), attribute_of(svg, at, "r")});
   return found;
 }
 
 // The texts drawn upright at a flash, under the flip of the flashes' group.
 std::vector<Designator> designators_of(const std::string &svg) {
-  static const std::regex text(
-      R"re(<text x="(-?\d+)" y="(-?\d+)" transform="scale\(1,-1\)"[^>]*>([^<]*)</text>)re");
   std::vector<Designator> found;
-  for (std::sregex_iterator it(svg.begin(), svg.end(), text), end; it != end; ++it)
-    found.push_back({(*it)[3], std::stoll((*it)[1]), -std::stoll((*it)[2])});
+  for (std::size_t at = svg.find("<text "); at != std::string::npos;
+       at = svg.find("<text ", at + 1)) {
+    if (attribute_of(svg, at, "transform") != "scale(1,-1)") continue;
+    const std::size_t text = svg.find('>', at) + 1;
+    found.push_back({svg.substr(text, svg.find('<', text) - text),
+                     std::stoll(attribute_of(svg, at, "x")),
+                     -std::stoll(attribute_of(svg, at, "y"))});
+  }
   return found;
 }
 
