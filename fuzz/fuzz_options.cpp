@@ -42,8 +42,8 @@
 #include "input/numbers/size_cells.h"
 #include "input/numbers/unit_scaling.h"
 #include "input/point_reader.h"
-#include "reference_roads.h"
 #include "output/aperture_table.h"
+#include "reference_roads.h"
 
 namespace {
 
@@ -378,7 +378,11 @@ void check_written_table(const std::uint8_t *data, std::size_t size) {
   const bool trailing = separator != ' ' && (choice & 0x800) != 0;
   const bool inch_mark = quoted && (choice & 0x1000) != 0;
   const std::string end = crlf ? "\r\n" : "\n";
-  const auto cell = [quoted](const std::string &text) {
+  // Blank-separated tables stand aligned, each cell from the left edge of
+  // its column, as exporters write them: the header's names hold blanks
+  // ("Mid X"), so only a cell's place tells its column.
+  const auto cell = [quoted, separator](const std::string &text) {
+    if (separator == ' ') return text + std::string(text.size() < 15 ? 15 - text.size() : 0, ' ');
     return quoted ? "\"" + text + "\"" : text;
   };
   std::string text = "Pick and Place export" + end + end + "# made by a test" + end;
