@@ -32,6 +32,12 @@ PlotUnitsResult scale_coordinate(const ScannedNumber &number, LengthUnit unit,
   return scale_decimal(number.decimal, unit, coordinate_unit, units);
 }
 
+bool in_range_as_mil(const ScannedNumber &number, LengthUnit unit, CoordinateUnit coordinate_unit) {
+  std::int32_t units;
+  return unit == LengthUnit::millimetre &&
+         scale_coordinate(number, LengthUnit::mil, coordinate_unit, &units) == PlotUnitsResult::ok;
+}
+
 PointFault read_point_as(const char *line, char *field, const PointReading &reading,
                          PointRecord *record, CoordinateNotes *notes) {
   // One walk over the line. A field is read where it stands: a number never

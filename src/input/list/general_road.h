@@ -56,3 +56,7 @@ PointFault read_point_as(const char *line, char *field, const PointReading &read
 // else by exact decimal scaling.
 PlotUnitsResult scale_coordinate(const ScannedNumber &number, LengthUnit unit,
                                  CoordinateUnit coordinate_unit, std::int32_t *units);
+
+// Whether `number`, out of range read in `unit`, is millimetres that would
+// be in range read in mil: the likely cause, which a refusal names.
+bool in_range_as_mil(const ScannedNumber &number, LengthUnit unit, CoordinateUnit coordinate_unit);

@@ -38,17 +38,6 @@ ListFaultKind fault_of(PointFault fault) {
   return ListFaultKind::none;
 }
 
-// Whether the field `column` of `line`, out of range read in millimetres,
-// would be in range read in mil.
-bool in_range_as_mil(const char *line, char *field, std::int32_t column,
-                     const ListReading &reading) {
-  if (reading.unit != LengthUnit::millimetre) return false;
-  CopyLineField(line, column, field, line_buffer_size);
-  std::int32_t units;
-  return scale_coordinate(scan_number(field), LengthUnit::mil, reading.coordinate_unit, &units) ==
-         PlotUnitsResult::ok;
-}
-
 // A point of the default list moved by the offset or scaled: X and Y as
 // the general road scanned them, the offset added to their exact values.
 bool move_listed_point(const CoordinateNotes &notes, const ListReading &reading,
@@ -189,9 +178,9 @@ ListStep next_listed_point(InputStream *in, char *line, char *field, const ListR
     if (fault != PointFault::none) {
       set_fault(progress, fault_of(fault), number);
       if (fault == PointFault::x_out_of_range || fault == PointFault::y_out_of_range)
-        progress->fault.in_range_as_mil = in_range_as_mil(
-            line, field, fault == PointFault::x_out_of_range ? reading.x_column : reading.y_column,
-            reading);
+        progress->fault.in_range_as_mil =
+            in_range_as_mil(fault == PointFault::x_out_of_range ? notes.x_read : notes.y_read,
+                            reading.unit, reading.coordinate_unit);
       return ListStep::fault;
     }
     if (!notes.x_number || !notes.y_number) {

@@ -312,11 +312,7 @@ bool read_table_value(const FieldText &cell, const ListReading &reading, bool is
   if (result == PlotUnitsResult::ok) return true;
   if (result == PlotUnitsResult::out_of_range) {
     fail(is_x ? ListFaultKind::x_out_of_range : ListFaultKind::y_out_of_range);
-    std::int32_t as_mil;
-    progress->fault.in_range_as_mil =
-        unit == LengthUnit::millimetre &&
-        scale_coordinate(value, LengthUnit::mil, reading.coordinate_unit, &as_mil) ==
-            PlotUnitsResult::ok;
+    progress->fault.in_range_as_mil = in_range_as_mil(value, unit, reading.coordinate_unit);
     return false;
   }
   return fail(is_x ? ListFaultKind::x_not_finite : ListFaultKind::y_not_finite);
