@@ -135,35 +135,33 @@ test('changing an option converts the file again', async () => {
   assert.match(inches.summary, /; unit in;/);
 });
 
-test('a list of 10^5 points converts to the program\'s bytes', async () => {
+// Converts a list of `points` points (a grid, three decimals) in the page
+// and with the program; checks that the page's file is the program's.
+// Returns what the page shows, and the list's size.
+async function convertLongList(name, points) {
   let text = '';
-  for (let i = 0; i < 100000; ++i)
+  for (let i = 0; i < points; ++i)
     text += `${((i % 1000) * 0.127).toFixed(3)} ${(Math.floor(i / 1000) * 0.254 - 10).toFixed(3)}\n`;
-  const file = path.join(scratch, 'long.xy');
+  const file = path.join(scratch, `${name}.xy`);
   fs.writeFileSync(file, text);
   const run = await convertInPage(page, {options: [], file, ap: '0.5'});
   assert.equal(run.state, 'done', run.messages);
-  const program = path.join(root, 'build/default/xy2gerber');
-  const made = path.join(scratch, 'long.gbr');
-  execFileSync(program, [`${file} ${made} 0.5`]);
+  const made = path.join(scratch, `${name}.gbr`);
+  execFileSync(path.join(root, 'build/default/xy2gerber'), [`${file} ${made} 0.5`]);
   assert.ok(Buffer.compare(await savedBytes(page), fs.readFileSync(made)) === 0);
+  return {run, size: text.length};
+}
+
+test('a list of 10^5 points converts to the program\'s bytes', async () => {
+  const {run, size} = await convertLongList('long', 100000);
   assert.equal(run.pictures, run.drawsPicture ? 1 : 0);
-  console.log(`# the page converted 10^5 points (${text.length} bytes) in ${run.ms} ms`);
+  console.log(`# the page converted 10^5 points (${size} bytes) in ${run.ms} ms`);
 });
 
 test('a list whose picture is too large to show still converts, and says so', async () => {
-  let text = '';
-  for (let i = 0; i < 700000; ++i)
-    text += `${((i % 1000) * 0.127).toFixed(3)} ${(Math.floor(i / 1000) * 0.254 - 10).toFixed(3)}\n`;
-  const file = path.join(scratch, 'longer.xy');
-  fs.writeFileSync(file, text);
-  const run = await convertInPage(page, {options: [], file, ap: '0.5'});
-  assert.equal(run.state, 'done', run.messages);
+  const {run} = await convertLongList('longer', 700000);
   assert.equal(run.pictures, 0);
   if (run.drawsPicture) assert.match(run.pictureNote, /too large to show here/);
-  const made = path.join(scratch, 'longer.gbr');
-  execFileSync(path.join(root, 'build/default/xy2gerber'), [`${file} ${made} 0.5`]);
-  assert.ok(Buffer.compare(await savedBytes(page), fs.readFileSync(made)) === 0);
 });
 
 test('the page with the altium example, as a picture, asking no network for anything', async () => {
